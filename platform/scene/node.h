@@ -1,0 +1,141 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/scene/math.h"
+
+namespace okey {
+
+class Node;
+class Scene;
+
+// A part of a node's behaviour or look (image, label, button, canvas group, game behaviours...).
+// Components are deep-copied by instantiate(), so each one can clone itself.
+class Component {
+public:
+    virtual ~Component() = default;
+    Node* node() const { return m_node; }
+    virtual std::unique_ptr<Component> clone() const = 0;
+    // Called once the component sits on its node (also on a clone's new node).
+    virtual void attached() {}
+
+private:
+    friend class Node;
+    Node* m_node = nullptr;
+};
+
+// A weak reference to a node: safe to test and to keep after the node was destroyed.
+class NodeHandle {
+public:
+    NodeHandle() = default;
+    explicit NodeHandle(const std::shared_ptr<Node>& n) : m_node(n) {}
+    Node* get() const;
+    explicit operator bool() const { return get() != nullptr; }
+    Node* operator->() const { return get(); }
+    friend bool operator==(const NodeHandle& a, const NodeHandle& b) { return a.get() == b.get(); }
+
+private:
+    std::weak_ptr<Node> m_node;
+};
+
+// One node of the retained scene tree. Position is the node's pivot relative to its parent's
+// pivot, in the parent's canvas units (y up); size is in the node's own units before scale.
+class Node : public std::enable_shared_from_this<Node> {
+public:
+    explicit Node(std::string name = {});
+    ~Node();
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+
+    const std::string& name() const { return m_name; }
+    void setName(std::string name) { m_name = std::move(name); }
+
+    // Tree.
+    Node* parent() const { return m_parent; }
+    int childCount() const { return static_cast<int>(m_children.size()); }
+    Node* child(int i) const;  // throws std::out_of_range for a bad index
+    const std::vector<std::shared_ptr<Node>>& children() const { return m_children; }
+    Node* find(std::string_view name) const;  // first descendant with that name, depth first
+    Node* findPath(std::string_view path) const;  // "a/b/c" through children by name
+    Node& addChild(std::string name);
+    void setParent(Node* parent, bool keepWorldPosition = true);
+    int siblingIndex() const;
+    void setSiblingIndex(int index);
+    void setAsFirstSibling() { setSiblingIndex(0); }
+    void setAsLastSibling();
+    bool isDestroyed() const { return m_destroyed; }
+    NodeHandle handle() { return NodeHandle(shared_from_this()); }
+    Scene* scene() const;
+
+    // Activity.
+    bool active() const { return m_active; }
+    void setActive(bool active) { m_active = active; }
+    bool activeInHierarchy() const;
+
+    // Transform.
+    Vec3 localPosition() const { return m_localPosition; }
+    void setLocalPosition(Vec3 p) { m_localPosition = p; }
+    Vec3 position() const;  // world position (canvas units of the root)
+    void setPosition(Vec3 world);
+    Vec2 size() const { return m_size; }
+    void setSize(Vec2 s) { m_size = s; }
+    Vec2 pivot() const { return m_pivot; }  // 0..1 in the node's rectangle; 0.5 = centre
+    void setPivot(Vec2 p) { m_pivot = p; }
+    Vec3 localScale() const { return m_localScale; }
+    void setLocalScale(Vec3 s) { m_localScale = s; }
+    float rotationZ() const { return m_rotationZ; }  // degrees, counter-clockwise
+    void setRotationZ(float degrees) { m_rotationZ = degrees; }
+    Vec3 lossyScale() const;
+
+    // Components.
+    template <class T>
+    T* get() const {
+        for (auto& c : m_components)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    T* getInChildren() const;  // this node first, then descendants depth first (active or not)
+    template <class T, class... Args>
+    T& add(Args&&... args) {
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *c;
+        attach(std::move(c));
+        return ref;
+    }
+    void attach(std::unique_ptr<Component> c);
+    const std::vector<std::unique_ptr<Component>>& components() const { return m_components; }
+
+private:
+    friend class Scene;
+    std::string m_name;
+    Node* m_parent = nullptr;
+    Scene* m_scene = nullptr;  // set on the root only
+    std::vector<std::shared_ptr<Node>> m_children;
+    std::vector<std::unique_ptr<Component>> m_components;
+    bool m_active = true;
+    bool m_destroyed = false;
+    Vec3 m_localPosition;
+    Vec2 m_size{100, 100};
+    Vec2 m_pivot{0.5f, 0.5f};
+    Vec3 m_localScale{1, 1, 1};
+    float m_rotationZ = 0;
+};
+
+template <class T>
+T* Node::getInChildren() const {
+    if (auto* t = get<T>()) return t;
+    for (auto& c : m_children)
+        if (auto* t = c->getInChildren<T>()) return t;
+    return nullptr;
+}
+
+inline Node* NodeHandle::get() const {
+    auto p = m_node.lock();
+    return p && !p->isDestroyed() ? p.get() : nullptr;
+}
+
+}  // namespace okey
