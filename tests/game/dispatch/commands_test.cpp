@@ -1,0 +1,233 @@
+#include "core/dispatch/commands.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/json/json.h"
+#include "tests/game/dispatch/recording_handlers.h"
+
+namespace okey {
+namespace {
+
+struct Case {
+    const char* frame;
+    const char* handler;  // "" when the message must be ignored
+};
+
+std::vector<std::string> dispatch(std::string_view frame, test::RecordingHandlers& handlers) {
+    const json::Document doc = json::Document::parse(frame);
+    Commands(doc.root(), handlers);
+    return handlers.ran;
+}
+
+std::vector<std::string> dispatch(std::string_view frame) {
+    test::RecordingHandlers handlers;
+    return dispatch(frame, handlers);
+}
+
+void expectOnly(const Case& c) {
+    const std::vector<std::string> ran = dispatch(c.frame);
+    if (std::string(c.handler).empty()) {
+        EXPECT_TRUE(ran.empty()) << c.frame << " ran " << ran.front();
+    } else {
+        EXPECT_EQ(ran, std::vector<std::string>{c.handler}) << c.frame;
+    }
+}
+
+// One minimal message per row of the incoming table, in table order.
+TEST(Commands, EachIncomingKeyRunsItsHandler) {
+    const Case cases[] = {
+        {R"({"io":"1520"})", "onlineCount"},
+        {R"({"name":"Ayşe","score":"100","uid":"7","pid":"9"})", "loginReply"},
+        {R"({"ps":{}})", "panelStatsFill"},
+        {R"({"leaders":[]})", "fillLeadersPanel"},
+        {R"({"weekly":[]})", "fillweeklyPanel"},
+        {R"({"tecrube":[]})", "fillTecrubePanel"},
+        {R"({"ioo":[1,2,3,4,5,6]})", "roomPlayerCounts"},
+        {R"({"gamelist":[]})", "tableList"},
+        {R"({"score":[]})", "newBalances"},
+        {R"({"oyuncu":[]})", "playersList"},
+        {R"({"izleyici":[]})", "spectatorsList"},
+        {R"({"gosterge":"12","ucret":"100","canak":"400"})", "handStart"},
+        {R"({"fgosterge":"12"})", "tableSnapshot"},
+        {R"({"hand":[1,2,3]})", "deal"},
+        {R"({"doGosterge":[]})", "indicatorBonus"},
+        {R"({"rehand":[]})", "reDeal"},
+        {R"({"tile":"44","f":"2"})", "discard"},
+        {R"({"rank":"3"})", "rank"},
+        {R"({"t":"2"})", "turn"},
+        {R"({"pull":"-1"})", "draw"},
+        {R"({"nget":[2,44]})", "take"},
+        {R"({"ciftw":[100,"Ali"]})", "pairsWon"},
+        {R"({"cg":["Ali",2]})", "goesPairs"},
+        {R"({"fcanak":"800"})", "pot"},
+        {R"({"gift":"3","gf":"1","gt":"2"})", "giftReceived"},
+        {R"({"mini":[]})", "showHand"},
+        {R"({"freq2":"Ali"})", "friendRequestAccepted"},
+        {R"({"friends":[]})", "friendList"},
+        {R"({"delf":"9"})", "friendRemoved"},
+        {R"({"on":"9"})", "friendOnline"},
+        {R"({"off":"9"})", "friendOffline"},
+        {R"({"ijg":[]})", "friendAtTable"},
+        {R"({"ilg":"9"})", "friendLeftTable"},
+        {R"({"fc":{}})", "friendChat"},
+        {R"({"chat":[]})", "tableChat"},
+        {R"({"goz":[]})", "tablePlayersBox"},
+        {R"({"fscore":["9","100"]})", "friendScore"},
+        {R"({"freq":[]})", "friendRequest"},
+        {R"({"dav":[]})", "tableInvitation"},
+        {R"({"davlist":[]})", "invitationCandidates"},
+        {R"({"toast":"Merhaba"})", "ToastBox"},
+        {R"({"bantype":"1","bandate":"2026-01-01 10:00"})", "banNotice"},
+        {R"({"admin":[]})", "HelpPanelFill"},
+        {R"({"last10":[]})", "HelpPanelFill"},
+        {R"({"sikayetler":[]})", "SikayetFill"},
+        {R"({"last10buy":[]})", "lastbuyfill"},
+        {R"({"userq":[]})", "userqfill"},
+        {R"({"userdip":[]})", "userdipfill"},
+        {R"({"userfc":[]})", "userfcfill"},
+    };
+    for (const Case& c : cases) expectOnly(c);
+}
+
+// One message per "com" code, in table order.
+TEST(Commands, EachComCodeRunsItsHandler) {
+    const Case cases[] = {
+        {R"({"com":"regdev"})", "registerDevice"},
+        {R"({"com":"regfb"})", "socialLoginRequested"},
+        {R"({"com":"clfb"})", "socialLoginExpired"},
+        {R"({"com":"co"})", "viewedIsNoFriend"},
+        {R"({"com":"cox"})", "viewedIsFriend"},
+        {R"({"com":"ncs","comn":"Yeni"})", "nameChangeSaved"},
+        {R"({"com":"wb"})", "okeyDiscarded"},
+        {R"({"com":"msx"})", "chatSwitchedOff"},
+        {R"({"com":"mso"})", "ownerOnly"},
+        {R"({"com":"cl"})", "tableClosed"},
+        {R"({"com":"ip"})", "ToastBox"},
+        {R"({"com":"freq"})", "friendRequestDelivered"},
+        {R"({"com":"frex"})", "friendRequestWithdrawn"},
+        {R"({"com":"frez"})", "friendRequestApproved"},
+        {R"({"com":"ftx"})", "requestsTooFast"},
+        {R"({"com":"gc10"})", "needsTenWins"},
+        {R"({"com":"sus"})", "playerMuted"},
+        {R"({"com":"cr"})", "tableCreated"},
+        {R"({"com":"jg"})", "joinAccepted"},
+        {R"({"com":"lg","x":{}})", "leftTable"},
+        {R"({"com":"hf"})", "stakeRefused"},
+        {R"({"com":"lk"})", "handRunningRefused"},
+        {R"({"com":"w","x":{}})", "ownWin"},
+        {R"({"com":"re"})", ""},
+        {R"({"com":"pass"})", "passNotice"},
+        {R"({"com":"gx"})", "noMoreGifts"},
+        {R"({"com":"cgx","cg":["Ali",2]})", "alreadyGoingPairs"},
+        {R"({"com":"gla"})", "showGuestLogin"},
+        {R"({"com":"xipa"})", "deviceHasAccount"},
+        {R"({"com":"bns","total":"500"})", "dailyBonus"},
+        {R"({"com":"ik","amount":"250"})", "watchAndEarn"},
+        {R"({"com":"ral"})", "showWatchButton"},
+        {R"({"com":"-1","comp":"17"})", "automaticDiscard"},
+        {R"({"com":"adm"})", "showStaffButton"},
+    };
+    for (const Case& c : cases) expectOnly(c);
+}
+
+// Messages that carry several keys, or keys whose values fail their test.
+TEST(Commands, FirstMatchingTestWins) {
+    const Case cases[] = {
+        {R"({"io":5,"name":"Ali"})", "onlineCount"},
+        {R"({"ps":{},"gamelist":[]})", "panelStatsFill"},
+        {R"({"score":[],"com":"w"})", "newBalances"},
+        {R"({"tile":"44","f":"1","t":"2"})", "discard"},
+        {R"({"pull":"5","t":"3"})", "turn"},
+        {R"({"gift":[1],"gf":"1","gt":"2"})", ""},
+        {R"({"gift":[1],"mini":[]})", "showHand"},
+        {R"({"admin":[],"sikayetler":[]})", "HelpPanelFill"},
+        {R"({"last10":[],"sikayetler":[]})", "HelpPanelFill"},
+        {R"({"admin":null,"sikayetler":[]})", "SikayetFill"},
+        {R"({"admin":null,"last10":{}})", "HelpPanelFill"},
+        {R"({"Io":5,"IO":5})", ""},
+        {R"({})", ""},
+    };
+    for (const Case& c : cases) expectOnly(c);
+}
+
+// present accepts any value but null; non-empty needs a text, so arrays, objects and "" fail.
+TEST(Commands, KeyTestsReadValuesAsText) {
+    const Case cases[] = {
+        {R"({"io":0})", "onlineCount"},
+        {R"({"io":false})", "onlineCount"},
+        {R"({"io":-1.5})", "onlineCount"},
+        {R"({"io":""})", ""},
+        {R"({"io":null})", ""},
+        {R"({"io":[1]})", ""},
+        {R"({"io":{"n":1}})", ""},
+        {R"({"ps":null})", ""},
+        {R"({"ps":""})", "panelStatsFill"},
+        {R"({"ps":0})", "panelStatsFill"},
+        {R"({"oyuncu":null,"izleyici":[]})", "spectatorsList"},
+        {R"({"toast":""})", ""},
+    };
+    for (const Case& c : cases) expectOnly(c);
+}
+
+// A non-empty "com" is final: the tests after it never run, whatever the code.
+TEST(Commands, ComStopsTheDispatch) {
+    const Case cases[] = {
+        {R"({"com":"zz","oyuncu":[],"toast":"x"})", ""},
+        {R"({"com":"re","oyuncu":[]})", ""},
+        {R"({"com":"cl","oyuncu":[]})", "tableClosed"},
+        {R"({"com":5,"oyuncu":[]})", ""},
+        {R"({"com":-1,"comp":"17"})", ""},
+        {R"({"com":true})", ""},
+        {R"({"com":"REGDEV"})", ""},
+        {R"({"com":" cl"})", ""},
+        // Codes that fail the non-empty test leave the message to the later keys.
+        {R"({"com":"","oyuncu":[]})", "playersList"},
+        {R"({"com":null,"oyuncu":[]})", "playersList"},
+        {R"({"com":["cl"],"oyuncu":[]})", "playersList"},
+    };
+    for (const Case& c : cases) expectOnly(c);
+}
+
+TEST(Commands, NoticesShowTheirText) {
+    struct ToastCase {
+        const char* frame;
+        const char* text;
+    };
+    const ToastCase cases[] = {
+        {R"({"com":"ip"})", "Başka bir cihazdan hesabınıza giriş yapıldı."},
+        {R"({"toast":"Masa <b>kapandı</b> \"şimdi\"\n"})", "Masa <b>kapandı</b> \"şimdi\"\n"},
+        {R"({"toast":1500})", "1500"},
+    };
+    for (const ToastCase& c : cases) {
+        test::RecordingHandlers handlers;
+        dispatch(c.frame, handlers);
+        EXPECT_EQ(handlers.toasts, std::vector<std::string>{c.text}) << c.frame;
+    }
+}
+
+TEST(Commands, RootThatIsNotAnObjectThrows) {
+    for (const char* frame : {"[]", R"([{"io":1}])", "5", R"("io")", "null", "true"}) {
+        test::RecordingHandlers handlers;
+        EXPECT_THROW(dispatch(frame, handlers), json::JsonError) << frame;
+        EXPECT_TRUE(handlers.ran.empty()) << frame;
+    }
+}
+
+// The connection reports a handler's failure, so Commands must not swallow it.
+TEST(Commands, HandlerFailurePropagates) {
+    struct Failing : CommandHandlers {
+        void turn(const json::Value& msg) override { msg["t"].toInt(); }
+        void tableClosed(const json::Value&) override { throw std::runtime_error("closed"); }
+    } handlers;
+    const json::Document bad = json::Document::parse(R"({"t":"iki"})");
+    EXPECT_THROW(Commands(bad.root(), handlers), json::JsonError);
+    const json::Document closed = json::Document::parse(R"({"com":"cl"})");
+    EXPECT_THROW(Commands(closed.root(), handlers), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace okey
