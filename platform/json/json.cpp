@@ -135,6 +135,31 @@ Value Value::operator[](int index) const {
     return at(static_cast<std::size_t>(index));
 }
 
+namespace {
+
+const bj::key_value_pair& member(const bj::value* v, std::size_t index) {
+    if (v == nullptr || !v->is_object()) {
+        throw JsonError("JSON member " + std::to_string(index) + " taken of a " + kindName(v) +
+                        " value, not an object");
+    }
+    const auto& object = v->get_object();
+    if (index >= object.size()) {
+        throw JsonError("JSON member " + std::to_string(index) + " past the end of an object of " +
+                        std::to_string(object.size()));
+    }
+    return object.begin()[static_cast<std::ptrdiff_t>(index)];
+}
+
+}  // namespace
+
+std::string_view Value::memberKey(std::size_t index) const {
+    return member(asJson(m_value), index).key();
+}
+
+Value Value::memberValue(std::size_t index) const {
+    return Value(&member(asJson(m_value), index).value());
+}
+
 std::size_t Value::count() const {
     const auto* v = asJson(m_value);
     if (v == nullptr) return 0;

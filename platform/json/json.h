@@ -46,6 +46,10 @@ class Value {
     Value operator[](std::size_t index) const { return at(index); }
     Value operator[](int index) const;  // negative: throws
     std::size_t count() const;          // elements of an array, members of an object, 0 otherwise
+    // The members of an object by position, in the order of the text; not an object or past the
+    // end: throws. The key stays valid while the Document lives.
+    std::string_view memberKey(std::size_t index) const;
+    Value memberValue(std::size_t index) const;
 
     // The text parsed strictly as a number; throws JsonError naming the text on failure.
     int toInt() const;

@@ -89,6 +89,17 @@ TEST(JsonLenientRead, CountsAndKinds) {
     EXPECT_FALSE(root["s"].isNumber());
 }
 
+TEST(JsonLenientRead, ObjectMembersByPositionInTextOrder) {
+    const auto doc = Document::parse(R"({"z":1,"a":"x","m":[2]})");
+    const Value root = doc.root();
+    EXPECT_EQ(root.memberKey(0), "z");
+    EXPECT_EQ(root.memberKey(2), "m");
+    EXPECT_EQ(root.memberValue(1).text(), "x");
+    EXPECT_EQ(root.memberValue(2).count(), 1u);
+    EXPECT_THROW(root.memberKey(3), JsonError);
+    EXPECT_THROW(root["m"].memberValue(0), JsonError);
+}
+
 TEST(JsonLenientRead, StrictNumbersAcceptStringsAndNumbers) {
     const auto doc = Document::parse(
         R"({"i":"42","n":42,"big":"9223372036854775807","neg":-9223372036854775808,)"
