@@ -1,0 +1,49 @@
+#include "platform/scene/canvas_group.h"
+
+#include <algorithm>
+
+namespace okey {
+
+void CanvasGroup::setAlpha(float a) {
+    m_alpha = std::clamp(a, 0.f, 1.f);
+    markSceneChanged();
+}
+
+void CanvasGroup::setInteractable(bool i) {
+    m_interactable = i;
+    markSceneChanged();
+}
+
+void CanvasGroup::setBlocksRaycasts(bool b) {
+    m_blocksRaycasts = b;
+    markSceneChanged();
+}
+
+namespace {
+template <class F>
+void forEachGroup(const Node& node, F f) {
+    for (const Node* n = &node; n; n = n->parent())
+        for (auto& c : n->components())
+            if (auto* g = dynamic_cast<const CanvasGroup*>(c.get()); g && g->enabled()) f(*g);
+}
+}  // namespace
+
+float effectiveAlpha(const Node& node) {
+    float a = 1;
+    forEachGroup(node, [&a](const CanvasGroup& g) { a *= g.alpha(); });
+    return a;
+}
+
+bool groupsAllowInteraction(const Node& node) {
+    bool ok = true;
+    forEachGroup(node, [&ok](const CanvasGroup& g) { ok = ok && g.interactable(); });
+    return ok;
+}
+
+bool groupsAllowRaycasts(const Node& node) {
+    bool ok = true;
+    forEachGroup(node, [&ok](const CanvasGroup& g) { ok = ok && g.blocksRaycasts(); });
+    return ok;
+}
+
+}  // namespace okey

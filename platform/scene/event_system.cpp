@@ -1,0 +1,243 @@
+#include "platform/scene/event_system.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/scene/canvas_group.h"
+#include "platform/scene/graphic.h"
+#include "platform/scene/input_field.h"
+#include "platform/scene/rect_mask.h"
+#include "platform/scene/selectable.h"
+
+namespace okey {
+
+namespace {
+
+float distance(Vec2 a, Vec2 b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+template <class H>
+bool hasHandler(const Node& n) {
+    for (auto& c : n.components())
+        if (c->enabled() && dynamic_cast<H*>(c.get())) return true;
+    return false;
+}
+
+template <class... H>
+Node* nearestHandler(Node* from) {
+    for (Node* n = from; n; n = n->parent())
+        if ((hasHandler<H>(*n) || ...)) return n;
+    return nullptr;
+}
+
+// Runs `f` on every enabled handler of type H on the node. By index, and re-checked, because a
+// handler may add components or destroy the node.
+template <class H, class F>
+void execute(const NodeHandle& target, F f) {
+    Node* n = target.get();
+    if (!n) return;
+    for (size_t i = 0; i < n->components().size() && !n->isDestroyed(); ++i) {
+        Component* c = n->components()[i].get();
+        if (!c->enabled()) continue;
+        if (auto* h = dynamic_cast<H*>(c)) f(*h);
+    }
+}
+
+bool isRaycastTarget(const Node& n) {
+    for (auto& c : n.components())
+        if (auto* g = dynamic_cast<const Graphic*>(c.get());
+            g && g->enabled() && g->raycastTarget())
+            return true;
+    return false;
+}
+
+bool blocksRaycasts(const Node& n) {
+    for (auto& c : n.components())
+        if (auto* g = dynamic_cast<const CanvasGroup*>(c.get());
+            g && g->enabled() && !g->blocksRaycasts())
+            return false;
+    return true;
+}
+
+bool inside(const Node& n, const Affine2& world, Vec2 at) {
+    return world.invertible() && n.rect().contains(world.inverse().apply(at));
+}
+
+// Draw order is pre-order with later siblings on top, so the topmost hit is found by visiting
+// children last to first before the node itself.
+Node* hitNode(Node& n, const Affine2& parentWorld, Vec2 at) {
+    if (!n.active() || n.isDestroyed() || !blocksRaycasts(n)) return nullptr;
+    const Affine2 world = n.localTransform().then(parentWorld);
+    if (clipsChildren(n) && !inside(n, world, at)) return nullptr;
+    const auto& kids = n.children();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+        if (Node* h = hitNode(**it, world, at)) return h;
+    return isRaycastTarget(n) && inside(n, world, at) ? &n : nullptr;
+}
+
+bool canSelect(const Node& n) {
+    for (auto& c : n.components()) {
+        if (!c->enabled() || !dynamic_cast<SelectHandler*>(c.get())) continue;
+        if (auto* s = dynamic_cast<const Selectable*>(c.get()); s && !s->isInteractable())
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+Node* EventSystem::hitTest(Vec2 at) const {
+    Affine2 above;
+    if (Node* p = m_root.parent()) above = p->worldTransform();
+    return hitNode(m_root, above, at);
+}
+
+void EventSystem::moveTo(Vec2 at) {
+    m_event.delta = {at.x - m_event.position.x, at.y - m_event.position.y};
+    m_event.position = at;
+    m_pointerKnown = true;
+    Node* hit = hitTest(at);
+    m_event.hit = NodeHandle(hit);
+    m_event.currentRaycast = m_event.hit;
+    m_event.used = false;
+    updateHover(hit);
+}
+
+void EventSystem::updateHover(Node* hit) {
+    std::vector<NodeHandle> chain;
+    for (Node* n = hit; n; n = n->parent()) chain.push_back(n->handle());
+    auto contains = [](const std::vector<NodeHandle>& v, const NodeHandle& h) {
+        return std::find(v.begin(), v.end(), h) != v.end();
+    };
+    const auto old = std::move(m_hovered);
+    m_hovered = chain;
+    m_event.pointerEnter = NodeHandle(hit);
+    for (auto& h : old)
+        if (h && !contains(chain, h))
+            execute<PointerExitHandler>(
+                h, [this](PointerExitHandler& x) { x.onPointerExit(m_event); });
+    for (auto& h : chain)
+        if (h && !contains(old, h))
+            execute<PointerEnterHandler>(
+                h, [this](PointerEnterHandler& x) { x.onPointerEnter(m_event); });
+}
+
+void EventSystem::refreshHover() {
+    if (m_pointerKnown) updateHover(hitTest(m_event.position));
+}
+
+void EventSystem::pointerDown(Vec2 at, double timeSeconds) {
+    if (m_pressed) pointerUp(m_event.position);
+    moveTo(at);
+    Node* hit = m_event.hit.get();
+    m_event.pressPosition = at;
+    m_event.dragging = false;
+
+    Node* selectable = nearestHandler<SelectHandler>(hit);
+    setSelectedElement(selectable && canSelect(*selectable) ? selectable : nullptr);
+    hit = m_event.hit.get();  // a deselected field's listeners may have destroyed it
+
+    Node* press = nearestHandler<PointerDownHandler>(hit);
+    if (!press) press = nearestHandler<PointerClickHandler>(hit);
+    const bool repeat = press && m_lastPress.get() == press &&
+                        timeSeconds - m_event.clickTime < kMultiClickSeconds &&
+                        distance(at, m_lastPressPosition) <= kMultiClickDistance;
+    m_event.clickCount = repeat ? m_event.clickCount + 1 : 1;
+    m_event.clickTime = timeSeconds;
+    m_lastPress = NodeHandle(press);
+    m_lastPressPosition = at;
+
+    m_event.pointerPress = NodeHandle(press);
+    m_event.pointerDrag =
+        NodeHandle(nearestHandler<BeginDragHandler, DragHandler, EndDragHandler>(hit));
+    m_eligibleForClick = true;
+    m_pressed = true;
+    execute<PointerDownHandler>(m_event.pointerPress,
+                                [this](PointerDownHandler& h) { h.onPointerDown(m_event); });
+}
+
+void EventSystem::pointerMove(Vec2 at) {
+    moveTo(at);
+    if (!m_pressed) return;
+    if (!m_event.dragging && m_event.pointerDrag &&
+        distance(at, m_event.pressPosition) >= kDragThreshold) {
+        m_event.dragging = true;
+        m_eligibleForClick = false;
+        execute<BeginDragHandler>(m_event.pointerDrag,
+                                  [this](BeginDragHandler& h) { h.onBeginDrag(m_event); });
+        // The press now belongs to the drag: a button inside a scroll view lets go.
+        if (m_event.pointerPress && !(m_event.pointerPress == m_event.pointerDrag)) {
+            const NodeHandle press = m_event.pointerPress;
+            execute<PointerUpHandler>(press,
+                                      [this](PointerUpHandler& h) { h.onPointerUp(m_event); });
+            m_event.pointerPress = {};
+        }
+    }
+    if (m_event.dragging)
+        execute<DragHandler>(m_event.pointerDrag, [this](DragHandler& h) { h.onDrag(m_event); });
+}
+
+void EventSystem::pointerUp(Vec2 at) {
+    moveTo(at);
+    if (!m_pressed) return;
+    m_pressed = false;
+    Node* hit = m_event.hit.get();
+    const NodeHandle press = m_event.pointerPress;
+    execute<PointerUpHandler>(press, [this](PointerUpHandler& h) { h.onPointerUp(m_event); });
+    const NodeHandle click(nearestHandler<PointerClickHandler>(m_event.hit.get()));
+    if (m_eligibleForClick && press && press == click)
+        execute<PointerClickHandler>(click,
+                                     [this](PointerClickHandler& h) { h.onPointerClick(m_event); });
+    if (m_event.dragging) {
+        const NodeHandle drop(nearestHandler<DropHandler>(hit));
+        execute<DropHandler>(drop, [this](DropHandler& h) { h.onDrop(m_event); });
+        execute<EndDragHandler>(m_event.pointerDrag,
+                                [this](EndDragHandler& h) { h.onEndDrag(m_event); });
+    }
+    m_event.dragging = false;
+    m_event.pointerPress = {};
+    m_event.pointerDrag = {};
+    m_eligibleForClick = false;
+}
+
+void EventSystem::wheel(Vec2 at, float dy) {
+    moveTo(at);
+    m_event.scrollDelta = {0, dy};
+    const NodeHandle target(nearestHandler<ScrollHandler>(m_event.hit.get()));
+    execute<ScrollHandler>(target, [this](ScrollHandler& h) { h.onScroll(m_event); });
+    m_event.scrollDelta = {};
+}
+
+std::vector<Touch> EventSystem::touches() const {
+    if (!m_pressed) return {};
+    return {Touch{m_event.position, m_event.clickCount}};
+}
+
+void EventSystem::setSelectedElement(Node* node) {
+    const NodeHandle next(node);
+    if (next == m_selected) return;
+    const NodeHandle previous = m_selected;
+    m_selected = next;
+    execute<SelectHandler>(previous, [](SelectHandler& h) { h.onDeselect(); });
+    if (m_selected == next) execute<SelectHandler>(next, [](SelectHandler& h) { h.onSelect(); });
+}
+
+InputField* EventSystem::focusedInput() const {
+    Node* n = m_selected.get();
+    if (!n) return nullptr;
+    auto* f = n->get<InputField>();
+    return f && f->isFocused() ? f : nullptr;
+}
+
+void EventSystem::textInput(const std::string& utf8) {
+    if (auto* f = focusedInput()) f->insertText(utf8);
+}
+
+void EventSystem::key(Key k) {
+    bool used = false;
+    if (auto* f = focusedInput()) used = f->handleKey(k);
+    if (!used || k == Key::Escape || k == Key::Back) onKey.invoke(k);
+}
+
+}  // namespace okey

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/scene/math.h"
+#include "platform/scene/node.h"
+#include "platform/scene/pointer_events.h"
+#include "platform/scene/signal.h"
+
+namespace okey {
+
+class InputField;
+
+enum class Key {
+    Return,
+    KeypadEnter,
+    Escape,
+    Back,
+    Backspace,
+    Delete,
+    Left,
+    Right,
+    Home,
+    End,
+    Tab
+};
+
+// A pointer that is down, as a touch screen reports it.
+struct Touch {
+    Vec2 position;
+    int tapCount = 0;
+};
+
+// Turns the app's raw input (in canvas units of the root, y up) into pointer events on nodes,
+// selection and keyboard input for the focused field. There is one pointer: the mouse or the
+// first finger.
+class EventSystem {
+  public:
+    // Movement before a press turns into a drag, in canvas units.
+    static constexpr float kDragThreshold = 10;
+    // A press this soon and this near the previous press on the same node counts up the clicks.
+    static constexpr double kMultiClickSeconds = 0.3;
+    static constexpr float kMultiClickDistance = 20;
+
+    explicit EventSystem(Node& root) : m_root(root) {}
+
+    void pointerDown(Vec2 at, double timeSeconds);
+    void pointerMove(Vec2 at);
+    void pointerUp(Vec2 at);
+    void wheel(Vec2 at, float dy);
+    void textInput(const std::string& utf8);
+    void key(Key k);
+    // Once per frame: a node that appeared under a resting pointer gets its enter event.
+    void refreshHover();
+
+    // The topmost node that catches the pointer at `at`, or null.
+    Node* hitTest(Vec2 at) const;
+
+    bool pointerPressed() const { return m_pressed; }
+    Vec2 pointerPosition() const { return m_event.position; }
+    std::vector<Touch> touches() const;  // empty while no pointer is down
+
+    Node* selectedElement() const { return m_selected.get(); }
+    void setSelectedElement(Node* node);  // null deselects
+    InputField* focusedInput() const;
+
+    // Keys that no focused field consumed (Escape and Back reach here always).
+    Signal<Key> onKey;
+
+    // The state of the current (or last) press; handlers get it by reference.
+    const PointerEvent& currentEvent() const { return m_event; }
+
+  private:
+    void moveTo(Vec2 at);
+    void updateHover(Node* hit);
+
+    Node& m_root;
+    PointerEvent m_event;
+    bool m_pressed = false;
+    bool m_pointerKnown = false;
+    std::vector<NodeHandle> m_hovered;  // the hit node and its ancestors
+    NodeHandle m_lastPress;             // the press handler of the previous press, for click counts
+    Vec2 m_lastPressPosition;
+    bool m_eligibleForClick = false;
+    NodeHandle m_selected;
+};
+
+}  // namespace okey

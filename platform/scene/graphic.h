@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/scene/math.h"
+#include "platform/scene/node.h"
+
+namespace okey {
+
+// Something drawn in the node's rectangle (an image or a label); it may catch the pointer.
+class Graphic : public Component {
+  public:
+    Color color() const { return m_color; }
+    void setColor(Color c);
+    // Sets only the colour's alpha (a fade of one picture).
+    void setAlpha(float a);
+    bool raycastTarget() const { return m_raycastTarget; }
+    void setRaycastTarget(bool r);
+
+  private:
+    Color m_color;
+    bool m_raycastTarget = true;
+};
+
+}  // namespace okey

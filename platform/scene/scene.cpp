@@ -1,0 +1,64 @@
+#include "platform/scene/scene.h"
+
+#include <algorithm>
+
+namespace okey {
+
+Scene::Scene() : m_root(std::make_shared<Node>("Canvas")) {
+    m_root->m_scene = this;
+    m_root->setSize({kCanvasWidth, kCanvasHeight});
+    m_events = std::make_unique<EventSystem>(*m_root);
+}
+
+Scene::~Scene() {
+    m_root->m_scene = nullptr;
+}
+
+Node& Scene::instantiate(const Node& tmpl, Node& parent) {
+    NodeRemap remap;
+    auto copy = tmpl.cloneTree(remap);
+    Node& ref = *copy;
+    parent.insertChild(std::move(copy), parent.childCount());
+    ref.finishClone(remap);
+    markSceneChanged();
+    return ref;
+}
+
+void Scene::destroy(Node& node) {
+    if (&node == m_root.get() || node.isDestroyed()) return;
+    auto keep = node.detachFromParent();
+    node.markDestroyed();
+    if (keep) m_graveyard.push_back(std::move(keep));
+    markSceneChanged();
+}
+
+void Scene::collectGarbage() {
+    // Freeing a node can run component destructors that destroy more nodes; take them in turns.
+    while (!m_graveyard.empty()) {
+        auto batch = std::move(m_graveyard);
+        m_graveyard.clear();
+        batch.clear();
+    }
+}
+
+void Scene::update(float dt) {
+    std::vector<NodeHandle> order;
+    auto collect = [&order](auto& self, Node& n) -> void {
+        if (!n.active()) return;
+        order.push_back(n.handle());
+        for (auto& c : n.children()) self(self, *c);
+    };
+    collect(collect, *m_root);
+    for (auto& h : order) {
+        Node* n = h.get();
+        if (!n || !n->activeInHierarchy()) continue;
+        // By index: an update may add components to its own node.
+        for (size_t i = 0; i < n->components().size(); ++i) {
+            Component* c = n->components()[i].get();
+            if (c->enabled()) c->update(dt);
+            if (n->isDestroyed() || !n->activeInHierarchy()) break;
+        }
+    }
+}
+
+}  // namespace okey
