@@ -77,7 +77,10 @@ TEST(Outgoing, EveryMessageHasItsExactText) {
         {wire::advertLoaded(), R"(["ral"])"},
         {wire::reward(), R"(["reward"])"},
     };
-    for (const Wire& c : cases) EXPECT_EQ(c.built, c.expected);
+    for (const Wire& c : cases) {
+        EXPECT_EQ(c.built, c.expected);
+        EXPECT_NO_THROW(json::Document::parse(c.built)) << c.built;
+    }
 }
 
 // What a player or a failure wrote stays one JSON string, whatever it holds.
