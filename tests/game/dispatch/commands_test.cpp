@@ -173,6 +173,31 @@ TEST(Commands, KeyTestsReadValuesAsText) {
     for (const Case& c : cases) expectOnly(c);
 }
 
+// The kind of test of every key: a wrong kind lets an array through or drops an empty text.
+TEST(Commands, EachKeyHasItsTestKind) {
+    const char* nonEmptyKeys[] = {"io", "name", "gosterge", "fgosterge", "tile",  "rank",
+                                  "t",  "pull", "fcanak",   "gift",      "freq2", "delf",
+                                  "on", "off",  "toast",    "bantype",   "com"};
+    for (const char* key : nonEmptyKeys) {
+        for (const char* value : {"[1]", "{}", "\"\"", "null"}) {
+            const std::string frame = std::string("{\"") + key + "\":" + value + "}";
+            EXPECT_TRUE(dispatch(frame).empty()) << frame;
+        }
+    }
+    const char* presentKeys[] = {
+        "ps",         "leaders",   "weekly",  "tecrube",    "ioo",     "gamelist", "score",
+        "oyuncu",     "izleyici",  "hand",    "doGosterge", "rehand",  "nget",     "ciftw",
+        "cg",         "mini",      "friends", "ijg",        "ilg",     "fc",       "chat",
+        "goz",        "fscore",    "freq",    "dav",        "davlist", "admin",    "last10",
+        "sikayetler", "last10buy", "userq",   "userdip",    "userfc"};
+    for (const char* key : presentKeys) {
+        const std::string empty = std::string("{\"") + key + "\":\"\"}";
+        EXPECT_EQ(dispatch(empty).size(), 1u) << empty;
+        const std::string null = std::string("{\"") + key + "\":null}";
+        EXPECT_TRUE(dispatch(null).empty()) << null;
+    }
+}
+
 // A non-empty "com" is final: the tests after it never run, whatever the code.
 TEST(Commands, ComStopsTheDispatch) {
     const Case cases[] = {
