@@ -1,0 +1,83 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/clock/clock.h"
+#include "platform/scene/math.h"
+#include "platform/tween/tween.h"
+
+namespace okey {
+
+class CanvasGroup;
+class Graphic;
+class Image;
+class Node;
+class ScrollView;
+
+// The tween engine of the UI thread. Factories start a tween at once (it moves from the next
+// update on) and return it for chaining:
+//     tweener.localMove(panel, {0, 560, 0}, 0.3f).ease(Ease::OutBack).onComplete(hide);
+// Durations and delays are seconds (finite, >= 0; otherwise std::invalid_argument).
+//
+// Tweens advance in creation order, so tweens that finish in the same update complete in that
+// order. Callbacks may start or kill tweens, their own included: tweens started during an update
+// first move in the next one; killed ones stop at once.
+class Tweener {
+  public:
+    Tweener() = default;
+    ~Tweener();
+    Tweener(const Tweener&) = delete;
+    Tweener& operator=(const Tweener&) = delete;
+
+    // dt is scaled game time, unscaledDt real time (for ignoreTimeScale tweens). Exceptions from
+    // callbacks do not stop the other tweens; the first one is rethrown after the update.
+    void update(double dt, double unscaledDt);
+    void update(const Clock& clock) { update(clock.deltaTime(), clock.unscaledDeltaTime()); }
+
+    Tween& localMove(Node& node, Vec3 to, double duration);
+    Tween& localMoveX(Node& node, float x, double duration);
+    Tween& localMoveY(Node& node, float y, double duration);
+    Tween& move(Node& node, Vec3 worldTo, double duration);  // world position
+    Tween& scale(Node& node, Vec3 to, double duration);
+    Tween& scale(Node& node, float to, double duration);  // all three axes
+    Tween& scaleX(Node& node, float x, double duration);
+    Tween& scaleY(Node& node, float y, double duration);
+    // A shake of the local scale or position by `punch` that settles back where it started.
+    Tween& punchScale(Node& node, Vec3 punch, double duration, int vibrato = 10,
+                      float elasticity = 1);
+    Tween& punchPosition(Node& node, Vec3 punch, double duration, int vibrato = 10,
+                         float elasticity = 1);
+    // The angle moves as a number from the current one (read within one turn, 0..360): to -360
+    // from 0 is one full clockwise turn.
+    Tween& rotateZ(Node& node, float degrees, double duration);
+    // Component tweens end with the component's node; the component must sit on a node
+    // (std::invalid_argument otherwise).
+    Tween& fade(CanvasGroup& group, float alpha, double duration);
+    Tween& fadeImage(Graphic& graphic, float alpha, double duration);  // colour alpha
+    Tween& fill(Image& image, float amount, double duration);
+    Tween& scrollVertical(ScrollView& view, float position, double duration);
+    Tween& value(float from, float to, double duration, std::function<void(float)> setter);
+    Tween& value(Vec3 from, Vec3 to, double duration, std::function<void(Vec3)> setter);
+    // Calls fn once `delay` has passed; kill(true) calls it at once, kill() never.
+    Tween& delayedCall(double delay, std::function<void()> fn);
+
+    // Kills every tween of the node and of its components; returns how many.
+    int killAll(Node& node, bool complete = false);
+    int killAll(bool complete = false);
+    int activeCount() const;
+
+  private:
+    Tween& add(TweenTarget target, Tween::Motion motion, double duration);
+    Tween& transformTo(Node& node, TweenTarget::Channel channel, std::uint8_t axes, Vec3 to,
+                       double duration);
+    Tween& punch(Node& node, TweenTarget::Channel channel, Vec3 punch, double duration, int vibrato,
+                 float elasticity);
+    void dropEnded();
+
+    std::vector<std::shared_ptr<Tween>> m_tweens;
+    bool m_updating = false;
+};
+
+}  // namespace okey

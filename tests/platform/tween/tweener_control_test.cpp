@@ -1,0 +1,155 @@
+#include <string>
+#include <vector>
+
+#include "platform/clock/clock.h"
+#include "tests/platform/tween/tween_fixture.h"
+
+namespace okey {
+namespace {
+
+class Control : public TweenTest {
+  protected:
+    Control() { node->setLocalPosition({0, 0, 0}); }
+    Tween& slide() {
+        return tweener.localMove(*node, {100, 0, 0}, 1)
+            .ease(Ease::Linear)
+            .onStart([this] { log += "start "; })
+            .onComplete([this] { log += "complete "; });
+    }
+    float x() const { return node->localPosition().x; }
+    std::string log;
+};
+
+TEST_F(Control, KillWithoutCompletionStopsWhereItIs) {
+    auto h = slide().handle();
+    step(0.5);
+    h.kill();
+    run(1);
+    EXPECT_FLOAT_EQ(x(), 50);
+    EXPECT_EQ(log, "start ");
+    EXPECT_FALSE(h.isActive());
+}
+
+TEST_F(Control, KillWithCompletionJumpsToTheEndOfTheLastLoop) {
+    auto h = slide().loops(3, LoopType::Incremental).handle();
+    step(0.5);
+    h.kill(true);
+    EXPECT_FLOAT_EQ(x(), 300);
+    EXPECT_EQ(log, "start complete ");
+    h.kill(true);
+    EXPECT_EQ(log, "start complete ");
+}
+
+TEST_F(Control, KillWithCompletionDuringTheDelayStillStartsAndCompletes) {
+    auto h = slide().delay(2).handle();
+    step(1);
+    h.kill(true);
+    EXPECT_FLOAT_EQ(x(), 100);
+    EXPECT_EQ(log, "start complete ");
+}
+
+TEST_F(Control, DelayedCallRunsOnlyWhenDueOrCompleted) {
+    int calls = 0;
+    auto a = tweener.delayedCall(1, [&] { ++calls; }).handle();
+    auto b = tweener.delayedCall(1, [&] { calls += 10; }).handle();
+    a.kill();
+    b.kill(true);
+    run(2);
+    EXPECT_EQ(calls, 10);
+}
+
+TEST_F(Control, RewindGoesBackAndWaitsRestartPlaysAgainWithTheDelay) {
+    auto h = slide().delay(0.5).handle();
+    step(1);
+    EXPECT_FLOAT_EQ(x(), 50);
+    h.rewind();
+    EXPECT_FLOAT_EQ(x(), 0);
+    run(3);
+    EXPECT_FLOAT_EQ(x(), 0);
+    EXPECT_TRUE(h.isActive());
+    EXPECT_FALSE(h.isPlaying());
+
+    node->setLocalPosition({40, 0, 0});  // the replay keeps the start of the first run
+    h.restart();
+    EXPECT_FLOAT_EQ(x(), 0);
+    step(0.5);
+    EXPECT_FLOAT_EQ(x(), 0);
+    step(0.25);
+    EXPECT_FLOAT_EQ(x(), 25);
+    run(0.75);
+    EXPECT_FLOAT_EQ(x(), 100);
+    EXPECT_EQ(log, "start start complete ");
+    h.restart();  // ended tweens stay ended
+    step(0.1);
+    EXPECT_FALSE(h.isActive());
+    EXPECT_FLOAT_EQ(x(), 100);
+}
+
+TEST_F(Control, RewindBeforeTheStartLeavesTheTargetAlone) {
+    auto h = slide().delay(1).handle();
+    step(0.5);
+    node->setLocalPosition({7, 0, 0});
+    h.rewind();
+    EXPECT_FLOAT_EQ(x(), 7);
+    EXPECT_TRUE(h.isActive());
+}
+
+TEST_F(Control, APausedTweenNoHandleReachesIsDropped) {
+    {
+        auto h = slide().handle();
+        step(0.5);
+        h.rewind();
+        step(0.1);
+        EXPECT_EQ(tweener.activeCount(), 1);
+    }
+    step(0.1);
+    EXPECT_EQ(tweener.activeCount(), 0);
+}
+
+TEST_F(Control, TweensFinishingTogetherCompleteInCreationOrder) {
+    std::vector<int> order;
+    const double durations[] = {0.9, 0.3, 0.6, 0.1};
+    for (int i = 0; i < 4; ++i)
+        tweener.value(0.f, 1.f, durations[i], [](float) {}).onComplete([&order, i] {
+            order.push_back(i);
+        });
+    tweener.delayedCall(0.5, [&] { order.push_back(4); });
+    step(1);
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4}));
+}
+
+TEST_F(Control, TimeScaleStopsGameTweensButNotRealTimeOnes) {
+    Clock clock;
+    bool racksGivenBack = false;
+    tweener.delayedCall(0.21, [&] { racksGivenBack = true; }).ignoreTimeScale();
+    slide();
+    clock.setTimeScale(0);
+    for (int frame = 0; frame < 7; ++frame) {
+        clock.advance(1.0 / 30);
+        tweener.update(clock);
+    }
+    EXPECT_TRUE(racksGivenBack);
+    EXPECT_FLOAT_EQ(x(), 0);
+    clock.setTimeScale(0.5);
+    clock.advance(1);
+    tweener.update(clock);
+    EXPECT_FLOAT_EQ(x(), 50);
+}
+
+TEST_F(Control, KillAllStopsTheTweensOfOneNodeAndItsComponentsOnly) {
+    auto other = std::make_shared<Node>("other");
+    slide();
+    tweener.scale(*node, 2.f, 1);
+    tweener.scale(*other, 2.f, 1);
+    int completions = 0;
+    tweener.rotateZ(*node, 90, 1).onComplete([&] { ++completions; });
+    EXPECT_EQ(tweener.killAll(*node, true), 3);
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(node->localScale(), (Vec3{2, 2, 2}));
+    EXPECT_EQ(tweener.activeCount(), 1);
+    EXPECT_EQ(tweener.killAll(), 1);
+    EXPECT_EQ(tweener.activeCount(), 0);
+}
+
+}  // namespace
+}  // namespace okey
