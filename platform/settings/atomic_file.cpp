@@ -74,9 +74,13 @@ void writeFileAtomically(const std::filesystem::path& file, std::string_view con
 
 void createFolder(const std::filesystem::path& folder, std::optional<mode_t> mode) {
     std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
+    const bool created = std::filesystem::create_directories(folder, ec);
     if (ec) fail("cannot create", folder, ec.value());
-    if (mode && ::chmod(folder.c_str(), *mode) != 0) fail("cannot set the mode of", folder, errno);
+    // Only a folder made here is narrowed: a folder the player named (say /tmp) is not ours to
+    // change, and the files inside get their own modes anyway.
+    if (created && mode && ::chmod(folder.c_str(), *mode) != 0) {
+        fail("cannot set the mode of", folder, errno);
+    }
 }
 
 FileRead readOwnFile(const std::filesystem::path& file, std::optional<mode_t> tightenTo) {

@@ -14,8 +14,8 @@ namespace okey {
 // renamed over the old one. The file gets `mode` whatever the umask. Throws StorageError.
 void writeFileAtomically(const std::filesystem::path& file, std::string_view contents, mode_t mode);
 
-// The folder and its missing parents; the folder itself gets `mode` when given (a private
-// folder is tightened to it even when it existed). Throws StorageError.
+// The folder and its missing parents; when the folder itself is created here it gets `mode`
+// (umask aside). Throws StorageError.
 void createFolder(const std::filesystem::path& folder, std::optional<mode_t> mode = std::nullopt);
 
 // The file's bytes, or nothing when it does not exist or cannot be read. Symbolic links are not

@@ -49,8 +49,9 @@ void FileKeyValueStore::remove(std::string_view key) {
 }
 
 void FileKeyValueStore::save(const TextMap& values) const {
+    // Owner-only as well: "s_deviceid" is all it takes to log in as a guest account.
     createFolder(m_file.parent_path());
-    writeFileAtomically(m_file, writeTextMap(values), S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH);
+    writeFileAtomically(m_file, writeTextMap(values), S_IRUSR | S_IWUSR);
 }
 
 }  // namespace okey

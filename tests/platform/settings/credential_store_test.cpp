@@ -16,15 +16,10 @@ namespace okey {
 namespace {
 
 using testing::fileNamesIn;
+using testing::modeOf;
 using testing::readWholeFile;
 using testing::ScopedEnv;
 using testing::TempFolder;
-
-mode_t modeOf(const std::filesystem::path& path) {
-    struct stat info {};
-    ::stat(path.c_str(), &info);
-    return info.st_mode & 07777;
-}
 
 TEST(FileCredentialStore, SecretIsOwnerOnlyAndApartFromTheSettings) {
     TempFolder temp;
@@ -52,6 +47,14 @@ TEST(FileCredentialStore, RemoveAndReload) {
     FileCredentialStore reloaded(temp.path());
     EXPECT_EQ(reloaded.get("s_token"), std::nullopt);
     EXPECT_EQ(reloaded.get("other"), "x");
+}
+
+TEST(FileCredentialStore, AFolderNamedByThePlayerKeepsItsModeButTheFileIsPrivate) {
+    TempFolder temp;
+    ::chmod(temp.path().c_str(), 0755);
+    FileCredentialStore(temp.path()).set("s_token", "t");
+    EXPECT_EQ(modeOf(temp.path()), 0755u);
+    EXPECT_EQ(modeOf(temp.path() / "credentials"), 0600u);
 }
 
 TEST(FileCredentialStore, AFileOpenToOthersIsClosedAgainWhenRead) {

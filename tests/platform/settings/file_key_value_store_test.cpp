@@ -11,6 +11,7 @@ namespace okey {
 namespace {
 
 using testing::fileNamesIn;
+using testing::modeOf;
 using testing::readWholeFile;
 using testing::TempFolder;
 
@@ -52,6 +53,7 @@ TEST(FileKeyValueStore, WritesLeaveOnlyTheSettingsFile) {
     for (int i = 0; i < 20; ++i) store.set("k" + std::to_string(i % 3), std::to_string(i));
     store.remove("k0");
     EXPECT_EQ(fileNamesIn(temp.path()), std::vector<std::string>{"settings.json"});
+    EXPECT_EQ(modeOf(temp.path() / "settings.json"), 0600u);
     EXPECT_EQ(FileKeyValueStore(temp.path()).get("k1"), "19");
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -43,6 +45,12 @@ inline std::vector<std::string> fileNamesIn(const std::filesystem::path& folder)
         names.push_back(entry.path().filename().string());
     }
     return names;
+}
+
+inline mode_t modeOf(const std::filesystem::path& path) {
+    struct stat info {};
+    ::stat(path.c_str(), &info);
+    return info.st_mode & 07777;
 }
 
 // Sets an environment variable for one test and puts the old value back.
