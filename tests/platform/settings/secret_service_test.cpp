@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -44,6 +45,8 @@ class Child {
         if (m_pid == 0) {
             ::dup2(in[0], 0);
             ::dup2(out[1], 1);
+            // The daemons complain about fd limits and the like: noise for a test log.
+            if (const int null = ::open("/dev/null", O_WRONLY); null >= 0) ::dup2(null, 2);
             ::close(in[1]);
             ::close(out[0]);
             std::vector<char*> args;
