@@ -124,7 +124,11 @@ void EventSystem::updateHover(Node* hit) {
 }
 
 void EventSystem::refreshHover() {
-    if (m_pointerKnown) updateHover(hitTest(m_event.position));
+    if (!m_pointerKnown) return;
+    Node* hit = hitTest(m_event.position);
+    m_event.hit = NodeHandle(hit);
+    m_event.currentRaycast = m_event.hit;
+    updateHover(hit);
 }
 
 void EventSystem::pointerDown(Vec2 at, double timeSeconds) {

@@ -120,7 +120,8 @@ void ScrollView::onBeginDrag(PointerEvent& e) {
     if (!m_content) return;
     m_dragging = true;
     m_velocity = {};
-    m_pointerStart = pointerInLocal(e.position);
+    // From the press, not from where the threshold was crossed: the list stays under the finger.
+    m_pointerStart = pointerInLocal(e.pressPosition);
     m_contentStart = contentBounds().min;
 }
 
