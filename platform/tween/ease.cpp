@@ -22,6 +22,11 @@ double inFlash(double t, double overshoot) {
 }  // namespace
 
 double evaluateEase(Ease ease, double t, double overshoot) {
+    // Exact ends, so a finished tween sits exactly on its end value (cos(pi/2) is not 0).
+    if (ease != Ease::InFlash) {
+        if (t <= 0) return 0;
+        if (t >= 1) return 1;
+    }
     const double s = overshoot;
     switch (ease) {
         case Ease::Linear:

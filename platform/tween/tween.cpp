@@ -15,13 +15,14 @@ constexpr double kTimeSlack = 1e-6;
 Vec3 operator+(Vec3 a, Vec3 b) {
     return {a.x + b.x, a.y + b.y, a.z + b.z};
 }
-Vec3 operator-(Vec3 a, Vec3 b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
+
+// In double, so that k = 1 lands exactly on the end value.
+float lerp(float start, float end, double k) {
+    return static_cast<float>(start + (static_cast<double>(end) - start) * k);
 }
 
-Vec3 along(Vec3 start, Vec3 change, double k) {
-    return {static_cast<float>(start.x + change.x * k), static_cast<float>(start.y + change.y * k),
-            static_cast<float>(start.z + change.z * k)};
+Vec3 along(Vec3 start, Vec3 end, double k) {
+    return {lerp(start.x, end.x, k), lerp(start.y, end.y, k), lerp(start.z, end.z, k)};
 }
 
 }  // namespace
@@ -64,7 +65,6 @@ Tween& Tween::from() {
     } else {
         std::swap(m_start, m_end);
     }
-    m_change = m_end - m_start;
     m_valuesKnown = true;
     m_target.write(m_start);
     return *this;
@@ -73,7 +73,6 @@ Tween& Tween::from() {
 Tween& Tween::from(float value) {
     if (m_motion != Motion::To) throw std::logic_error("Tween::from: only tweens to a value");
     m_start = {value, value, value};
-    m_change = m_end - m_start;
     m_valuesKnown = true;
     if (m_target.alive()) m_target.write(m_start);
     return *this;
@@ -83,7 +82,6 @@ Tween& Tween::from(Vec3 value) {
     if (m_motion != Motion::To) throw std::logic_error("Tween::from: only tweens to a value");
     if (m_target.isScalar()) throw std::logic_error("Tween::from: a vector for a tween of numbers");
     m_start = value;
-    m_change = m_end - m_start;
     m_valuesKnown = true;
     if (m_target.alive()) m_target.write(m_start);
     return *this;
@@ -190,7 +188,6 @@ void Tween::begin() {
 
 void Tween::captureValues() {
     if (m_motion != Motion::Call && m_target.canRead()) m_start = m_target.read();
-    m_change = m_end - m_start;
     m_valuesKnown = true;
 }
 
@@ -219,7 +216,7 @@ Vec3 Tween::valueAt(long long cycle, double progress) const {
     if (m_motion == Motion::Punch) return m_start + m_punch.offsetAt(p, m_ease, m_overshoot);
     double k = evaluateEase(m_ease, p, m_overshoot);
     if (m_loopType == LoopType::Incremental) k += static_cast<double>(cycle);
-    return along(m_start, m_change, k);
+    return along(m_start, m_end, k);
 }
 
 void Tween::finish() {
@@ -261,7 +258,6 @@ void Tween::setPunch(Vec3 punch, int vibrato, float elasticity) {
 void Tween::setKnownValues(Vec3 start, Vec3 end) {
     m_start = start;
     m_end = end;
-    m_change = end - start;
     m_valuesKnown = true;
 }
 

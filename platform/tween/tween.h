@@ -111,7 +111,6 @@ class Tween : public std::enable_shared_from_this<Tween> {
     double m_elapsed = 0;
     Vec3 m_start;
     Vec3 m_end;
-    Vec3 m_change;
     PunchPath m_punch;
     std::function<void()> m_onStart;
     std::function<void()> m_onUpdate;

@@ -29,16 +29,15 @@ TweenTarget TweenTarget::transform(Node& node, Channel channel, std::uint8_t axe
     t.m_channel = channel;
     t.m_axes = axes;
     t.m_onNode = true;
-    t.m_node = node.handle();
+    t.m_owner = node.weak_from_this();
+    if (t.m_owner.expired()) throw std::invalid_argument("tween of a node that nothing owns");
+    t.m_node = &node;
     return t;
 }
 
 TweenTarget TweenTarget::component(Component& component, ComponentGetter get, ComponentSetter set) {
     if (!component.node()) throw std::invalid_argument("tween of a component that has no node");
-    TweenTarget t;
-    t.m_channel = Channel::ComponentValue;
-    t.m_onNode = true;
-    t.m_node = component.node()->handle();
+    TweenTarget t = transform(*component.node(), Channel::ComponentValue);
     t.m_component = &component;
     t.m_get = get;
     t.m_set = set;
@@ -57,7 +56,7 @@ bool TweenTarget::isScalar() const {
 }
 
 Vec3 TweenTarget::read() const {
-    Node* n = node();
+    Node* n = m_node;
     switch (m_channel) {
         case Channel::LocalPosition:
             return n->localPosition();
@@ -77,7 +76,7 @@ Vec3 TweenTarget::read() const {
 }
 
 void TweenTarget::write(Vec3 value) {
-    Node* n = node();
+    Node* n = m_node;
     switch (m_channel) {
         case Channel::LocalPosition:
             n->setLocalPosition(m_axes == AllAxes ? value

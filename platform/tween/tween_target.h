@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "platform/scene/math.h"
 #include "platform/scene/node.h"
@@ -29,16 +30,17 @@ class TweenTarget {
     using ComponentSetter = void (*)(Component&, float);
 
     static TweenTarget none() { return {}; }
+    // Both throw std::invalid_argument for a node that no scene owns (not held by a shared_ptr)
+    // or a component that sits on no node.
     static TweenTarget transform(Node& node, Channel channel, std::uint8_t axes = AllAxes);
-    // Throws std::invalid_argument when the component sits on no node.
     static TweenTarget component(Component& component, ComponentGetter get, ComponentSetter set);
     static TweenTarget setter(std::function<void(Vec3)> set);
 
     Channel channel() const { return m_channel; }
     bool isScalar() const;
     bool canRead() const { return m_channel != Channel::None && m_channel != Channel::Setter; }
-    bool alive() const { return !m_onNode || m_node.get() != nullptr; }
-    Node* node() const { return m_onNode ? m_node.get() : nullptr; }
+    bool alive() const { return !m_onNode || (!m_owner.expired() && !m_node->isDestroyed()); }
+    Node* node() const { return alive() ? m_node : nullptr; }
 
     // Only while alive().
     Vec3 read() const;
@@ -50,7 +52,11 @@ class TweenTarget {
     Channel m_channel = Channel::None;
     std::uint8_t m_axes = AllAxes;
     bool m_onNode = false;
-    NodeHandle m_node;
+    // Everything runs on the UI thread, so while the owner has not expired the raw pointer is
+    // good; testing expiry is a plain load, where locking a handle costs two atomic operations
+    // per tween and frame.
+    std::weak_ptr<Node> m_owner;
+    Node* m_node = nullptr;
     Component* m_component = nullptr;
     ComponentGetter m_get = nullptr;
     ComponentSetter m_set = nullptr;

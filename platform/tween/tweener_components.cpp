@@ -1,6 +1,7 @@
 #include "platform/scene/canvas_group.h"
 #include "platform/scene/graphic.h"
 #include "platform/scene/image.h"
+#include "platform/scene/scroll_view.h"
 #include "platform/tween/tweener.h"
 
 namespace okey {
@@ -20,10 +21,7 @@ float graphicAlpha(const Component& c) {
     return static_cast<const Graphic&>(c).color().a;
 }
 void setGraphicAlpha(Component& c, float a) {
-    auto& g = static_cast<Graphic&>(c);
-    Color color = g.color();
-    color.a = a;
-    g.setColor(color);
+    static_cast<Graphic&>(c).setAlpha(a);
 }
 
 float imageFill(const Component& c) {
@@ -31,6 +29,13 @@ float imageFill(const Component& c) {
 }
 void setImageFill(Component& c, float f) {
     static_cast<Image&>(c).setFillAmount(f);
+}
+
+float scrollVerticalPosition(const Component& c) {
+    return static_cast<const ScrollView&>(c).verticalNormalizedPosition();
+}
+void setScrollVerticalPosition(Component& c, float v) {
+    static_cast<ScrollView&>(c).setVerticalNormalizedPosition(v);
 }
 
 }  // namespace
@@ -53,6 +58,13 @@ Tween& Tweener::fill(Image& image, float amount, double duration) {
     Tween& t =
         add(TweenTarget::component(image, imageFill, setImageFill), Tween::Motion::To, duration);
     t.setEnd({amount, 0, 0});
+    return t;
+}
+
+Tween& Tweener::scrollVertical(ScrollView& view, float position, double duration) {
+    Tween& t = add(TweenTarget::component(view, scrollVerticalPosition, setScrollVerticalPosition),
+                   Tween::Motion::To, duration);
+    t.setEnd({position, 0, 0});
     return t;
 }
 
