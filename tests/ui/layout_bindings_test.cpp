@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <functional>
+
+#include "platform/scene/button.h"
+#include "platform/scene/canvas_group.h"
+#include "platform/scene/image.h"
+#include "platform/scene/label.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/toggle.h"
+#include "ui/layout_loader.h"
+
+namespace okey::ui::testing {
+namespace {
+
+// What the controller needs at a bound path.
+enum class Needs { Node, Screen, Fading, Button, Toggle, Label, Image };
+
+struct Binding {
+    const char* field;  // the controller's field, or what the code reads there
+    const char* path;   // from the canvas; "#n" steps to child n, the order the code relies on
+    Needs needs;
+};
+
+// Every path the controller binds at start-up. Each Part that adds fields adds its rows here.
+const Binding kBindings[] = {
+    // Screens.
+    {"LOGINSCREEN", "LOGINSCREEN", Needs::Screen},
+    {"LOBBYSCREEN", "LOBBYSCREEN", Needs::Fading},
+    {"VIREL", "VIREL", Needs::Fading},
+    // Login.
+    {"LoginLoading", "LOGINSCREEN/LoginLoading", Needs::Image},
+    {"FBLoginButton", "LOGINSCREEN/FBLoginButton", Needs::Button},
+    {"GuestLoginButton", "LOGINSCREEN/GuestLoginButton", Needs::Button},
+    // Notices: the box, and its first child the label.
+    {"ToastObj", "TopNoticeAnchor/ToastObj", Needs::Image},
+    {"ToastObj label", "TopNoticeAnchor/ToastObj/#0", Needs::Label},
+    {"ToastObj2", "SideNoticeAnchor/ToastObj2", Needs::Image},
+    {"ToastObj2 label", "SideNoticeAnchor/ToastObj2/#0", Needs::Label},
+    // Settings.
+    {"ButtonSetting", "ButtonSetting", Needs::Button},
+    {"SettingPanel", "SettingPanel", Needs::Fading},
+    {"SettingPanel close", "SettingPanel/#0", Needs::Button},
+    {"ButtonSet 0 (disconnect)", "SettingPanel/ButtonSet/#0", Needs::Button},
+    {"ButtonSet 1 (quit)", "SettingPanel/ButtonSet/#1", Needs::Button},
+    {"ButtonSet 2 (store page)", "SettingPanel/ButtonSet/#2", Needs::Button},
+    {"ButtonSet 3 (social page)", "SettingPanel/ButtonSet/#3", Needs::Button},
+    {"ButtonSet 4 (invitation)", "SettingPanel/ButtonSet/#4", Needs::Button},
+    {"SesToggle", "SettingPanel/SesToggle", Needs::Toggle},
+    // Disconnection and ban.
+    {"DisconPanel", "DisconPanel", Needs::Fading},
+    {"DisconPanel reconnect", "DisconPanel/#1", Needs::Button},
+    {"DisconPanel turning animation", "DisconPanel/#2", Needs::Image},
+    {"BannedPanel", "BannedPanel", Needs::Node},
+    {"BannedPanel label", "BannedPanel/#1", Needs::Label},
+};
+
+void PrintTo(const Binding& b, std::ostream* os) {
+    *os << b.field << " at " << b.path;
+}
+
+Node* resolve(Node& root, std::string_view path) {
+    Node* at = &root;
+    while (at && !path.empty()) {
+        const auto slash = path.find('/');
+        const std::string_view step = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+        if (step.starts_with('#')) {
+            int index = -1;
+            std::from_chars(step.data() + 1, step.data() + step.size(), index);
+            at = index >= 0 && index < at->childCount() ? at->child(index) : nullptr;
+        } else {
+            at = at->findPath(step);
+        }
+    }
+    return at;
+}
+
+class RealLayout : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        s_scene = new Scene;
+        s_layout = new Layout(Layout::load(
+            *s_scene, "main.yaml", {.assetDir = OKEY_SOURCE_DIR "/assets", .checkArt = true}));
+    }
+    static void TearDownTestSuite() {
+        delete s_layout;
+        delete s_scene;
+    }
+    Node& at(std::string_view path) {
+        Node* n = resolve(s_scene->root(), path);
+        if (!n) throw std::runtime_error("no node at " + std::string(path));
+        return *n;
+    }
+
+    static Scene* s_scene;
+    static Layout* s_layout;
+};
+Scene* RealLayout::s_scene = nullptr;
+Layout* RealLayout::s_layout = nullptr;
+
+class RealLayoutBindings : public RealLayout, public ::testing::WithParamInterface<Binding> {};
+
+TEST_P(RealLayoutBindings, PathHoldsWhatTheCodeNeeds) {
+    const Binding& b = GetParam();
+    Node* n = resolve(s_scene->root(), b.path);
+    ASSERT_NE(n, nullptr) << "the layout lacks " << b.path;
+    const std::string_view path = b.path;
+    const std::string_view last = path.substr(path.rfind('/') + 1);
+    if (!last.starts_with('#')) {
+        EXPECT_EQ(n->name(), b.field) << "a bound node carries its field's name";
+    }
+    switch (b.needs) {
+        case Needs::Node:
+            break;
+        case Needs::Screen:
+            EXPECT_EQ(n->parent(), &s_scene->root());
+            break;
+        case Needs::Fading:
+            EXPECT_NE(n->get<CanvasGroup>(), nullptr);
+            break;
+        case Needs::Button:
+            EXPECT_NE(n->get<Button>(), nullptr);
+            break;
+        case Needs::Toggle:
+            EXPECT_NE(n->get<Toggle>(), nullptr);
+            break;
+        case Needs::Label:
+            EXPECT_NE(n->get<Label>(), nullptr);
+            break;
+        case Needs::Image:
+            EXPECT_NE(n->get<Image>(), nullptr);
+            break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RealLayoutBindings, ::testing::ValuesIn(kBindings),
+                         [](const auto& info) { return "row" + std::to_string(info.index); });
+
+TEST_F(RealLayout, StartsOnTheLoginScreenWithEverythingElseHidden) {
+    EXPECT_TRUE(at("LOGINSCREEN").active());
+    EXPECT_TRUE(at("LOGINSCREEN/LoginLoading").active());
+    EXPECT_FALSE(at("LOGINSCREEN/FBLoginButton").active());
+    EXPECT_FALSE(at("LOGINSCREEN/GuestLoginButton").active());
+    for (const char* hidden :
+         {"LOBBYSCREEN", "VIREL", "SettingPanel", "DisconPanel", "BannedPanel"})
+        EXPECT_FALSE(at(hidden).active()) << hidden;
+    // The screens' order is their draw order; what covers every screen comes after them.
+    EXPECT_EQ(at("LOGINSCREEN").siblingIndex(), 0);
+    EXPECT_EQ(at("LOBBYSCREEN").siblingIndex(), 1);
+    EXPECT_EQ(at("VIREL").siblingIndex(), 2);
+    EXPECT_EQ(at("LOGINSCREEN/GuestLoginButton/Label").get<Label>()->text(), "Misafir Girişi");
+    EXPECT_EQ(at("LOGINSCREEN/FBLoginButton/Label").get<Label>()->text(), "Facebook ile Giriş");
+}
+
+TEST_F(RealLayout, SettingsShowThePlatformButtonsOnlyWhenTheCodeSaysSo) {
+    Node& set = at("SettingPanel/ButtonSet");
+    ASSERT_EQ(set.childCount(), 5);
+    EXPECT_TRUE(set.child(0)->active());
+    EXPECT_TRUE(set.child(1)->active());
+    EXPECT_TRUE(set.child(2)->active());
+    EXPECT_FALSE(set.child(3)->active()) << "shown on the web build only";
+    EXPECT_FALSE(set.child(4)->active()) << "shown on phones only";
+    EXPECT_FALSE(at("SettingPanel/SesToggle").get<Toggle>()->isOn())
+        << "each run starts with sound";
+}
+
+// The world rectangle of a node standing at `local` in its parent.
+Rect worldRectAt(Node& n, Vec3 local) {
+    const Vec3 saved = n.localPosition();
+    n.setLocalPosition(local);
+    const Rect r = n.rect();
+    const Vec2 a = n.localToWorld(r.min);
+    const Vec2 b = n.localToWorld(r.max);
+    n.setLocalPosition(saved);
+    return {{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)}};
+}
+
+TEST_F(RealLayout, NoticesRestOutsideTheCanvasAndShowInsideIt) {
+    const float halfW = Scene::kCanvasWidth / 2;
+    const float halfH = Scene::kCanvasHeight / 2;
+
+    Node& top = at("TopNoticeAnchor/ToastObj");
+    EXPECT_EQ(top.localPosition().y, 433);
+    EXPECT_GE(worldRectAt(top, {top.localPosition().x, 433, 0}).min.y, halfH);
+    const Rect topShown = worldRectAt(top, {top.localPosition().x, 342, 0});
+    EXPECT_LE(topShown.max.y, halfH);
+    EXPECT_GE(topShown.min.x, -halfW);
+    EXPECT_LE(topShown.max.x, halfW);
+
+    Node& side = at("SideNoticeAnchor/ToastObj2");
+    EXPECT_EQ(side.localPosition().x, -1199);
+    EXPECT_LE(worldRectAt(side, {-1199, side.localPosition().y, 0}).max.x, -halfW);
+    const Rect sideShown = worldRectAt(side, {-677, side.localPosition().y, 0});
+    EXPECT_GE(sideShown.min.x, -halfW);
+    EXPECT_LE(sideShown.max.y, halfH);
+    EXPECT_GE(sideShown.min.y, -halfH);
+}
+
+}  // namespace
+}  // namespace okey::ui::testing

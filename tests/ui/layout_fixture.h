@@ -1,0 +1,52 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/scene/scene.h"
+#include "ui/layout_loader.h"
+
+namespace okey::ui::testing {
+
+// A throw-away asset folder (ui/ and art/) for layouts written by the test itself.
+class LayoutFixture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        m_dir = std::filesystem::temp_directory_path() /
+                ("okey_layout_" + std::string(info->test_suite_name()) + "_" + info->name());
+        std::filesystem::remove_all(m_dir);
+        std::filesystem::create_directories(m_dir / "ui");
+        std::filesystem::create_directories(m_dir / "art");
+        art("art/tile");
+    }
+    void TearDown() override { std::filesystem::remove_all(m_dir); }
+
+    void file(const std::string& relative, const std::string& text) {
+        const auto path = m_dir / "ui" / relative;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path) << text;
+    }
+    void art(const std::string& key) {
+        std::ofstream(m_dir / (key + ".svg")) << "<svg xmlns=\"http://www.w3.org/2000/svg\"/>";
+    }
+    Layout load(const std::string& top = "main.yaml") {
+        return Layout::load(m_scene, top, {.assetDir = m_dir, .checkArt = true});
+    }
+    Node& node(const std::string& path) {
+        Node* n = m_scene.root().findPath(path);
+        if (!n) throw std::runtime_error("no node " + path);
+        return *n;
+    }
+    std::filesystem::path dir() const { return m_dir; }
+
+    Scene m_scene;
+
+  private:
+    std::filesystem::path m_dir;
+};
+
+}  // namespace okey::ui::testing
