@@ -1,11 +1,12 @@
 #include "platform/scene/canvas_group.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace okey {
 
 void CanvasGroup::setAlpha(float a) {
-    m_alpha = std::clamp(a, 0.f, 1.f);
+    m_alpha = std::isnan(a) ? 0.f : std::clamp(a, 0.f, 1.f);
     markSceneChanged();
 }
 

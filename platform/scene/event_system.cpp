@@ -34,12 +34,12 @@ Node* nearestHandler(Node* from) {
 // Runs `f` on every enabled handler of type H on the node. By index, and re-checked, because a
 // handler may add components or destroy the node.
 template <class H, class F>
-void execute(const NodeHandle& target, F f) {
+void execute(const NodeHandle& target, F f, bool evenDisabled = false) {
     Node* n = target.get();
     if (!n) return;
     for (size_t i = 0; i < n->components().size() && !n->isDestroyed(); ++i) {
         Component* c = n->components()[i].get();
-        if (!c->enabled()) continue;
+        if (!c->enabled() && !evenDisabled) continue;
         if (auto* h = dynamic_cast<H*>(c)) f(*h);
     }
 }
@@ -88,9 +88,7 @@ bool canSelect(const Node& n) {
 }  // namespace
 
 Node* EventSystem::hitTest(Vec2 at) const {
-    Affine2 above;
-    if (Node* p = m_root.parent()) above = p->worldTransform();
-    return hitNode(m_root, above, at);
+    return hitNode(m_root, Affine2{}, at);
 }
 
 void EventSystem::moveTo(Vec2 at) {
@@ -223,7 +221,9 @@ void EventSystem::setSelectedElement(Node* node) {
     if (next == m_selected) return;
     const NodeHandle previous = m_selected;
     m_selected = next;
-    execute<SelectHandler>(previous, [](SelectHandler& h) { h.onDeselect(); });
+    // A field disabled while focused still hears that it lost the focus, so its edit ends.
+    execute<SelectHandler>(
+        previous, [](SelectHandler& h) { h.onDeselect(); }, true);
     if (m_selected == next) execute<SelectHandler>(next, [](SelectHandler& h) { h.onSelect(); });
 }
 
@@ -231,7 +231,7 @@ InputField* EventSystem::focusedInput() const {
     Node* n = m_selected.get();
     if (!n) return nullptr;
     auto* f = n->get<InputField>();
-    return f && f->isFocused() ? f : nullptr;
+    return f && f->isFocused() && f->isActiveAndEnabled() ? f : nullptr;
 }
 
 void EventSystem::textInput(const std::string& utf8) {

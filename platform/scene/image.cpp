@@ -1,6 +1,7 @@
 #include "platform/scene/image.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace okey {
 
@@ -20,7 +21,7 @@ void Image::setFillMethod(FillMethod m) {
 }
 
 void Image::setFillAmount(float amount) {
-    m_fillAmount = std::clamp(amount, 0.f, 1.f);
+    m_fillAmount = std::isnan(amount) ? 0.f : std::clamp(amount, 0.f, 1.f);
     markSceneChanged();
 }
 

@@ -98,8 +98,8 @@ class Node : public std::enable_shared_from_this<Node> {
     Node* find(std::string_view name) const;      // first descendant with that name, depth first
     Node* findPath(std::string_view path) const;  // "a/b/c" through children by name
     Node& addChild(std::string name);
-    // Null detaches the node (the caller then owns it through a shared_ptr or loses it).
-    // Keeping the world position also keeps the world rotation and scale.
+    // Null means the canvas (the scene's root). Keeping the world position also keeps the world
+    // rotation and scale. Throws std::invalid_argument for a parent inside this node's subtree.
     void setParent(Node* parent, bool keepWorldPosition = true);
     bool isDescendantOf(const Node& ancestor) const;  // strictly below it
     int siblingIndex() const;                         // 0 for a node without parent
