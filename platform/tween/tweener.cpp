@@ -55,10 +55,16 @@ void Tweener::dropEnded() {
             if (kept != i) m_tweens[kept] = std::move(t);
             ++kept;
         } else {
-            t->releaseCallbacks();
+            m_ended.push_back(std::move(t));
         }
     }
     m_tweens.resize(kept);
+    // Released only now that the list is whole again: freeing a callback's captures may run
+    // code that calls back into this tweener.
+    auto ended = std::move(m_ended);
+    for (auto& t : ended) t->releaseCallbacks();
+    ended.clear();
+    if (m_ended.empty()) m_ended = std::move(ended);  // keeps the capacity for the next frame
 }
 
 Tween& Tweener::add(TweenTarget target, Tween::Motion motion, double duration) {

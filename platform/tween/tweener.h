@@ -19,7 +19,9 @@ class ScrollView;
 // The tween engine of the UI thread. Factories start a tween at once (it moves from the next
 // update on) and return it for chaining:
 //     tweener.localMove(panel, {0, 560, 0}, 0.3f).ease(Ease::OutBack).onComplete(hide);
-// Durations and delays are seconds (finite, >= 0; otherwise std::invalid_argument).
+// Durations and delays are seconds (finite, >= 0; otherwise std::invalid_argument). Target nodes
+// must be owned through a shared_ptr, as every node of a scene is (std::invalid_argument
+// otherwise).
 //
 // Tweens advance in creation order, so tweens that finish in the same update complete in that
 // order. Callbacks may start or kill tweens, their own included: tweens started during an update
@@ -77,6 +79,7 @@ class Tweener {
     void dropEnded();
 
     std::vector<std::shared_ptr<Tween>> m_tweens;
+    std::vector<std::shared_ptr<Tween>> m_ended;
     bool m_updating = false;
 };
 

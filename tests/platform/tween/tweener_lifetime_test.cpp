@@ -142,6 +142,26 @@ TEST_F(Lifetime, RestartFromTheOwnCompletionKeepsTheTweenAlive) {
     EXPECT_EQ(node->localPosition(), (Vec3{165, 272, 0}));
 }
 
+// Freeing an ended tween's callbacks can run destructors that reach the tweener again.
+TEST_F(Lifetime, CapturesFreedWithAnEndedTweenMayCallTheTweener) {
+    struct KillsOnDestruction {
+        Tweener& tweener;
+        Node& node;
+        ~KillsOnDestruction() {
+            tweener.killAll(node);
+            tweener.scale(node, 2.f, 1);
+        }
+    };
+    auto guard = std::make_shared<KillsOnDestruction>(tweener, *node);
+    tweener.localMove(*node, {1, 0, 0}, 0.1).onComplete([guard] {});
+    tweener.rotateZ(*node, 90, 5);
+    guard.reset();
+    step(0.1);
+    EXPECT_EQ(tweener.activeCount(), 1);  // the turn was killed, the new scale runs
+    step(1);
+    EXPECT_EQ(node->localScale(), (Vec3{2, 2, 2}));
+}
+
 TEST_F(Lifetime, AThrowingCallbackDoesNotStopTheOthers) {
     auto other = std::make_shared<Node>("other");
     tweener.delayedCall(0.1, [] { throw std::runtime_error("boom"); });
