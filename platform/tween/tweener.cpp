@@ -175,6 +175,18 @@ int Tweener::killAll(Node& node, bool complete) {
     return killed;
 }
 
+int Tweener::rewindAll(Node& node) {
+    int rewound = 0;
+    for (std::size_t i = 0; i < m_tweens.size(); ++i) {
+        Tween* t = m_tweens[i].get();
+        if (t->isActive() && t->targetNode() == &node) {
+            t->rewind();
+            ++rewound;
+        }
+    }
+    return rewound;
+}
+
 int Tweener::killAll(bool complete) {
     int killed = 0;
     const std::size_t count = m_tweens.size();

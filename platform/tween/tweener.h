@@ -67,6 +67,9 @@ class Tweener {
 
     // Kills every tween of the node and of its components; returns how many.
     int killAll(Node& node, bool complete = false);
+    // Rewinds every tween of the node and of its components (each back to its start and paused);
+    // returns how many. A press pulse rewinds the last one this way before it punches again.
+    int rewindAll(Node& node);
     int killAll(bool complete = false);
     int activeCount() const;
 

@@ -43,6 +43,24 @@ TEST_F(Punch, SwingsShrinkAlternateAndLengthen) {
     EXPECT_EQ(tweener.activeCount(), 0);
 }
 
+// Pressing again mid-pulse: rewinding the node's tweens puts the scale back before the next punch,
+// so pulses never drift, and the rewound pulse, which nothing can reach, goes away.
+TEST_F(Punch, ARewoundPulseLeavesTheScaleWhereItStarted) {
+    auto press = [&] {
+        tweener.rewindAll(*node);
+        tweener.punchScale(*node, {-0.1f, -0.1f, 0}, 0.25, 10, 1);
+    };
+    press();
+    step(0.05);
+    press();
+    EXPECT_EQ(node->localScale(), (Vec3{1, 1, 1}));
+    step(0.05);
+    EXPECT_LT(node->localScale().x, 1);
+    EXPECT_EQ(tweener.activeCount(), 1);
+    run(0.25);
+    EXPECT_EQ(node->localScale(), (Vec3{1, 1, 1}));
+}
+
 TEST(PunchPath, CountsSwingsFromVibratoAndDuration) {
     EXPECT_EQ(PunchPath({0, 6, 0}, 0.7f, 0, 1).segmentCount(), 2);  // the turn pulse of a seat
     EXPECT_EQ(PunchPath({1, 0, 0}, 0.7f, 10, 1).segmentCount(), 7);
