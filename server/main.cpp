@@ -1,6 +1,79 @@
-#include <cstdio>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/signal_set.hpp>
+#include <boost/asio/ssl/context.hpp>
+#include <iostream>
+#include <random>
+#include <thread>
+#include <vector>
 
-int main() {
-    std::puts("okey-server");
+#include "server/config/options.h"
+#include "server/lobby/bot_roster.h"
+#include "server/lobby/hub.h"
+#include "server/net/listener.h"
+#include "server/store/database.h"
+#include "server/tls/certificates.h"
+
+using namespace okey::server;
+
+namespace {
+
+int serve(const Options& options) {
+    CertificatePaths certificates{options.dataDir / "ca.pem", options.certFile, options.keyFile};
+    if (options.certFile.empty()) {
+        certificates = ensureLocalCertificates(options.dataDir);
+        std::cout << "certificate authority: " << certificates.caCert.string()
+                  << " (give it to the client as its CA file)" << std::endl;
+    }
+    boost::asio::ssl::context tls(boost::asio::ssl::context::tls_server);
+    tls.set_options(boost::asio::ssl::context::default_workarounds |
+                    boost::asio::ssl::context::no_sslv2 | boost::asio::ssl::context::no_sslv3 |
+                    boost::asio::ssl::context::no_tlsv1 | boost::asio::ssl::context::no_tlsv1_1 |
+                    boost::asio::ssl::context::single_dh_use);
+    tls.use_certificate_chain_file(certificates.serverCert.string());
+    tls.use_private_key_file(certificates.serverKey.string(), boost::asio::ssl::context::pem);
+
+    Database db(options.dataDir / "okey.sqlite");
+    if (const int recovered = db.recoverOpenHands(); recovered > 0) {
+        std::cout << "returned the pots of " << recovered << " unfinished hands" << std::endl;
+    }
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const int threads =
+        options.threads > 0 ? options.threads : static_cast<int>(std::min(cores, 8u));
+    boost::asio::io_context io(threads);
+    BotRoster bots(db, options.seed.value_or(std::random_device{}()));
+    Hub hub(io.get_executor(), db, options, bots);
+
+    const auto address = boost::asio::ip::make_address(options.bindAddress);
+    auto listener = std::make_shared<Listener>(
+        io, tls, hub, boost::asio::ip::tcp::endpoint(address, options.port));
+    listener->run();
+    std::cout << "listening on wss://" << options.bindAddress << ":" << listener->port()
+              << std::endl;
+
+    boost::asio::signal_set signals(io, SIGINT, SIGTERM);
+    signals.async_wait([&](auto, int) { io.stop(); });
+    std::vector<std::thread> pool;
+    for (int i = 1; i < threads; ++i) pool.emplace_back([&io] { io.run(); });
+    io.run();
+    for (auto& t : pool) t.join();
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        auto options = loadOptions(std::vector<std::string>(argv + 1, argv + argc));
+        if (!options) {
+            std::cout << usageText();
+            return 0;
+        }
+        return serve(*options);
+    } catch (const UsageError& e) {
+        std::cerr << "okey-server: " << e.what() << "\n" << usageText();
+        return 2;
+    } catch (const std::exception& e) {
+        std::cerr << "okey-server: " << e.what() << std::endl;
+        return 1;
+    }
 }

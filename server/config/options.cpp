@@ -1,0 +1,216 @@
+#include "server/config/options.h"
+
+#include <openssl/rand.h>
+
+#include <algorithm>
+#include <boost/json.hpp>
+#include <charconv>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace okey::server {
+namespace {
+
+namespace json = boost::json;
+
+template <typename T>
+T parseNumber(const std::string& flag, const std::string& text, T low, T high) {
+    T value{};
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || end != text.data() + text.size() || value < low || value > high) {
+        std::ostringstream out;
+        out << flag << ": '" << text << "' is not a number from " << low << " to " << high;
+        throw UsageError(out.str());
+    }
+    return value;
+}
+
+double parseSeconds(const std::string& flag, const std::string& text) {
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (text.empty() || end != text.c_str() + text.size() || !(value >= 0) || value > 3600) {
+        throw UsageError(flag + ": '" + text + "' is not a number of seconds from 0 to 3600");
+    }
+    return value;
+}
+
+struct Flags {
+    std::map<std::string, std::string> values;
+    bool help = false;
+};
+
+Flags parseFlags(const std::vector<std::string>& args) {
+    static const std::vector<std::string> known = {
+        "--port", "--data-dir", "--bot-delay", "--bot-pace", "--turn-seconds",
+        "--seed", "--cert",     "--key",       "--bind",     "--threads"};
+    Flags flags;
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string name = args[i];
+        if (name == "--help" || name == "-h") {
+            flags.help = true;
+            continue;
+        }
+        std::optional<std::string> value;
+        if (auto eq = name.find('='); eq != std::string::npos && name.starts_with("--")) {
+            value = name.substr(eq + 1);
+            name = name.substr(0, eq);
+        }
+        if (std::find(known.begin(), known.end(), name) == known.end()) {
+            throw UsageError("unknown flag '" + name + "' (see --help)");
+        }
+        if (!value) {
+            if (i + 1 >= args.size()) throw UsageError(name + " needs a value");
+            value = args[++i];
+        }
+        flags.values[name] = *value;
+    }
+    return flags;
+}
+
+std::string randomToken() {
+    unsigned char bytes[24];
+    if (RAND_bytes(bytes, sizeof bytes) != 1) throw std::runtime_error("no random bytes");
+    static const char* hex = "0123456789abcdef";
+    std::string token;
+    for (unsigned char b : bytes) {
+        token += hex[b >> 4];
+        token += hex[b & 15];
+    }
+    return token;
+}
+
+void applySettingsFile(Options& options, const std::filesystem::path& file) {
+    std::ifstream in(file);
+    if (!in) return;
+    std::stringstream text;
+    text << in.rdbuf();
+    boost::system::error_code ec;
+    json::value parsed = json::parse(text.str(), ec);
+    if (ec || !parsed.is_object()) {
+        throw UsageError(file.string() + ": not a JSON object");
+    }
+    const auto& o = parsed.as_object();
+    auto number = [&](const char* key) -> std::optional<double> {
+        auto* v = o.if_contains(key);
+        if (!v) return std::nullopt;
+        if (!v->is_number()) throw UsageError(file.string() + ": '" + key + "' must be a number");
+        return v->to_number<double>();
+    };
+    auto text_ = [&](const char* key) -> std::optional<std::string> {
+        auto* v = o.if_contains(key);
+        if (!v) return std::nullopt;
+        if (!v->is_string()) throw UsageError(file.string() + ": '" + key + "' must be a text");
+        return std::string(v->as_string());
+    };
+    if (auto v = number("port")) options.port = static_cast<uint16_t>(*v);
+    if (auto v = text_("bind")) options.bindAddress = *v;
+    if (auto v = number("bot_delay")) options.botDelaySeconds = *v;
+    if (auto v = number("bot_pace")) options.botPaceSeconds = *v;
+    if (auto v = number("turn_seconds")) options.turnSeconds = static_cast<int>(*v);
+    if (auto v = number("seed")) options.seed = static_cast<uint64_t>(*v);
+    if (auto v = text_("cert")) options.certFile = *v;
+    if (auto v = text_("key")) options.keyFile = *v;
+    if (auto v = text_("picture_token")) options.pictureToken = *v;
+    if (auto* tokens = o.if_contains("social_tokens")) {
+        if (!tokens->is_object()) throw UsageError(file.string() + ": 'social_tokens' must map");
+        for (const auto& [token, who] : tokens->as_object()) {
+            const auto* id = who.is_object() ? who.as_object().if_contains("id") : nullptr;
+            const auto* name = who.is_object() ? who.as_object().if_contains("name") : nullptr;
+            if (!id || !id->is_number() || !name || !name->is_string()) {
+                throw UsageError(file.string() + ": each social token needs an id and a name");
+            }
+            SocialIdentity identity{id->to_number<uint64_t>(), std::string(name->as_string())};
+            if (identity.socialId <= 3000000) {
+                throw UsageError(file.string() + ": social ids are above 3000000");
+            }
+            options.socialTokens[std::string(token)] = identity;
+        }
+    }
+}
+
+// A fresh data folder gets a settings file with its own picture-service token, so no key is
+// built into the program.
+void ensurePictureToken(Options& options, const std::filesystem::path& file) {
+    if (!options.pictureToken.empty()) return;
+    options.pictureToken = randomToken();
+    json::object settings;
+    std::ifstream in(file);
+    if (in) {
+        std::stringstream text;
+        text << in.rdbuf();
+        boost::system::error_code ec;
+        auto parsed = json::parse(text.str(), ec);
+        if (!ec && parsed.is_object()) settings = parsed.as_object();
+    }
+    settings["picture_token"] = options.pictureToken;
+    std::ofstream out(file, std::ios::trunc);
+    out << json::serialize(settings) << "\n";
+    out.close();
+    std::filesystem::permissions(
+        file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+}  // namespace
+
+std::filesystem::path defaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+        return std::filesystem::path(xdg) / "okey-server";
+    }
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        return std::filesystem::path(home) / ".local/share/okey-server";
+    }
+    return "okey-server-data";
+}
+
+std::string usageText() {
+    return "usage: okey-server [flags]\n"
+           "  --port N            port of the wss service (default 2096; 0 picks a free one)\n"
+           "  --bind ADDR         address to listen on (default 127.0.0.1)\n"
+           "  --data-dir DIR      accounts, certificates and settings.json (CA: DIR/ca.pem)\n"
+           "  --bot-delay SECONDS how long a player waits alone before bots sit (default 5)\n"
+           "  --bot-pace SECONDS  bots' thinking time per move (default 1.5)\n"
+           "  --turn-seconds N    length of every turn (default 15 on fast tables, else 25)\n"
+           "  --seed N            shuffle from a fixed seed, to replay games\n"
+           "  --cert FILE --key FILE  serve this certificate instead of the own CA's\n"
+           "  --threads N         worker threads (default: one per core, at most 8)\n"
+           "  --help              this text\n";
+}
+
+std::optional<Options> loadOptions(const std::vector<std::string>& args) {
+    Flags flags = parseFlags(args);
+    if (flags.help) return std::nullopt;
+    Options options;
+    auto flag = [&](const char* name) -> const std::string* {
+        auto it = flags.values.find(name);
+        return it == flags.values.end() ? nullptr : &it->second;
+    };
+    options.dataDir =
+        flag("--data-dir") ? std::filesystem::path(*flag("--data-dir")) : defaultDataDir();
+    if (options.dataDir.empty()) throw UsageError("--data-dir: needs a folder");
+    std::error_code ec;
+    std::filesystem::create_directories(options.dataDir, ec);
+    if (ec) throw UsageError("--data-dir: cannot create " + options.dataDir.string());
+    const auto settingsFile = options.dataDir / "settings.json";
+    applySettingsFile(options, settingsFile);
+    if (auto* v = flag("--port")) options.port = parseNumber<uint16_t>("--port", *v, 0, 65535);
+    if (auto* v = flag("--bind")) options.bindAddress = *v;
+    if (auto* v = flag("--bot-delay")) options.botDelaySeconds = parseSeconds("--bot-delay", *v);
+    if (auto* v = flag("--bot-pace")) options.botPaceSeconds = parseSeconds("--bot-pace", *v);
+    if (auto* v = flag("--turn-seconds")) {
+        options.turnSeconds = parseNumber<int>("--turn-seconds", *v, 1, 600);
+    }
+    if (auto* v = flag("--seed")) {
+        options.seed = parseNumber<uint64_t>("--seed", *v, 0, UINT64_MAX);
+    }
+    if (auto* v = flag("--threads")) options.threads = parseNumber<int>("--threads", *v, 1, 64);
+    if (auto* v = flag("--cert")) options.certFile = *v;
+    if (auto* v = flag("--key")) options.keyFile = *v;
+    if (options.certFile.empty() != options.keyFile.empty()) {
+        throw UsageError("--cert and --key go together");
+    }
+    ensurePictureToken(options, settingsFile);
+    return options;
+}
+
+}  // namespace okey::server

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace okey::server {
+
+// A social login token the server accepts, standing in for the social network locally.
+struct SocialIdentity {
+    uint64_t socialId = 0;  // above 3,000,000
+    std::string name;
+};
+
+struct Options {
+    std::string bindAddress = "127.0.0.1";
+    uint16_t port = 2096;
+    std::filesystem::path dataDir;
+    double botDelaySeconds = 5.0;  // a human alone at a table waits this long before bots sit
+    double botPaceSeconds = 1.5;   // a bot's thinking time per move
+    int turnSeconds = 0;           // 0: 15 s on a fast table, 25 s otherwise
+    double turnGraceSeconds = 2.0;
+    std::optional<uint64_t> seed;
+    std::filesystem::path certFile;  // both empty: the server's own CA issues one
+    std::filesystem::path keyFile;
+    std::string pictureToken;  // access token of the picture service
+    std::map<std::string, SocialIdentity> socialTokens;
+    int threads = 0;  // 0: one per core, at most 8
+};
+
+class UsageError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+std::string usageText();
+
+// Flags win over the settings file (DATA_DIR/settings.json), which wins over the defaults.
+// Returns nullopt when --help was asked for. Throws UsageError on a bad flag or value.
+std::optional<Options> loadOptions(const std::vector<std::string>& args);
+
+std::filesystem::path defaultDataDir();
+
+}  // namespace okey::server

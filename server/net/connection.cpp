@@ -1,0 +1,108 @@
+#include "server/net/connection.h"
+
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
+#include <boost/beast/websocket.hpp>
+#include <optional>
+
+#include "server/lobby/hub.h"
+#include "server/net/ws_session.h"
+#include "server/picture/picture_service.h"
+
+namespace okey::server {
+namespace {
+
+namespace beast = boost::beast;
+namespace http = beast::http;
+
+bool isPlainHost(std::string_view host) {
+    if (host.empty() || host.size() > 100) return false;
+    for (char c : host) {
+        const bool ok = std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' ||
+                        c == ':' || c == '[' || c == ']';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+// The TLS handshake and the first request of a connection; also serves plain HTTPS GETs of
+// the picture service on the same port.
+class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
+  public:
+    HttpConnection(boost::asio::ip::tcp::socket socket, boost::asio::ssl::context& tls, Hub& hub,
+                   uint16_t port)
+        : m_stream(std::move(socket), tls), m_hub(hub), m_port(port) {}
+
+    void run() {
+        beast::get_lowest_layer(m_stream).expires_after(std::chrono::seconds(15));
+        m_stream.async_handshake(boost::asio::ssl::stream_base::server,
+                                 [self = shared_from_this()](beast::error_code ec) {
+                                     if (!ec) self->read();
+                                 });
+    }
+
+  private:
+    void read() {
+        m_parser.emplace();
+        m_parser->header_limit(8 * 1024);
+        m_parser->body_limit(8 * 1024);
+        beast::get_lowest_layer(m_stream).expires_after(std::chrono::seconds(30));
+        http::async_read(m_stream, m_buffer, *m_parser,
+                         [self = shared_from_this()](beast::error_code ec, size_t) {
+                             if (ec) return self->shutdown();
+                             self->onRequest(self->m_parser->release());
+                         });
+    }
+
+    void onRequest(http::request<http::string_body> request) {
+        if (beast::websocket::is_upgrade(request)) {
+            std::make_shared<WsSession>(std::move(m_stream), m_hub)->run(std::move(request));
+            return;
+        }
+        auto response = std::make_shared<http::response<http::string_body>>();
+        response->version(request.version());
+        response->keep_alive(request.keep_alive());
+        response->set(http::field::server, "okey-server");
+        if (request.method() != http::verb::get) {
+            response->result(http::status::method_not_allowed);
+        } else {
+            const std::string host(request[http::field::host]);
+            const std::string origin =
+                "https://" + (isPlainHost(host) ? host : "127.0.0.1:" + std::to_string(m_port));
+            const HttpReply reply =
+                servePicture(request.target(), origin, m_hub.options().pictureToken);
+            response->result(static_cast<http::status>(reply.status));
+            response->set(http::field::content_type, reply.contentType);
+            response->body() = reply.body;
+        }
+        response->prepare_payload();
+        http::async_write(m_stream, *response,
+                          [self = shared_from_this(), response](beast::error_code ec, size_t) {
+                              if (ec || !response->keep_alive()) return self->shutdown();
+                              self->read();
+                          });
+    }
+
+    void shutdown() {
+        beast::get_lowest_layer(m_stream).expires_after(std::chrono::seconds(5));
+        m_stream.async_shutdown([self = shared_from_this()](beast::error_code) {
+            beast::get_lowest_layer(self->m_stream).close();
+        });
+    }
+
+    beast::ssl_stream<beast::tcp_stream> m_stream;
+    Hub& m_hub;
+    uint16_t m_port;
+    beast::flat_buffer m_buffer;
+    std::optional<http::request_parser<http::string_body>> m_parser;
+};
+
+}  // namespace
+
+void startConnection(boost::asio::ip::tcp::socket socket, boost::asio::ssl::context& tls, Hub& hub,
+                     uint16_t port) {
+    std::make_shared<HttpConnection>(std::move(socket), tls, hub, port)->run();
+}
+
+}  // namespace okey::server

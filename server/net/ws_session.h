@@ -1,0 +1,47 @@
+#pragma once
+
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
+#include <boost/beast/websocket.hpp>
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "server/lobby/client_session.h"
+#include "server/net/rate_limit.h"
+
+namespace okey::server {
+
+class Hub;
+
+// One game connection: the WebSocket over TLS, its write queue and its limits. Every handler
+// runs on the connection's strand.
+class WsSession : public Transport, public std::enable_shared_from_this<WsSession> {
+  public:
+    using Stream = boost::beast::ssl_stream<boost::beast::tcp_stream>;
+
+    WsSession(Stream&& stream, Hub& hub);
+    void run(boost::beast::http::request<boost::beast::http::string_body> upgrade);
+
+    void deliver(std::string frame) override;
+    void disconnect() override;
+
+  private:
+    void read();
+    void onRead(boost::beast::error_code ec, size_t bytes);
+    void write();
+    void onWrite(boost::beast::error_code ec);
+    void finish(const char* step, boost::beast::error_code ec);
+
+    boost::beast::websocket::stream<Stream> m_ws;
+    Hub& m_hub;
+    boost::beast::flat_buffer m_buffer;
+    std::deque<std::string> m_queue;
+    std::shared_ptr<ClientSession> m_client;
+    RateLimit m_rate{20.0, 40.0};
+    bool m_finished = false;
+    bool m_closing = false;
+};
+
+}  // namespace okey::server

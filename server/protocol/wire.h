@@ -1,0 +1,79 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "server/game/tiles.h"
+
+namespace okey::server {
+
+struct Account;
+
+// Every frame the server sends is built here, each wire text once.
+namespace wire {
+
+struct SeatEntry {
+    int seat = 0;
+    std::string name;
+    int64_t chips = 0;
+    uint64_t uid = 0;
+    int64_t pid = 0;
+};
+
+struct SpectatorEntry {
+    std::string name;
+    int64_t chips = 0;
+    uint64_t uid = 0;
+    int64_t pid = 0;
+};
+
+struct TableEntry {
+    int64_t id = 0;
+    std::string name;
+    int players = 0;
+    int64_t stake = 0;
+    int64_t pot = 0;
+    bool fast = false;
+    bool indicator = false;
+    bool running = false;
+    bool dual = false;
+};
+
+struct ScoreEntry {
+    int seat = 0;
+    int64_t chips = 0;
+    int64_t pid = 0;
+};
+
+std::string com(const char* code);
+std::string toast(const std::string& text);
+std::string online(int64_t count);
+std::string roomCounts(const std::array<int64_t, 6>& counts);
+std::string loginReply(const Account& account);
+std::string nameSaved(const std::string& name);
+std::string gameList(const std::vector<TableEntry>& tables);
+std::string players(const std::vector<SeatEntry>& seated, int turn);
+std::string spectators(const std::vector<SpectatorEntry>& watching);
+std::string handStart(TileId indicator, int64_t stake, int64_t pot);
+std::string snapshot(TileId indicator, int64_t stake, int64_t pot, size_t pile, int turn);
+std::string rack(const std::vector<TileId>& tiles);
+std::string rehand(const std::vector<TileId>& tiles);
+std::string turn(int seat);
+std::string ownDraw(TileId tile, int seat);
+std::string otherDraw(int seat);
+std::string taken(int seat, TileId tile);
+std::string discarded(TileId tile, int from, int next);
+std::string autoDiscard(TileId tile);
+std::string indicatorBonus(const std::string& name, int64_t amount, int64_t pot, int seat);
+std::string goingPairs(const std::string& name, int seat);
+std::string alreadyPairs(const std::string& name, int seat);
+std::string pairsWin(int64_t amount, const std::string& name);
+std::string shownHand(const std::vector<std::vector<TileId>>& groups, TileId finishing, int seat);
+std::string scores(const std::vector<ScoreEntry>& entries);
+std::string chat(int seat, const std::string& name, const std::string& line);
+std::string pot(int64_t amount);
+
+}  // namespace wire
+}  // namespace okey::server

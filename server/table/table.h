@@ -1,0 +1,144 @@
+#pragma once
+
+#include <array>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "server/config/options.h"
+#include "server/game/hand.h"
+#include "server/game/solver.h"
+#include "server/protocol/request.h"
+#include "server/protocol/wire.h"
+#include "server/table/member.h"
+
+namespace okey::server {
+
+class Database;
+class BotRoster;
+
+struct TableSettings {
+    int64_t id = 0;
+    int room = 1;
+    int64_t stake = 0;
+    bool fast = false;       // "seri": shorter turns
+    bool indicator = false;  // "gostergeli": the indicator bonus is paid
+    bool dual = false;       // two players, seats 1 and 3
+    std::string name;
+};
+
+struct TableServices {
+    Database& db;
+    const Options& options;
+    BotRoster& bots;
+    std::function<void(int64_t tableId)> closed;
+};
+
+// One table: its seats, spectators and the hand in play. Everything runs on the table's own
+// strand; the public calls only post there, so callers on any thread are safe.
+class Table : public std::enable_shared_from_this<Table> {
+  public:
+    using Executor = boost::asio::strand<boost::asio::any_io_executor>;
+
+    Table(boost::asio::any_io_executor executor, TableSettings settings, TableServices services);
+
+    const TableSettings& settings() const { return m_settings; }
+    wire::TableEntry summary() const;
+
+    void create(Member creator);
+    void join(Member spectator);
+    void leave(int64_t account, bool answer);
+    void request(int64_t account, Request request);
+
+  private:
+    struct Seat {
+        std::optional<Member> member;
+        bool autoplay = false;  // a bot plays the seat for the rest of the hand
+        int missedTurns = 0;
+        bool goingPairs = false;
+        bool showedIndicator = false;
+    };
+
+    using Clock = std::chrono::steady_clock;
+
+    // membership (table.cpp)
+    void doJoin(Member spectator);
+    void doLeave(int64_t account, bool answer);
+    void doRequest(int64_t account, const Request& request);
+    void takeSeat(int64_t account, const boost::json::value& seat);
+    void sendChat(int64_t account, const boost::json::value& line);
+    int seatOf(int64_t account) const;
+    Member* spectator(int64_t account);
+    std::vector<int> seatNumbers() const;
+    std::vector<int> occupiedSeats() const;
+    int humanCount() const;
+    void broadcast(const std::string& frame);
+    void sendTo(int seat, const std::string& frame);
+    void sendPlayers();
+    void sendSpectators();
+    void refreshSummary();
+    void close();
+    Member botMember();
+    void releaseBot(const Member& member);
+
+    // the hand (table_hand.cpp)
+    void requestStart(int64_t account);
+    void startHand();
+    void startTurn();
+    void onMove(int seat, const boost::json::value& tile);
+    void drawFor(int seat);
+    void takeFor(int seat);
+    void discardFor(int seat, TileId tile);
+    void afterDiscard(int seat, TileId tile);
+    void declare(int seat, const Request& request);
+    void goPairs(int seat);
+    void finishHand(int seat, std::vector<std::vector<TileId>> groups, TileId finishing,
+                    FinishKind kind);
+    void endWithoutWinner();
+    void settle(std::vector<std::pair<int64_t, int64_t>> credits,
+                const std::vector<std::pair<int64_t, int64_t>>& transfers,
+                std::optional<int64_t> winner);
+    void sendScores();
+    void payIndicatorBonus(int seat);
+    void replaceWithBot(int seat);
+
+    // clocks and bots (table_bots.cpp)
+    std::chrono::milliseconds turnLength() const;
+    void armTurnClock();
+    void onTurnClock(uint64_t token);
+    void onTurnHint(int seat);
+    void timeOut(int seat);
+    bool playedByBot(int seat) const;
+    void scheduleBotMove();
+    void botMove(uint64_t token);
+    void considerBots();
+    void seatBots();
+
+    Executor m_strand;
+    TableSettings m_settings;
+    TableServices m_services;
+    std::array<Seat, 5> m_seats;  // 1..4
+    std::vector<Member> m_spectators;
+    std::optional<Hand> m_hand;
+    int64_t m_handId = 0;
+    int64_t m_pot = 0;
+    int64_t m_handsPlayed = 0;
+    int m_lastFirstSeat = 0;
+    std::vector<std::pair<int, int64_t>> m_stakesPaid;  // seat and account of each stake
+    uint64_t m_turnToken = 0;
+    Clock::time_point m_turnStarted;
+    boost::asio::steady_timer m_turnTimer;
+    boost::asio::steady_timer m_botTimer;
+    boost::asio::steady_timer m_arrivalTimer;
+    bool m_closed = false;
+
+    mutable std::mutex m_summaryMutex;
+    wire::TableEntry m_summary;
+};
+
+}  // namespace okey::server

@@ -1,0 +1,314 @@
+#include <algorithm>
+
+#include "server/game/bot.h"
+#include "server/game/declaration.h"
+#include "server/game/shuffle.h"
+#include "server/store/database.h"
+#include "server/table/table.h"
+
+namespace okey::server {
+namespace {
+
+TileId twinOf(TileId tile) {
+    return tile <= 52 ? tile + 52 : tile - 52;
+}
+
+const char* moveErrorToast(MoveError error) {
+    switch (error) {
+        case MoveError::mustDrawFirst:
+            return "Taş almanız gerekiyor.";
+        case MoveError::alreadyDrew:
+            return "Önce bir taş atmalısınız.";
+        case MoveError::noSuchTile:
+            return "Bu taş elinizde yok.";
+        case MoveError::nothingToTake:
+            return "Alınacak taş yok.";
+        default:
+            return "";  // out of turn: the client already keeps a person from it
+    }
+}
+
+void refuse(MoveError error) {
+    if (error != MoveError::none) throw BadRequest("move refused", moveErrorToast(error));
+}
+
+std::vector<std::vector<TileId>> readGroups(const boost::json::value& value) {
+    if (!value.is_array() || value.as_array().size() > 15) throw BadRequest("hand: groups");
+    std::vector<std::vector<TileId>> groups;
+    for (const auto& g : value.as_array()) {
+        if (!g.is_array() || g.as_array().size() > 15) throw BadRequest("hand: a group");
+        std::vector<TileId> group;
+        for (const auto& t : g.as_array()) {
+            const int64_t id = readInteger(t, "hand: tile");
+            if (!isValidTile(static_cast<int>(id)) || id != static_cast<int>(id)) {
+                throw BadRequest("hand: tile id");
+            }
+            group.push_back(static_cast<TileId>(id));
+        }
+        groups.push_back(std::move(group));
+    }
+    return groups;
+}
+
+}  // namespace
+
+void Table::requestStart(int64_t) {
+    if (m_hand || occupiedSeats().size() < 2) return;
+    startHand();
+}
+
+void Table::startHand() {
+    const int64_t stake = m_settings.stake;
+    for (int seat : occupiedSeats()) {
+        Member& m = *m_seats[seat].member;
+        m.chips = m_services.db.balance(m.account);
+        if (m.chips >= stake) continue;
+        if (m.bot) {
+            m.chips =
+                m_services.db.grant(m.account, std::max<int64_t>(stake * 20, 1000000), "bot_topup");
+            continue;
+        }
+        // Someone who can no longer pay the stake stands up and watches.
+        if (m.peer) m.peer->send(wire::toast("Yetersiz puan"));
+        m_spectators.push_back(m);
+        m_seats[seat] = Seat{};
+    }
+    const auto seats = occupiedSeats();
+    if (seats.size() < 2) {
+        sendPlayers();
+        sendSpectators();
+        refreshSummary();
+        considerBots();
+        return;
+    }
+    std::vector<HandStake> stakes;
+    m_stakesPaid.clear();
+    for (int seat : seats) {
+        stakes.push_back({m_seats[seat].member->account, stake});
+        m_stakesPaid.emplace_back(seat, m_seats[seat].member->account);
+    }
+    m_handId = m_services.db.openHand(m_settings.id, stakes);
+    for (int seat : seats) m_seats[seat].member->chips -= stake;
+    m_pot = stake * static_cast<int64_t>(seats.size());
+
+    auto later = std::upper_bound(seats.begin(), seats.end(), m_lastFirstSeat);
+    const int first = later == seats.end() ? seats.front() : *later;
+    m_lastFirstSeat = first;
+    std::optional<uint64_t> seed;
+    if (m_services.options.seed) {
+        seed = *m_services.options.seed ^ (static_cast<uint64_t>(m_settings.id) << 32) ^
+               static_cast<uint64_t>(m_handsPlayed);
+    }
+    TileShuffler shuffler(seed);
+    m_hand.emplace(seats, first, shuffler.shuffled());
+    for (int seat = 1; seat <= 4; ++seat) {
+        Member keep = m_seats[seat].member.value_or(Member{});
+        const bool seated = m_seats[seat].member.has_value();
+        m_seats[seat] = Seat{};
+        if (seated) m_seats[seat].member = keep;
+    }
+    broadcast(wire::handStart(m_hand->indicator(), stake, m_pot));
+    for (int seat : seats) sendTo(seat, wire::rack(m_hand->rack(seat)));
+    broadcast(wire::turn(first));
+    refreshSummary();
+    startTurn();
+}
+
+void Table::startTurn() {
+    const int seat = m_hand->turn();
+    ++m_turnToken;
+    m_turnStarted = Clock::now();
+    Seat& s = m_seats[seat];
+    if (m_settings.indicator && !s.showedIndicator) {
+        s.showedIndicator = true;
+        if (m_hand->holdsAtDeal(seat, twinOf(m_hand->indicator()))) payIndicatorBonus(seat);
+    }
+    armTurnClock();
+    if (playedByBot(seat)) scheduleBotMove();
+}
+
+void Table::payIndicatorBonus(int seat) {
+    const int64_t amount = std::min(m_settings.stake, m_pot);
+    if (amount <= 0) return;
+    Member& m = *m_seats[seat].member;
+    m.chips = m_services.db.payFromPot(m_handId, {m.account, amount, "indicator_bonus"});
+    m_pot -= amount;
+    broadcast(wire::indicatorBonus(m.name, amount, m_pot, seat));
+    refreshSummary();
+}
+
+void Table::onMove(int seat, const boost::json::value& value) {
+    const int64_t tile = readInteger(value, "tile");
+    if (tile == -2) return drawFor(seat);
+    if (tile == -1) return takeFor(seat);
+    if (!isValidTile(static_cast<int>(tile)) || tile != static_cast<int>(tile)) {
+        throw BadRequest("no such tile");
+    }
+    discardFor(seat, static_cast<TileId>(tile));
+}
+
+void Table::drawFor(int seat) {
+    TileId drawn = 0;
+    refuse(m_hand->draw(seat, drawn));
+    const std::string others = wire::otherDraw(seat);
+    for (int s = 1; s <= 4; ++s) {
+        if (s != seat) sendTo(s, others);
+    }
+    for (const auto& m : m_spectators) {
+        if (m.peer) m.peer->send(others);
+    }
+    sendTo(seat, wire::ownDraw(drawn, seat));
+}
+
+void Table::takeFor(int seat) {
+    TileId taken = 0;
+    refuse(m_hand->take(seat, taken));
+    broadcast(wire::taken(seat, taken));
+}
+
+void Table::discardFor(int seat, TileId tile) {
+    refuse(m_hand->discard(seat, tile));
+    afterDiscard(seat, tile);
+}
+
+void Table::afterDiscard(int seat, TileId tile) {
+    broadcast(wire::discarded(tile, seat, m_hand->turn()));
+    if (m_hand->pileCount() == 0) return endWithoutWinner();
+    startTurn();
+}
+
+void Table::declare(int seat, const Request& request) {
+    auto groups = readGroups(request.value);
+    const int64_t finishing = readInteger(member(request.message, "b"), "b");
+    if (!isValidTile(static_cast<int>(finishing)) || finishing != static_cast<int>(finishing)) {
+        throw BadRequest("b: tile id");
+    }
+    const MoveError error = m_hand->canDeclare(seat);
+    if (error == MoveError::mustDrawFirst)
+        throw BadRequest("declared before drawing", "Önce taş çekmelisiniz.");
+    refuse(error);
+    const auto& rack = m_hand->rack(seat);
+    const auto result =
+        checkDeclaration(groups, static_cast<TileId>(finishing), rack, m_hand->okeyFace());
+    if (result.verdict == DeclarationVerdict::notHisRack) {
+        sendTo(seat, wire::rehand(rack));
+        throw BadRequest("declared tiles he does not hold",
+                         "Bildirdiğiniz taşlar elinizdekilerle uyuşmuyor.");
+    }
+    if (result.verdict == DeclarationVerdict::notFinished) {
+        throw BadRequest("hand not finished", "Eliniz bitmemiş, oyuna devam edin.");
+    }
+    for (auto& g : groups) {
+        auto it = std::find(g.begin(), g.end(), static_cast<TileId>(finishing));
+        if (it != g.end()) {
+            g.erase(it);
+            break;
+        }
+    }
+    std::erase_if(groups, [](const std::vector<TileId>& g) { return g.empty(); });
+    finishHand(seat, std::move(groups), static_cast<TileId>(finishing), result.kind);
+}
+
+void Table::goPairs(int seat) {
+    Seat& s = m_seats[seat];
+    if (s.goingPairs) {
+        sendTo(seat, wire::alreadyPairs(s.member->name, seat));
+        return;
+    }
+    s.goingPairs = true;
+    broadcast(wire::goingPairs(s.member->name, seat));
+}
+
+void Table::finishHand(int seat, std::vector<std::vector<TileId>> groups, TileId finishing,
+                       FinishKind kind) {
+    const bool okeyFinish = roleOf(finishing, m_hand->okeyFace()).wild;
+    const int64_t multiplier = (kind == FinishKind::pairs ? 2 : 1) * (okeyFinish ? 2 : 1);
+    const Member winner = *m_seats[seat].member;
+    const int64_t won = m_pot;
+    std::vector<std::pair<int64_t, int64_t>> transfers;
+    if (multiplier > 1) {
+        // A doubled finish: each other player pays the stake again (and again) on top of the pot.
+        for (int other : m_hand->seats()) {
+            if (other == seat || !m_seats[other].member) continue;
+            transfers.emplace_back(m_seats[other].member->account,
+                                   (multiplier - 1) * m_settings.stake);
+        }
+    }
+    settle({{winner.account, m_pot}}, transfers, winner.account);
+    if (winner.peer) winner.peer->send(wire::com("w"));
+    if (okeyFinish) broadcast(wire::com("wb"));
+    if (kind == FinishKind::pairs) {
+        const int64_t gained = m_seats[seat].member->chips - winner.chips;
+        broadcast(wire::pairsWin(std::max(gained, won), winner.name));
+    }
+    broadcast(wire::shownHand(groups, finishing, seat));
+    sendScores();
+}
+
+void Table::endWithoutWinner() {
+    const int lastSeat = m_hand->turn();
+    std::vector<int64_t> payers;
+    for (auto [seat, account] : m_stakesPaid) {
+        const auto& m = m_seats[seat].member;
+        if (m && m->account == account) payers.push_back(account);
+    }
+    if (payers.empty()) {
+        for (int seat : occupiedSeats()) payers.push_back(m_seats[seat].member->account);
+    }
+    std::vector<std::pair<int64_t, int64_t>> credits;
+    const auto n = static_cast<int64_t>(payers.size());
+    for (size_t i = 0; i < payers.size(); ++i) {
+        credits.emplace_back(payers[i], m_pot / n + (i == 0 ? m_pot % n : 0));
+    }
+    settle(credits, {}, std::nullopt);
+    broadcast(wire::shownHand({}, 0, lastSeat));
+    sendScores();
+}
+
+void Table::settle(std::vector<std::pair<int64_t, int64_t>> credits,
+                   const std::vector<std::pair<int64_t, int64_t>>& transfers,
+                   std::optional<int64_t> winner) {
+    std::vector<PotCredit> pot;
+    for (auto [account, amount] : credits) {
+        if (amount > 0) pot.push_back({account, amount, winner ? "win" : "pot_return"});
+    }
+    std::vector<ChipTransfer> doubled;
+    for (auto [from, amount] : transfers) doubled.push_back({from, *winner, amount, "double"});
+    std::vector<int64_t> played;
+    for (auto [seat, account] : m_stakesPaid) played.push_back(account);
+    m_services.db.settleHand(m_handId, pot, doubled, played, winner);
+    for (int seat : occupiedSeats()) {
+        Member& m = *m_seats[seat].member;
+        m.chips = m_services.db.balance(m.account);
+    }
+    m_pot = 0;
+    ++m_handsPlayed;
+    m_hand.reset();
+    ++m_turnToken;
+    m_turnTimer.cancel();
+    m_botTimer.cancel();
+    for (int seat = 1; seat <= 4; ++seat) {
+        m_seats[seat].autoplay = false;
+        m_seats[seat].missedTurns = 0;
+    }
+    refreshSummary();
+}
+
+void Table::sendScores() {
+    std::vector<wire::ScoreEntry> entries;
+    for (int seat : occupiedSeats()) {
+        const Member& m = *m_seats[seat].member;
+        entries.push_back({seat, m.chips, m.account});
+    }
+    broadcast(wire::scores(entries));
+}
+
+void Table::replaceWithBot(int seat) {
+    Seat& s = m_seats[seat];
+    s.member = botMember();
+    s.autoplay = false;
+    s.missedTurns = 0;
+    if (m_hand && m_hand->turn() == seat) scheduleBotMove();
+}
+
+}  // namespace okey::server
