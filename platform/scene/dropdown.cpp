@@ -12,6 +12,7 @@ namespace okey {
 std::unique_ptr<Component> Dropdown::clone() const {
     auto copy = std::make_unique<Dropdown>(*this);
     copy->m_list = {};  // an open list belongs to the original only
+    copy->m_blocker = {};
     return copy;
 }
 
@@ -87,32 +88,48 @@ bool Dropdown::isExpanded() const {
 void Dropdown::show() {
     if (isExpanded() || !node()) return;
     Node& self = *node();
+    const NodeHandle me(&self);
+    auto closeAndChoose = [me](int index) {
+        if (Node* n = me.get())
+            if (auto* d = n->get<Dropdown>()) {
+                d->hide();
+                if (index >= 0) d->setValue(index);
+            }
+    };
+    // On the canvas itself, so no clipping parent cuts the list and no later sibling covers it.
+    Scene* scene = self.scene();
+    Node& layer = scene ? scene->root() : self;
+    if (scene) {
+        Node& blocker = layer.addChild("Blocker");
+        blocker.setSize({Scene::kCanvasWidth * 4, Scene::kCanvasHeight * 4});
+        blocker.add<Image>().setColor({0, 0, 0, 0});
+        blocker.add<Button>().onClick.addListener([closeAndChoose] { closeAndChoose(-1); });
+        m_blocker = blocker.handle();
+    }
+
     const Rect r = self.rect();
+    const Vec2 bottom = self.localToWorld({(r.min.x + r.max.x) / 2, r.min.y});
+    const Vec2 at = layer.worldToLocal(bottom);
+    const Vec3 scale = self.lossyScale(), layerScale = layer.lossyScale();
     const float h = m_rowHeight * static_cast<float>(m_options.size());
-    Node& list = self.addChild("Dropdown List");
+    Node& list = layer.addChild("Dropdown List");
     list.setPivot({0.5f, 1});
     list.setSize({r.width(), h});
-    list.setLocalPosition({(r.min.x + r.max.x) / 2, r.min.y, 0});
+    list.setLocalPosition({at.x, at.y, 0});
+    if (scene) list.setLocalScale({scale.x / layerScale.x, scale.y / layerScale.y, 1});
     list.add<Image>().setColor(Color::rgb255(255, 255, 255));
     for (size_t i = 0; i < m_options.size(); ++i) {
         Node& row = list.addChild("Item " + std::to_string(i) + ": " + m_options[i]);
         row.setPivot({0.5f, 1});
         row.setSize({r.width(), m_rowHeight});
         row.setLocalPosition({0, -m_rowHeight * static_cast<float>(i), 0});
-        auto& bg = row.add<Image>();
-        bg.setColor(static_cast<int>(i) == m_value ? Color::rgb255(220, 220, 220)
-                                                   : Color::rgb255(255, 255, 255));
+        row.add<Image>().setColor(static_cast<int>(i) == m_value ? Color::rgb255(220, 220, 220)
+                                                                 : Color::rgb255(255, 255, 255));
         const int index = static_cast<int>(i);
-        const NodeHandle me(node());
-        row.add<Button>().onClick.addListener([me, index] {
-            if (Node* n = me.get())
-                if (auto* d = n->get<Dropdown>()) {
-                    d->hide();
-                    d->setValue(index);
-                }
-        });
+        row.add<Button>().onClick.addListener([closeAndChoose, index] { closeAndChoose(index); });
         Node& text = row.addChild("Item Label");
         text.setSize({r.width() - 20, m_rowHeight});
+        text.setLocalPosition({0, -m_rowHeight / 2, 0});
         auto& label = text.add<Label>();
         label.setRichText(false);
         label.setText(m_options[i]);
@@ -124,13 +141,15 @@ void Dropdown::show() {
 }
 
 void Dropdown::hide() {
-    Node* list = m_list.get();
-    m_list = {};
-    if (!list) return;
-    if (Scene* s = list->scene())
-        s->destroy(*list);
-    else
-        list->setActive(false);
+    for (NodeHandle* h : {&m_list, &m_blocker}) {
+        Node* n = h->get();
+        *h = {};
+        if (!n) continue;
+        if (Scene* s = n->scene())
+            s->destroy(*n);
+        else
+            n->setActive(false);
+    }
 }
 
 }  // namespace okey

@@ -8,8 +8,9 @@
 
 namespace okey {
 
-// Picks one of a list of texts. A click opens the list as a child node ("Dropdown List") below the
-// widget, one row per option; a click on a row chooses it and closes the list.
+// Picks one of a list of texts. A click opens the list ("Dropdown List", one row per option) below
+// the widget, on top of everything else on the canvas, over a transparent "Blocker" that closes it
+// when the press lands anywhere else. A click on a row chooses it and closes the list.
 class Dropdown : public Selectable, public PointerClickHandler {
   public:
     std::unique_ptr<Component> clone() const override;
@@ -48,6 +49,7 @@ class Dropdown : public Selectable, public PointerClickHandler {
     float m_rowHeight = 48;
     NodeHandle m_caption;
     NodeHandle m_list;
+    NodeHandle m_blocker;
 };
 
 }  // namespace okey

@@ -6,6 +6,7 @@
 #include "platform/scene/event_trigger.h"
 #include "platform/scene/input_field.h"
 #include "platform/scene/label.h"
+#include "platform/scene/rect_mask.h"
 #include "platform/scene/slider.h"
 #include "platform/scene/toggle.h"
 #include "platform/scene/toggle_group.h"
@@ -186,8 +187,13 @@ TEST(Dropdown, ChoosesAnOptionFromItsList) {
 
     click(scene, {0, 0});
     ASSERT_TRUE(dd.isExpanded());
+    click(scene, {700, 400}, 1);  // anywhere else closes the list and changes nothing
+    EXPECT_FALSE(dd.isExpanded());
+    EXPECT_TRUE(seen.empty());
+
+    click(scene, {0, 0}, 2);
     // Rows of 48 below the widget's bottom edge (y = -25): the third row is centred at -145.
-    click(scene, {0, -145}, 1);
+    click(scene, {0, -145}, 3);
     EXPECT_FALSE(dd.isExpanded());
     EXPECT_EQ(dd.value(), 2);
     EXPECT_EQ(caption.get<Label>()->text(), "<b>Ban</b>");
@@ -196,7 +202,20 @@ TEST(Dropdown, ChoosesAnOptionFromItsList) {
     dd.setValue(-1);
     EXPECT_EQ(seen, (std::vector<int>{2, 0}));
     scene.collectGarbage();
-    EXPECT_EQ(n.childCount(), 1);
+    EXPECT_EQ(scene.root().childCount(), 1);  // list and blocker are gone
+}
+
+TEST(Dropdown, ListIsNotClippedByTheScrollViewAround) {
+    Scene scene;
+    Node& view = box(scene.root(), "view", {0, 0}, {400, 100});
+    view.add<RectMask>();
+    Node& n = box(view, "DropdownMenu", {0, 0}, {300, 50});
+    auto& dd = n.add<Dropdown>();
+    dd.setOptions({"a", "b", "c"});
+    box(scene.root(), "later sibling", {0, -200}, {400, 200});
+    click(scene, {0, 0});
+    click(scene, {0, -145}, 1);
+    EXPECT_EQ(dd.value(), 2);
 }
 
 TEST(EventTrigger, CallsItsPressListeners) {
