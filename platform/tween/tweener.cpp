@@ -32,6 +32,9 @@ void Tweener::update(double dt, double unscaledDt) {
     std::exception_ptr firstError;
     // Tweens started by callbacks during this pass land behind `count` and wait for the next.
     const std::size_t count = m_tweens.size();
+    // The sweep walks the whole list again; skip it in the usual frame where nothing ended. A
+    // tween ended behind the pass is seen on the next one.
+    bool sweep = false;
     for (std::size_t i = 0; i < count; ++i) {
         Tween* t = m_tweens[i].get();
         try {
@@ -39,9 +42,10 @@ void Tweener::update(double dt, double unscaledDt) {
         } catch (...) {
             if (!firstError) firstError = std::current_exception();
         }
+        sweep = sweep || !t->isPlaying();
     }
     m_updating = false;
-    dropEnded();
+    if (sweep) dropEnded();
     if (firstError) std::rethrow_exception(firstError);
 }
 
