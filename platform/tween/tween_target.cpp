@@ -44,15 +44,17 @@ TweenTarget TweenTarget::component(Component& component, ComponentGetter get, Co
     return t;
 }
 
-TweenTarget TweenTarget::setter(std::function<void(Vec3)> set) {
+TweenTarget TweenTarget::setter(std::function<void(Vec3)> set, bool scalar) {
     TweenTarget t;
+    t.m_scalarSetter = scalar;
     t.m_channel = Channel::Setter;
     t.m_setter = std::move(set);
     return t;
 }
 
 bool TweenTarget::isScalar() const {
-    return m_channel == Channel::RotationZ || m_channel == Channel::ComponentValue;
+    return m_scalarSetter || m_channel == Channel::RotationZ ||
+           m_channel == Channel::ComponentValue;
 }
 
 Vec3 TweenTarget::read() const {

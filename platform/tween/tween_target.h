@@ -34,7 +34,7 @@ class TweenTarget {
     // or a component that sits on no node.
     static TweenTarget transform(Node& node, Channel channel, std::uint8_t axes = AllAxes);
     static TweenTarget component(Component& component, ComponentGetter get, ComponentSetter set);
-    static TweenTarget setter(std::function<void(Vec3)> set);
+    static TweenTarget setter(std::function<void(Vec3)> set, bool scalar);
 
     Channel channel() const { return m_channel; }
     bool isScalar() const;
@@ -51,6 +51,7 @@ class TweenTarget {
   private:
     Channel m_channel = Channel::None;
     std::uint8_t m_axes = AllAxes;
+    bool m_scalarSetter = false;
     bool m_onNode = false;
     // Everything runs on the UI thread, so while the owner has not expired the raw pointer is
     // good; testing expiry is a plain load, where locking a handle costs two atomic operations

@@ -146,7 +146,7 @@ Tween& Tweener::rotateZ(Node& node, float degrees, double duration) {
 
 Tween& Tweener::value(float from, float to, double duration, std::function<void(float)> setter) {
     if (!setter) throw std::invalid_argument("value tween without a setter");
-    Tween& t = add(TweenTarget::setter([set = std::move(setter)](Vec3 v) { set(v.x); }),
+    Tween& t = add(TweenTarget::setter([set = std::move(setter)](Vec3 v) { set(v.x); }, true),
                    Tween::Motion::To, duration);
     t.setKnownValues({from, 0, 0}, {to, 0, 0});
     return t;
@@ -154,7 +154,7 @@ Tween& Tweener::value(float from, float to, double duration, std::function<void(
 
 Tween& Tweener::value(Vec3 from, Vec3 to, double duration, std::function<void(Vec3)> setter) {
     if (!setter) throw std::invalid_argument("value tween without a setter");
-    Tween& t = add(TweenTarget::setter(std::move(setter)), Tween::Motion::To, duration);
+    Tween& t = add(TweenTarget::setter(std::move(setter), false), Tween::Motion::To, duration);
     t.setKnownValues(from, to);
     return t;
 }

@@ -189,6 +189,7 @@ TEST_F(Motion, RejectsBadArguments) {
     EXPECT_THROW(tweener.scale(*node, 1.f, 1).loops(-2), std::invalid_argument);
     EXPECT_THROW(tweener.punchScale(*node, {1, 1, 1}, 1).from(), std::logic_error);
     EXPECT_THROW(tweener.rotateZ(*node, 90, 1).from(Vec3{1, 2, 3}), std::logic_error);
+    EXPECT_THROW(tweener.value(0.f, 1.f, 1, [](float) {}).from(Vec3{}), std::logic_error);
     EXPECT_THROW(tweener.value(0.f, 1.f, 1, nullptr), std::invalid_argument);
     EXPECT_THROW(tweener.update(-1, 0), std::invalid_argument);
 }
