@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/scene/scene.h"
-#include "platform/scene/utf8.h"
+#include "platform/scene/text_extent.h"
 
 namespace okey {
 
@@ -21,11 +21,13 @@ void Label::setText(std::string text) {
     if (text == m_text) return;
     m_text = std::move(text);
     markSceneChanged();
+    fitToText();
 }
 
 void Label::setFontSize(float s) {
     m_fontSize = s;
     markSceneChanged();
+    fitToText();
 }
 
 void Label::setFont(std::string key) {
@@ -36,6 +38,7 @@ void Label::setFont(std::string key) {
 void Label::setBold(bool b) {
     m_bold = b;
     markSceneChanged();
+    fitToText();
 }
 
 void Label::setAlignment(TextAlign a) {
@@ -46,11 +49,18 @@ void Label::setAlignment(TextAlign a) {
 void Label::setWrap(bool w) {
     m_wrap = w;
     markSceneChanged();
+    fitToText();
+}
+
+void Label::setFitHeight(bool f) {
+    m_fitHeight = f;
+    fitToText();
 }
 
 void Label::setRichText(bool r) {
     m_richText = r;
     markSceneChanged();
+    fitToText();
 }
 
 std::vector<TextRun> Label::runs() const {
@@ -62,39 +72,6 @@ std::vector<TextRun> Label::runs() const {
 
 namespace {
 
-struct LineMetrics {
-    float width = 0;
-    float height = 0;
-};
-
-Vec2 measurePiece(const TextMeasurer* m, std::string_view s, float size, bool bold) {
-    if (m) return m->measure(s, size, bold);
-    // Without the real font (a headless test): a rough, monotonic estimate.
-    return {0.5f * size * static_cast<float>(utf8Length(s)), 1.2f * size};
-}
-
-std::vector<LineMetrics> measureLines(const std::vector<TextRun>& runs, const TextMeasurer* m,
-                                      float baseSize, bool baseBold) {
-    std::vector<LineMetrics> lines(1);
-    auto add = [&](std::string_view piece, float size, bool bold) {
-        const Vec2 v = measurePiece(m, piece, size, bold);
-        lines.back().width += piece.empty() ? 0 : v.x;
-        lines.back().height = std::max(lines.back().height, v.y);
-    };
-    for (auto& r : runs) {
-        std::string_view t = r.text;
-        for (size_t nl; (nl = t.find('\n')) != std::string_view::npos;) {
-            add(t.substr(0, nl), r.fontSize, r.bold);
-            lines.emplace_back();
-            t = t.substr(nl + 1);
-        }
-        add(t, r.fontSize, r.bold);
-    }
-    for (auto& l : lines)
-        if (l.height == 0) l.height = measurePiece(m, "", baseSize, baseBold).y;
-    return lines;
-}
-
 const TextMeasurer* measurerOf(const Node* n) {
     const Scene* s = n ? n->scene() : nullptr;
     return s ? s->textMeasurer() : nullptr;
@@ -103,16 +80,17 @@ const TextMeasurer* measurerOf(const Node* n) {
 }  // namespace
 
 float Label::preferredWidth() const {
-    float w = 0;
-    for (auto& l : measureLines(runs(), measurerOf(node()), m_fontSize, m_bold))
-        w = std::max(w, l.width);
-    return w;
+    return measureText(runs(), measurerOf(node()), {m_fontSize, color(), m_bold}, 0).width;
 }
 
 float Label::preferredHeight() const {
-    float h = 0;
-    for (auto& l : measureLines(runs(), measurerOf(node()), m_fontSize, m_bold)) h += l.height;
-    return h;
+    const float wrapWidth = m_wrap && node() ? node()->size().x : 0;
+    return measureText(runs(), measurerOf(node()), {m_fontSize, color(), m_bold}, wrapWidth).height;
+}
+
+void Label::fitToText() {
+    if (!m_fitHeight || !node()) return;
+    node()->setSize({node()->size().x, preferredHeight()});
 }
 
 }  // namespace okey

@@ -29,6 +29,7 @@ int verticalSide(TextAlign a);
 class Label : public Graphic {
   public:
     std::unique_ptr<Component> clone() const override { return std::make_unique<Label>(*this); }
+    void attached() override { fitToText(); }
 
     const std::string& text() const { return m_text; }
     void setText(std::string text);
@@ -51,7 +52,12 @@ class Label : public Graphic {
     // Width of the widest line, unwrapped, through the scene's text measurer; without one, an
     // estimate of half the font size per character.
     float preferredWidth() const;
+    // Height of all lines, wrapped at the node's width when wrap is on.
     float preferredHeight() const;
+    // The node's height follows the text (a chat log growing inside its scroll view).
+    bool fitHeight() const { return m_fitHeight; }
+    void setFitHeight(bool f);
+    void fitToText();
 
   private:
     std::string m_text;
@@ -61,6 +67,7 @@ class Label : public Graphic {
     TextAlign m_alignment = TextAlign::MiddleCenter;
     bool m_wrap = true;
     bool m_richText = true;
+    bool m_fitHeight = false;
 };
 
 }  // namespace okey

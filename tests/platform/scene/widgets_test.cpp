@@ -255,5 +255,41 @@ TEST(Label, PreferredWidthMeasuresTheWidestStyledLine) {
     EXPECT_FLOAT_EQ(label.preferredWidth(), 190);  // the tags count as characters
 }
 
+TEST(Label, WrapsAtTheNodeWidthAndCanFitItsHeight) {
+    Scene scene;
+    FakeMeasurer measurer;
+    scene.setTextMeasurer(&measurer);
+    Node& log = scene.root().addChild("GameChatLorem");
+    log.setSize({100, 10});
+    auto& label = log.add<Label>();
+    label.setFontSize(20);  // 10 units a character, 20 a line
+    struct Case {
+        const char* text;
+        float height;
+    };
+    const Case cases[] = {
+        {"", 20},
+        {"short", 20},
+        {"ten chars!", 20},                 // exactly the width
+        {"aaaa bbbb cccc", 40},             // "aaaa bbbb " then "cccc"
+        {"abcdefghijklmnopqrstuvwxy", 60},  // one long word cut between letters
+        {"a\n\nb", 60},
+        {"<size=40>big</size> small words here", 80},  // 60+10 fit, then "small ", "words here"
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        label.setText(c.text);
+        EXPECT_FLOAT_EQ(label.preferredHeight(), c.height);
+    }
+    label.setWrap(false);
+    EXPECT_FLOAT_EQ(label.preferredHeight(), 40);
+
+    label.setWrap(true);
+    label.setFitHeight(true);
+    EXPECT_FLOAT_EQ(log.size().y, 80);
+    label.setText(std::string(label.text()) + "\nmore");
+    EXPECT_FLOAT_EQ(log.size().y, 100);
+}
+
 }  // namespace
 }  // namespace okey
