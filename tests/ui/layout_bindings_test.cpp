@@ -150,6 +150,8 @@ TEST_F(RealLayout, StartsOnTheLoginScreenWithEverythingElseHidden) {
     EXPECT_EQ(at("LOGINSCREEN").siblingIndex(), 0);
     EXPECT_EQ(at("LOBBYSCREEN").siblingIndex(), 1);
     EXPECT_EQ(at("VIREL").siblingIndex(), 2);
+    EXPECT_FALSE(at("BannedPanel/#1").get<Label>()->richText())
+        << "a reason someone typed shows as text, never as markup";
     EXPECT_EQ(at("LOGINSCREEN/GuestLoginButton/Label").get<Label>()->text(), "Misafir Girişi");
     EXPECT_EQ(at("LOGINSCREEN/FBLoginButton/Label").get<Label>()->text(), "Facebook ile Giriş");
 }
