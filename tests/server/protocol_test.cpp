@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include "server/lobby/rooms.h"
+#include "server/picture/picture_service.h"
+#include "server/picture/png.h"
+#include "server/protocol/player_text.h"
+#include "server/protocol/request.h"
+
+namespace okey::server {
+namespace {
+
+TEST(Requests, BothShapesAndTheirFirstKey) {
+    auto bare = parseRequest(R"(["req"])");
+    EXPECT_EQ(bare.name, "req");
+    auto create = parseRequest(R"({"cr":[{ "ucret":100, "gostergeli":1, "seri":0, "dual":0 }]})");
+    EXPECT_EQ(create.name, "cr");
+    EXPECT_TRUE(create.value.is_array());
+    auto declare = parseRequest(R"({"hand":[[5,6,7]],"b":42})");
+    EXPECT_EQ(declare.name, "hand");
+    EXPECT_EQ(readInteger(member(declare.message, "b"), "b"), 42);
+    EXPECT_EQ(readInteger(parseRequest(R"({"jg":"17"})").value, "jg"), 17);
+}
+
+TEST(Requests, BadFramesAreRefused) {
+    for (const char* frame : {"", "nope", "[]", "[1]", R"(["a","b"])", "{}", "42", "\"x\"",
+                              "[[[[[[[[[[[1]]]]]]]]]]]"}) {
+        EXPECT_THROW(parseRequest(frame), BadRequest) << frame;
+    }
+    for (const char* value : {R"("x")", "1.5", "[1]", "null", "true", "1e300"}) {
+        EXPECT_THROW(readInteger(boost::json::parse(value), "v"), BadRequest) << value;
+    }
+}
+
+TEST(PlayerText, NamesAndChat) {
+    EXPECT_TRUE(isValidName("Ali"));
+    EXPECT_TRUE(isValidName("Çiğdem Öztürk"));
+    EXPECT_TRUE(isValidName("ĞĞĞĞĞĞĞĞĞĞĞĞĞĞĞĞĞĞĞĞ")) << "20 code points, 40 bytes";
+    EXPECT_FALSE(isValidName("ĞĞĞĞĞĞĞĞĞĞĞĞĞĞĞĞĞĞĞĞĞ"));
+    EXPECT_FALSE(isValidName("Al"));
+    EXPECT_FALSE(isValidName("Ali\nVeli"));
+    EXPECT_FALSE(isValidName("Ali\x7f"));
+    EXPECT_FALSE(isValidName("Ali\xc3"));  // cut UTF-8
+    EXPECT_FALSE(
+        isValidName("\xc0\xaf"
+                    "Ali"));  // overlong
+    EXPECT_FALSE(isValidName(" Ali"));
+    EXPECT_TRUE(isValidChat("Tebrikler"));
+    EXPECT_TRUE(isValidChat("<b>kalın</b>")) << "tags are text; the client shows them literally";
+    EXPECT_FALSE(isValidChat("   "));
+    EXPECT_FALSE(isValidChat(std::string(201, 'a')));
+}
+
+TEST(Rooms, StakeRangeFollowsTheSlider) {
+    EXPECT_TRUE(isAllowedStake(1, 5, 10000));
+    EXPECT_TRUE(isAllowedStake(1, 100, 10000));
+    EXPECT_FALSE(isAllowedStake(1, 105, 10000));
+    EXPECT_FALSE(isAllowedStake(1, 4, 10000));
+    EXPECT_FALSE(isAllowedStake(1, 100, 150)) << "at most half the chips";
+    EXPECT_EQ(stakeRange(3, 50000).high, 25000);
+    EXPECT_EQ(stakeRange(3, 100000).high, 50000);
+    EXPECT_FALSE(isAllowedStake(7, 5, 10000));
+    EXPECT_TRUE(mayEnterRoom(2, 200));
+    EXPECT_FALSE(mayEnterRoom(2, 199));
+}
+
+TEST(Pictures, TokenIsCheckedAndAvatarIsAPng) {
+    const std::string token = "secret-token";
+    auto refused = servePicture("/3000001/picture?width=74&height=74&redirect=false&access_token=x",
+                                "https://localhost:2096", token);
+    EXPECT_EQ(refused.status, 401);
+    auto answer =
+        servePicture("/3000001/picture?width=74&height=74&redirect=false&access_token=secret-token",
+                     "https://localhost:2096", token);
+    ASSERT_EQ(answer.status, 200);
+    auto url = boost::json::parse(answer.body).at("data").at("url").as_string();
+    EXPECT_EQ(url, "https://localhost:2096/avatar/3000001.png?size=74");
+    auto png = servePicture("/avatar/3000001.png?size=74", "", token);
+    ASSERT_EQ(png.status, 200);
+    EXPECT_EQ(png.contentType, "image/png");
+    EXPECT_EQ(png.body.substr(1, 3), "PNG");
+    EXPECT_EQ(servePicture("/avatar/x.png", "", token).status, 404);
+    EXPECT_EQ(servePicture("/../etc/passwd", "", token).status, 404);
+}
+
+}  // namespace
+}  // namespace okey::server

@@ -1,0 +1,105 @@
+#include "server/game/solver.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "server/game/bot.h"
+#include "server/game/declaration.h"
+#include "server/game/shuffle.h"
+
+namespace okey::server {
+namespace {
+
+constexpr TileId R(int n) {
+    return n;
+}
+constexpr TileId K(int n) {
+    return 13 + n;
+}
+constexpr TileId B(int n) {
+    return 26 + n;
+}
+constexpr TileId Y(int n) {
+    return 39 + n;
+}
+constexpr Face kOkey = 5;  // red 5 is wild
+
+std::vector<TileId> withFinishing(const std::vector<std::vector<TileId>>& groups,
+                                  TileId finishing) {
+    std::vector<TileId> rack{finishing};
+    for (const auto& g : groups) rack.insert(rack.end(), g.begin(), g.end());
+    return rack;
+}
+
+// Whatever the solver lays out must pass the same check a person's declaration goes through.
+void expectAcceptedFinish(const std::vector<TileId>& rack) {
+    auto finish = findFinish(rack, kOkey);
+    ASSERT_TRUE(finish.has_value());
+    EXPECT_EQ(checkDeclaration(finish->arrangement.groups, finish->finishing, rack, kOkey).verdict,
+              DeclarationVerdict::valid);
+}
+
+TEST(Solver, FindsFinishedRacks) {
+    // Shuffled order on purpose: the solver must find the melds itself.
+    expectAcceptedFinish({Y(4), K(3), B(13), R(8), K(1), Y(2), B(12), K(8), Y(8), B(1), Y(3), B(8),
+                          K(2), Y(5), R(11)});
+    // Two okeys filling a run and a set.
+    expectAcceptedFinish({K(1), R(5), K(3), R(9), 57, B(9), Y(10), Y(11), Y(12), Y(13), B(2), B(3),
+                          B(4), B(5), R(13)});
+    // Seven pairs.
+    expectAcceptedFinish({K(1), K(1) + 52, B(9), B(9) + 52, Y(3), Y(3) + 52, R(2), R(2) + 52, Y(13),
+                          Y(13) + 52, K(7), K(7) + 52, B(11), B(11) + 52, R(12)});
+}
+
+TEST(Solver, PrefersFinishingWithTheOkey) {
+    // Both R11 and the okey could be put down; the okey pays double.
+    const auto rack = withFinishing({{K(1), K(2), K(3)},
+                                     {B(12), B(13), B(1)},
+                                     {R(8), K(8), Y(8), B(8)},
+                                     {Y(2), Y(3), Y(4), Y(5)}},
+                                    R(5));
+    auto finish = findFinish(rack, kOkey);
+    ASSERT_TRUE(finish.has_value());
+    EXPECT_EQ(finish->finishing, R(5));
+}
+
+TEST(Solver, RefusesUnfinishedRacks) {
+    EXPECT_FALSE(findFinish({K(1), K(2), K(4), B(12), B(13), B(1), R(8), K(8), Y(8), B(8), Y(2),
+                             Y(3), Y(4), Y(6), R(11)},
+                            kOkey));
+}
+
+TEST(Solver, RandomRacksNeverGiveARefusedHand) {
+    TileShuffler shuffler(42);
+    for (int round = 0; round < 300; ++round) {
+        auto tiles = shuffler.shuffled();
+        std::vector<TileId> rack(tiles.begin(), tiles.begin() + 15);
+        const Face okey = okeyFaceFor(1 + static_cast<int>(shuffler.next() % 52));
+        if (auto finish = findFinish(rack, okey)) {
+            EXPECT_EQ(
+                checkDeclaration(finish->arrangement.groups, finish->finishing, rack, okey).verdict,
+                DeclarationVerdict::valid);
+        }
+    }
+}
+
+TEST(Bot, KeepsUsefulTilesAndOkeys) {
+    const std::vector<TileId> rack = {R(5),  K(1), K(2),  K(3),  B(7), Y(7), R(7), K(11),
+                                      Y(12), B(4), B(13), R(13), Y(9), K(9), R(1)};
+    const TileId discard = bot::chooseDiscard(rack, kOkey);
+    EXPECT_NE(discard, R(5)) << "never the okey";
+    EXPECT_TRUE(std::find(rack.begin(), rack.end(), discard) != rack.end());
+    for (TileId kept : {K(1), K(2), K(3), B(7), Y(7), R(7)}) EXPECT_NE(discard, kept);
+}
+
+TEST(Bot, TakesADiscardThatFinishesOrIsTheOkey) {
+    const std::vector<TileId> fourteen = {K(1), K(2), K(3), B(12), B(13), B(1), R(8),
+                                          K(8), Y(8), B(8), Y(2),  Y(3),  Y(4), R(11)};
+    EXPECT_TRUE(bot::shouldTake(fourteen, Y(5) + 52, kOkey));
+    EXPECT_TRUE(bot::shouldTake(fourteen, R(5), kOkey));
+    EXPECT_FALSE(bot::shouldTake(fourteen, K(12), kOkey));
+}
+
+}  // namespace
+}  // namespace okey::server
