@@ -143,12 +143,15 @@ TEST_F(Motion, DelayWaitsThenReadsTheStartAndCarriesTheRest) {
 }
 
 TEST_F(Motion, DelaysOfFramesStartOnTheirFrame) {
-    bool called = false;
-    tweener.delayedCall(0.2f, [&] { called = true; });
+    bool called = false, shown = false;
+    tweener.delayedCall(0.2, [&] { called = true; });
+    tweener.rotateZ(*node, -360, 3).delay(0.2).onStart([&] { shown = true; });
     for (int frame = 1; frame < 6; ++frame) step(1.0 / 30);
     EXPECT_FALSE(called);
+    EXPECT_FALSE(shown);
     step(1.0 / 30);
     EXPECT_TRUE(called);
+    EXPECT_TRUE(shown);
 }
 
 TEST_F(Motion, FromSetsTheStartAtOnce) {
