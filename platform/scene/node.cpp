@@ -111,6 +111,8 @@ bool Node::isDescendantOf(const Node& ancestor) const {
 }
 
 void Node::setParent(Node* parent, bool keepWorldPosition) {
+    // A late callback on a destroyed tile must not bring it back into the tree.
+    if (m_destroyed) return;
     if (!parent) {
         Scene* s = scene();
         if (!s) throw std::invalid_argument("node \"" + m_name + "\" is in no scene");

@@ -37,6 +37,8 @@ void ScrollView::setContent(Node* n) {
     m_content = NodeHandle(n);
     m_velocity = {};
     m_havePrev = false;
+    m_notifiedOnce = n && node();
+    if (m_notifiedOnce) m_notifiedAt = contentBounds().min;
 }
 
 void ScrollView::setInertia(bool i) {
@@ -75,6 +77,14 @@ void ScrollView::moveContentBy(Vec2 delta) {
     const Vec2 d = toParent.applyVector(delta);
     const Vec3 p = c->localPosition();
     c->setLocalPosition({p.x + d.x, p.y + d.y, p.z});
+    notifyIfMoved();
+}
+
+void ScrollView::notifyIfMoved() {
+    const Vec2 at = contentBounds().min;
+    if (m_notifiedOnce && at == m_notifiedAt) return;
+    m_notifiedOnce = true;
+    m_notifiedAt = at;
     onValueChanged.invoke({horizontalNormalizedPosition(), verticalNormalizedPosition()});
 }
 
@@ -149,7 +159,12 @@ void ScrollView::onScroll(PointerEvent& e) {
 }
 
 void ScrollView::update(float dt) {
-    if (dt <= 0 || !m_content) return;
+    if (!m_content) return;
+    // Content that code moved or resized (a tween, rows removed) is brought back inside the edges,
+    // and listeners hear of every move once a frame.
+    if (!m_dragging) moveContentBy({0, 0});
+    notifyIfMoved();
+    if (dt <= 0) return;
     const Vec2 pos = contentBounds().min;
     if (m_dragging && m_inertia && m_havePrev) {
         // Smoothed over a few frames so one jerky frame does not fling the list.

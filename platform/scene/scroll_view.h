@@ -56,13 +56,16 @@ class ScrollView : public Component,
     void stopMovement() { m_velocity = {}; }
     bool dragging() const { return m_dragging; }
 
-    // The normalized position (x, y) after every move of the content.
+    // The normalized position (x, y) after every move of the content: at once for moves made here
+    // (drag, wheel, glide, set...NormalizedPosition), on the next update() for moves made by
+    // code on the content node itself (a tween of its position).
     Signal<Vec2> onValueChanged;
 
   private:
     Rect contentBounds() const;      // in this node's local units
     void moveContentBy(Vec2 delta);  // in this node's units; clamps, notifies
     Vec2 pointerInLocal(Vec2 world) const;
+    void notifyIfMoved();
 
     NodeHandle m_content;
     bool m_vertical = true;
@@ -77,6 +80,8 @@ class ScrollView : public Component,
     Vec2 m_velocity;
     Vec2 m_prevPosition;
     bool m_havePrev = false;
+    Vec2 m_notifiedAt;
+    bool m_notifiedOnce = false;
 };
 
 }  // namespace okey

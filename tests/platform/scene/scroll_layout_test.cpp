@@ -75,6 +75,28 @@ TEST_F(ScrollTest, WheelMovesByTheSensitivityWithinTheEdges) {
     EXPECT_FLOAT_EQ(top(), 150);
 }
 
+TEST_F(ScrollTest, MovesMadeByCodeAreReportedAndKeptInsideTheEdges) {
+    std::vector<float> positions;
+    scroll.onValueChanged.addListener([&positions](Vec2 p) { positions.push_back(p.y); });
+    scene.update(1 / 30.f);
+    EXPECT_TRUE(positions.empty());  // nothing moved
+
+    content.setLocalPosition({0, 450, 0});  // a tween step on the content itself
+    scene.update(1 / 30.f);
+    scene.update(1 / 30.f);
+    EXPECT_EQ(positions, (std::vector<float>{0.5f}));
+
+    content.setSize({300, 500});  // rows removed: the bottom now lies above the view's
+    scene.update(1 / 30.f);
+    EXPECT_FLOAT_EQ(top(), 350);
+    EXPECT_FLOAT_EQ(scroll.verticalNormalizedPosition(), 0);
+
+    scroll.setClamped(false);  // a carousel that wraps its items moves freely
+    content.setLocalPosition({0, 2000, 0});
+    scene.update(1 / 30.f);
+    EXPECT_FLOAT_EQ(top(), 2000);
+}
+
 TEST_F(ScrollTest, FlingGlidesOnAndSlowsDown) {
     drag({0, -100}, {0, 100}, 4, 1 / 30.f);  // 200 units in 4 frames
     const float released = top();
