@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <charconv>
 #include <functional>
 
 #include "platform/scene/button.h"
@@ -10,6 +9,7 @@
 #include "platform/scene/scene.h"
 #include "platform/scene/toggle.h"
 #include "ui/layout_loader.h"
+#include "ui/node_path.h"
 
 namespace okey::ui::testing {
 namespace {
@@ -60,23 +60,6 @@ void PrintTo(const Binding& b, std::ostream* os) {
     *os << b.field << " at " << b.path;
 }
 
-Node* resolve(Node& root, std::string_view path) {
-    Node* at = &root;
-    while (at && !path.empty()) {
-        const auto slash = path.find('/');
-        const std::string_view step = path.substr(0, slash);
-        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
-        if (step.starts_with('#')) {
-            int index = -1;
-            std::from_chars(step.data() + 1, step.data() + step.size(), index);
-            at = index >= 0 && index < at->childCount() ? at->child(index) : nullptr;
-        } else {
-            at = at->findPath(step);
-        }
-    }
-    return at;
-}
-
 class RealLayout : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
@@ -88,11 +71,7 @@ class RealLayout : public ::testing::Test {
         delete s_layout;
         delete s_scene;
     }
-    Node& at(std::string_view path) {
-        Node* n = resolve(s_scene->root(), path);
-        if (!n) throw std::runtime_error("no node at " + std::string(path));
-        return *n;
-    }
+    Node& at(std::string_view path) { return requireNode(s_scene->root(), path); }
 
     static Scene* s_scene;
     static Layout* s_layout;
@@ -104,7 +83,7 @@ class RealLayoutBindings : public RealLayout, public ::testing::WithParamInterfa
 
 TEST_P(RealLayoutBindings, PathHoldsWhatTheCodeNeeds) {
     const Binding& b = GetParam();
-    Node* n = resolve(s_scene->root(), b.path);
+    Node* n = findByPath(s_scene->root(), b.path);
     ASSERT_NE(n, nullptr) << "the layout lacks " << b.path;
     const std::string_view path = b.path;
     const std::string_view last = path.substr(path.rfind('/') + 1);

@@ -243,6 +243,28 @@ nodes:
     EXPECT_NE(copy.get<Button>(), nullptr);
 }
 
+TEST_F(LayoutLoader, ReferencesInsideATemplatePointIntoEachCopy) {
+    file("main.yaml", R"(
+templates:
+  - name: Switch
+    Toggle: { graphic: "#0", isOn: true }
+    children:
+      - name: Check
+nodes:
+  - use: Switch
+    name: Sound
+    override:
+      "#0": { active: false }
+)");
+    Layout layout = load();
+    Node& sound = node("Sound");
+    EXPECT_EQ(sound.get<Toggle>()->graphic(), sound.child(0));
+    EXPECT_FALSE(sound.child(0)->active()) << "an override may step by child index";
+    const Node& tmpl = layout.templ("Switch");
+    EXPECT_EQ(tmpl.get<Toggle>()->graphic(), tmpl.child(0));
+    EXPECT_TRUE(tmpl.child(0)->active());
+}
+
 TEST_F(LayoutLoader, SplicesIncludedFilesWhereTheyStand) {
     file("main.yaml", R"(
 nodes:

@@ -1,9 +1,8 @@
-#include "ui/layout_loader.h"
-
 #include <cctype>
 #include <deque>
-#include <stdexcept>
 
+#include "ui/layout_loader.h"
+#include "ui/node_path.h"
 #include "ui/src/component_kinds.h"
 #include "ui/src/yaml_value.h"
 
@@ -30,27 +29,6 @@ bool escapesFolder(const fs::path& relative) {
     for (const auto& part : relative)
         if (part == "..") return true;
     return false;
-}
-
-Node* resolvePath(Node& from, std::string_view path) {
-    Node* at = &from;
-    while (at && !path.empty()) {
-        const auto slash = path.find('/');
-        const std::string_view part = path.substr(0, slash);
-        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
-        if (part == "..") {
-            at = at->parent();
-        } else if (part != ".") {
-            Node* next = nullptr;
-            for (const auto& c : at->children())
-                if (c->name() == part) {
-                    next = c.get();
-                    break;
-                }
-            at = next;
-        }
-    }
-    return at;
 }
 
 }  // namespace
@@ -93,7 +71,7 @@ class LayoutBuilder : public PropertyContext {
     void withNode(Node& from, const Value& path, std::function<void(Node&)> then) override {
         const std::string text = path.asString();
         later([&from, path, text, then = std::move(then)] {
-            Node* target = resolvePath(from, text);
+            Node* target = findByPath(from, text);
             if (!target) path.fail("node '" + from.name() + "' has no node '" + text + "'");
             then(*target);
         });
@@ -262,7 +240,7 @@ class LayoutBuilder : public PropertyContext {
         if (children) buildItems(*children, node, dir);
         if (changes) {
             for (const auto& c : changes->entries()) {
-                Node* target = resolvePath(node, c.key);
+                Node* target = findByPath(node, c.key);
                 if (!target || c.key.starts_with(".."))
                     c.keyAt.fail("node '" + node.name() + "' has no node '" + c.key + "'");
                 applyKeys(*target, c.value, NodeForm::Change, dir);
@@ -311,28 +289,6 @@ Layout Layout::load(Scene& scene, const fs::path& file, const LayoutOptions& opt
     Layout layout;
     LayoutBuilder(scene, layout, options).loadTop(file);
     return layout;
-}
-
-const Node& Layout::templ(std::string_view name) const {
-    auto it = m_templates.find(name);
-    if (it == m_templates.end())
-        throw std::out_of_range("the layout has no template '" + std::string(name) + "'");
-    return *it->second;
-}
-
-bool Layout::hasTemplate(std::string_view name) const {
-    return m_templates.contains(name);
-}
-
-std::vector<std::string> Layout::templateNames() const {
-    std::vector<std::string> names;
-    for (const auto& [name, node] : m_templates) names.push_back(name);
-    return names;
-}
-
-const FontStyle* Layout::font(std::string_view name) const {
-    auto it = m_fonts.find(name);
-    return it == m_fonts.end() ? nullptr : &it->second;
 }
 
 }  // namespace okey::ui
