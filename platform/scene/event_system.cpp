@@ -184,7 +184,6 @@ void EventSystem::pointerUp(Vec2 at) {
     moveTo(at);
     if (!m_pressed) return;
     m_pressed = false;
-    Node* hit = m_event.hit.get();
     const NodeHandle press = m_event.pointerPress;
     execute<PointerUpHandler>(press, [this](PointerUpHandler& h) { h.onPointerUp(m_event); });
     const NodeHandle click(nearestHandler<PointerClickHandler>(m_event.hit.get()));
@@ -192,7 +191,8 @@ void EventSystem::pointerUp(Vec2 at) {
         execute<PointerClickHandler>(click,
                                      [this](PointerClickHandler& h) { h.onPointerClick(m_event); });
     if (m_event.dragging) {
-        const NodeHandle drop(nearestHandler<DropHandler>(hit));
+        // Through the handle: an up or click handler may have destroyed the node under the pointer.
+        const NodeHandle drop(nearestHandler<DropHandler>(m_event.hit.get()));
         execute<DropHandler>(drop, [this](DropHandler& h) { h.onDrop(m_event); });
         execute<EndDragHandler>(m_event.pointerDrag,
                                 [this](EndDragHandler& h) { h.onEndDrag(m_event); });

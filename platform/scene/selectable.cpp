@@ -13,4 +13,51 @@ bool Selectable::isInteractable() const {
     return m_interactable && isActiveAndEnabled() && groupsAllowInteraction(*node());
 }
 
+SelectionState Selectable::state() const {
+    if (!isInteractable()) return SelectionState::Disabled;
+    if (m_pressed) return SelectionState::Pressed;
+    if (m_hovered) return SelectionState::Highlighted;
+    return SelectionState::Normal;
+}
+
+Color Selectable::tint() const {
+    switch (state()) {
+        case SelectionState::Normal:
+            return {1, 1, 1, 1};
+        case SelectionState::Highlighted:
+            return {0.96f, 0.96f, 0.96f, 1};
+        case SelectionState::Pressed:
+            return {0.784f, 0.784f, 0.784f, 1};
+        case SelectionState::Disabled:
+            return {0.784f, 0.784f, 0.784f, 0.5f};
+    }
+    return {};
+}
+
+void Selectable::onPointerDown(PointerEvent&) {
+    m_pressed = true;
+    markSceneChanged();
+}
+
+void Selectable::onPointerUp(PointerEvent&) {
+    m_pressed = false;
+    markSceneChanged();
+}
+
+void Selectable::onPointerEnter(PointerEvent&) {
+    m_hovered = true;
+    markSceneChanged();
+}
+
+void Selectable::onPointerExit(PointerEvent&) {
+    m_hovered = false;
+    markSceneChanged();
+}
+
+Color selectableTint(const Node& node) {
+    for (auto& c : node.components())
+        if (auto* s = dynamic_cast<const Selectable*>(c.get()); s && s->enabled()) return s->tint();
+    return {1, 1, 1, 1};
+}
+
 }  // namespace okey

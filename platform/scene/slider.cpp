@@ -11,6 +11,7 @@ void Slider::remapReferences(const NodeRemap& remap) {
 }
 
 void Slider::onPointerDown(PointerEvent& e) {
+    Selectable::onPointerDown(e);
     if (isInteractable()) setFromPointer(e);
 }
 

@@ -8,7 +8,7 @@ namespace okey {
 // A horizontal value picker, minimum at the left. Pressing or dragging on its rectangle sets the
 // value from the pointer's x. The fill node is stretched from the left edge of its parent to the
 // value; the handle node is placed at the value along its parent's width.
-class Slider : public Selectable, public PointerDownHandler, public DragHandler {
+class Slider : public Selectable, public DragHandler {
   public:
     std::unique_ptr<Component> clone() const override { return std::make_unique<Slider>(*this); }
     void remapReferences(const NodeRemap& remap) override;

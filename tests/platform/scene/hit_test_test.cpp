@@ -104,9 +104,11 @@ TEST(EventRouting, GoesToTheNearestHandlerAboveTheHitNode) {
     std::vector<std::string> log;
     Node& row = box(scene.root(), "row", {0, 0}, {400, 100});
     row.add<test::Recorder>(log);
-    Node& icon = box(row, "icon", {-150, 0}, {40, 40});
+    box(row, "icon", {-150, 0}, {40, 40});
     Node& name = box(row, "name", {50, 0}, {200, 40});
-    name.add<Button>();  // its own click handler shadows the row's for clicks only
+    int nameClicks = 0;
+    // A widget takes the press itself, so the row hears nothing of it.
+    name.add<Button>().onClick.addListener([&nameClicks] { ++nameClicks; });
     auto& ev = scene.events();
 
     ev.pointerDown({-150, 0}, 0);
@@ -114,8 +116,27 @@ TEST(EventRouting, GoesToTheNearestHandlerAboveTheHitNode) {
     ev.pointerDown({50, 0}, 5);
     ev.pointerUp({50, 0});
     EXPECT_EQ(log, (std::vector<std::string>{"enter row@icon", "down row@icon x1", "up row@icon",
-                                             "click row@icon", "down row@name x1", "up row@name"}));
-    (void)icon;
+                                             "click row@icon"}));
+    EXPECT_EQ(nameClicks, 1);
+}
+
+TEST(EventRouting, ButtonTintFollowsPressAndInteractability) {
+    Scene scene;
+    Node& n = box(scene.root(), "ChipButton", {0, 0});
+    auto& button = n.add<Button>();
+    auto& ev = scene.events();
+    EXPECT_EQ(button.state(), SelectionState::Normal);
+    ev.pointerMove({0, 0});
+    EXPECT_EQ(button.state(), SelectionState::Highlighted);
+    ev.pointerDown({0, 0}, 0);
+    EXPECT_EQ(button.state(), SelectionState::Pressed);
+    EXPECT_LT(selectableTint(n).r, 1);
+    ev.pointerUp({0, 0});
+    EXPECT_EQ(button.state(), SelectionState::Highlighted);
+    n.add<CanvasGroup>().setInteractable(false);
+    EXPECT_EQ(button.state(), SelectionState::Disabled);
+    EXPECT_EQ(selectableTint(n).a, 0.5f);
+    EXPECT_EQ(selectableTint(scene.root()), (Color{1, 1, 1, 1}));
 }
 
 TEST(EventRouting, NonInteractableGroupSilencesButtonsButStillBlocks) {
