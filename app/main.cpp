@@ -1,6 +1,27 @@
-#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <string>
+#include <vector>
 
-int main() {
-    std::puts("okey: client");
-    return 0;
+#include "app/application.h"
+#include "app/options.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    okey::OptionsResult parsed = okey::parseOptions(args);
+    if (!parsed.options) {
+        std::cerr << "okey: " << parsed.error << "\n" << okey::optionsHelp();
+        return 2;
+    }
+    if (parsed.options->help) {
+        std::cout << okey::optionsHelp();
+        return 0;
+    }
+    try {
+        okey::Application app(*parsed.options);
+        return app.run();
+    } catch (const std::exception& e) {
+        std::cerr << "okey: " << e.what() << "\n";
+        return 1;
+    }
 }

@@ -1,0 +1,232 @@
+#include "app/application.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <stdexcept>
+
+#include "app/audio/sdl_audio_out.h"
+#include "app/automation/command_channel.h"
+#include "app/device/linux_device_info.h"
+#include "app/display.h"
+#include "app/input_translator.h"
+#include "app/render/scene_renderer.h"
+#include "app/scene_content.h"
+#include "app/sdl_session.h"
+#include "app/text/font_files.h"
+#include "app/text/font_library.h"
+#include "app/text/sdl_text_measurer.h"
+#include "app/window_size_file.h"
+#include "platform/scene/input_field.h"
+
+namespace okey {
+
+std::string assetDirectory() {
+    if (const char* env = std::getenv("OKEY_ASSETS"); env && *env) return env;
+#ifdef OKEY_SOURCE_DIR
+    return std::string(OKEY_SOURCE_DIR) + "/assets";
+#else
+    return "assets";
+#endif
+}
+
+Application::Application(AppOptions options) : m_options(std::move(options)) {
+    m_startCounter = SDL_GetPerformanceCounter();
+    if (m_options.settingsDir.empty()) m_options.settingsDir = defaultSettingsDir();
+
+    auto fontFiles = findFontFiles();
+    if (!fontFiles)
+        throw std::runtime_error(
+            "no font with Turkish letters found: install fonts-noto-core (Noto Sans) or "
+            "fonts-dejavu-core (DejaVu Sans)");
+
+    m_sdl = std::make_unique<SdlSession>(m_options.headless);
+    m_startCounter = SDL_GetPerformanceCounter();
+    m_display = std::make_unique<Display>(
+        m_options.headless
+            ? Display::headless()
+            : Display::windowed(loadWindowSize(m_options.settingsDir).value_or(WindowSize{})));
+    m_fonts = std::make_unique<FontLibrary>(*fontFiles);
+    m_fonts->font(24, false);  // fails here, with the file named, rather than in a frame
+    m_measurer = std::make_unique<SdlTextMeasurer>(*m_fonts);
+    m_scene.setTextMeasurer(m_measurer.get());
+    std::string assets = assetDirectory();
+    m_renderer = std::make_unique<SceneRenderer>(m_display->renderer(), *m_fonts, assets);
+    m_audio = std::make_unique<SdlAudioOut>();
+    bool headless = m_options.headless;
+    m_device = std::make_unique<LinuxDeviceInfo>(
+        m_options.settingsDir,
+        [headless] {
+            SDL_DisplayMode mode{};
+            if (headless || SDL_GetCurrentDisplayMode(0, &mode) != 0) return ScreenSize{1920, 1080};
+            return ScreenSize{mode.w, mode.h};
+        },
+        [this] { m_quitRequested = true; });
+    m_input = std::make_unique<InputTranslator>(m_scene.events(), [this] { return now(); });
+
+    m_wakeEvent = SDL_RegisterEvents(1);
+    SDL_StopTextInput();
+    loadSceneContent(m_scene.root(), assets);
+
+    if (m_options.automation) {
+        automation::AutomationHost& host = *this;
+        m_executor = std::make_unique<automation::CommandExecutor>(
+            host, [](const std::string& line) { std::cout << line << std::endl; });
+        m_channel = std::make_unique<automation::CommandChannel>(std::cin, [this] { wake(); });
+    }
+}
+
+Application::~Application() {
+    if (m_display && !m_display->isHeadless())
+        saveWindowSize(m_options.settingsDir, m_display->windowSize());
+}
+
+double Application::now() const {
+    return static_cast<double>(SDL_GetPerformanceCounter() - m_startCounter) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+void Application::wake() {
+    // SDL_PushEvent is safe from any thread; the event only ends the loop's wait.
+    SDL_Event e{};
+    e.type = m_wakeEvent;
+    SDL_PushEvent(&e);
+}
+
+bool Application::busy() const {
+    if (m_changedLastFrame || m_forceRedraw || m_eventsPending) return true;
+    if (m_hooks.animating && m_hooks.animating()) return true;
+    if (m_executor && m_executor->busy()) return true;
+    const EventSystem& events = m_scene.events();
+    // A pressed pointer may start a drag, a focused field blinks its caret.
+    return events.pointerPressed() || events.focusedInput() != nullptr;
+}
+
+void Application::handleEvent(const SDL_Event& e) {
+    if (e.type == SDL_QUIT) {
+        m_quitRequested = true;
+    } else if (e.type == SDL_WINDOWEVENT) {
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_RESTORED)
+            m_forceRedraw = true;
+    } else if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) {
+        m_forceRedraw = true;
+    } else if (e.type != m_wakeEvent) {
+        if (m_display->window()) {
+            int ww = 0, wh = 0;
+            SDL_GetWindowSize(m_display->window(), &ww, &wh);
+            m_input->setMapping(m_renderer->viewport(), m_display->pixelsPerPoint(),
+                                {static_cast<float>(ww), static_cast<float>(wh)});
+        } else {
+            m_input->setMapping(m_renderer->viewport(), {1, 1}, {1920, 1080});
+        }
+        m_input->handle(e);
+    }
+}
+
+void Application::followTextFocus() {
+    bool want = m_scene.events().focusedInput() != nullptr;
+    if (want == m_textInputOn) return;
+    m_textInputOn = want;
+    if (want)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
+}
+
+void Application::draw() {
+    m_renderer->draw(m_scene);
+    m_drawnRevision = m_scene.revision();
+    m_forceRedraw = false;
+    ++m_framesDrawn;
+}
+
+void Application::runFrame() {
+    m_eventsPending = false;
+    double t = now();
+    double dt = std::clamp(t - m_lastFrameAt, 0.0, 1.0);
+    m_lastFrameAt = t;
+    m_nextFrameAt = t + kFrameSeconds;
+    std::uint64_t before = m_scene.revision();
+
+    int fixedSteps = m_clock.advance(dt);
+    if (m_hooks.drainNetwork) m_hooks.drainNetwork();
+    if (m_executor) {
+        while (auto line = m_channel->next()) m_executor->submit(std::move(*line));
+        m_executor->step();
+        if (m_channel->ended() && !m_executor->busy()) m_quitRequested = true;
+    }
+    for (int i = 0; i < fixedSteps; ++i)
+        if (m_hooks.fixedStep) m_hooks.fixedStep();
+    m_scene.update(static_cast<float>(m_clock.deltaTime()));
+    if (m_hooks.updateTweens)
+        m_hooks.updateTweens(m_clock.deltaTime(), m_clock.unscaledDeltaTime());
+    m_scene.events().refreshHover();
+    m_scene.collectGarbage();
+    followTextFocus();
+
+    bool changed = m_scene.revision() != m_drawnRevision;
+    if (changed || m_forceRedraw) {
+        draw();
+        m_display->present();
+    }
+    m_changedLastFrame = m_scene.revision() != before;
+
+    if (!m_options.screenshotFile.empty() && t >= m_options.screenshotAfterSeconds) {
+        std::string why;
+        if (!saveScreenshot(m_options.screenshotFile, why)) {
+            std::cerr << "okey: " << why << "\n";
+            m_exitCode = 1;
+        }
+        m_quitRequested = true;
+    }
+}
+
+bool Application::saveScreenshot(const std::string& file, std::string& error) {
+    draw();
+    bool ok = m_display->savePng(file, error);
+    m_display->present();
+    return ok;
+}
+
+int Application::run() {
+    m_lastFrameAt = now();
+    m_nextFrameAt = m_lastFrameAt;
+    while (!m_quitRequested) {
+        double t = now();
+        double wakeAt = m_nextFrameAt;
+        if (!busy()) {
+            // Idle: only the next fixed step (or the screenshot) needs a frame without an event.
+            double step = m_clock.fixedStep();
+            double nextStep = (std::floor(m_clock.unscaledTime() / step) + 1) * step;
+            wakeAt = std::max(wakeAt, m_lastFrameAt + (nextStep - m_clock.unscaledTime()));
+            if (!m_options.screenshotFile.empty())
+                wakeAt =
+                    std::min(wakeAt, std::max(m_nextFrameAt, m_options.screenshotAfterSeconds));
+        }
+        int timeoutMs = static_cast<int>(std::ceil((wakeAt - t) * 1000));
+        SDL_Event e;
+        bool woken = false;
+        if (timeoutMs > 0 && SDL_WaitEventTimeout(&e, timeoutMs)) {
+            handleEvent(e);
+            woken = true;
+        }
+        while (SDL_PollEvent(&e)) {
+            handleEvent(e);
+            woken = true;
+        }
+        if (m_quitRequested) break;
+        // Events are taken as they come; the frame that reacts to them waits for its turn.
+        if (woken) m_eventsPending = true;
+        if (now() + 0.001 < m_nextFrameAt) continue;
+        if (!woken && !busy() && now() + 0.001 < wakeAt) continue;
+        runFrame();
+    }
+    return m_exitCode;
+}
+
+}  // namespace okey

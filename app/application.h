@@ -1,0 +1,102 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/automation/command_executor.h"
+#include "app/frame_hooks.h"
+#include "app/options.h"
+#include "platform/clock/clock.h"
+#include "platform/scene/scene.h"
+
+union SDL_Event;
+
+namespace okey {
+
+class AudioOut;
+class DeviceInfo;
+class Display;
+class FontLibrary;
+class InputTranslator;
+class SceneRenderer;
+class SdlSession;
+class SdlTextMeasurer;
+namespace automation {
+class CommandChannel;
+}
+
+// The client program: SDL set up, one window (or a headless frame), and the frame loop that
+// runs input, the network hook, the fixed one-second step, tweens and drawing on the UI thread,
+// at most 30 frames a second. When nothing changes and nothing animates it sleeps until an
+// event, a wake() or the next fixed step, and draws nothing.
+class Application : private automation::AutomationHost {
+  public:
+    static constexpr double kFrameSeconds = 1.0 / 30;
+
+    // Throws std::runtime_error with a message for the person starting it (no font, no video).
+    explicit Application(AppOptions options);
+    ~Application() override;
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // Until quit; the process exit code.
+    int run();
+    // Runs one frame now, drawing if anything changed (for benchmarks and tests).
+    void runFrame();
+    // From any thread: the loop wakes and runs a frame as soon as one is due.
+    void wake();
+    void quit() { m_quitRequested = true; }
+
+    Scene& scene() override { return m_scene; }
+    FrameHooks& hooks() { return m_hooks; }
+    Clock& clock() { return m_clock; }
+    AudioOut& audio() { return *m_audio; }
+    DeviceInfo& device() { return *m_device; }
+    const AppOptions& options() const { return m_options; }
+    // Seconds since start, by the monotonic clock.
+    double now() const override;
+    long long framesDrawn() const { return m_framesDrawn; }
+
+  private:
+    bool saveScreenshot(const std::string& file, std::string& error) override;
+    void requestQuit() override { m_quitRequested = true; }
+    void handleEvent(const SDL_Event& e);
+    bool busy() const;
+    void draw();
+    void followTextFocus();
+
+    AppOptions m_options;
+    std::unique_ptr<SdlSession> m_sdl;  // first in, last out
+    std::unique_ptr<Display> m_display;
+    std::unique_ptr<FontLibrary> m_fonts;
+    std::unique_ptr<SdlTextMeasurer> m_measurer;
+    std::unique_ptr<SceneRenderer> m_renderer;
+    std::unique_ptr<AudioOut> m_audio;
+    std::unique_ptr<DeviceInfo> m_device;
+    Scene m_scene;
+    std::unique_ptr<InputTranslator> m_input;
+    Clock m_clock;
+    FrameHooks m_hooks;
+    std::unique_ptr<automation::CommandChannel> m_channel;
+    std::unique_ptr<automation::CommandExecutor> m_executor;
+
+    std::uint32_t m_wakeEvent = 0;
+    std::uint64_t m_startCounter = 0;
+    double m_lastFrameAt = 0;
+    double m_nextFrameAt = 0;
+    std::uint64_t m_drawnRevision = 0;
+    bool m_forceRedraw = true;
+    bool m_changedLastFrame = true;
+    bool m_eventsPending = false;
+    bool m_textInputOn = false;
+    bool m_quitRequested = false;
+    int m_exitCode = 0;
+    long long m_framesDrawn = 0;
+};
+
+// The asset folder: $OKEY_ASSETS, else the source tree's assets/.
+std::string assetDirectory();
+
+}  // namespace okey

@@ -1,0 +1,64 @@
+#include "app/audio/sdl_audio_out.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/audio/clip_synth.h"
+#include "app/audio/wav_encoding.h"
+
+namespace okey {
+
+namespace {
+// Enough voices for a burst of tile clicks over a chime without cutting any off.
+constexpr int kVoices = 16;
+}  // namespace
+
+SdlAudioOut::SdlAudioOut() {
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        SDL_Log("okey: no sound (%s)", Mix_GetError());
+        return;
+    }
+    m_open = true;
+    Mix_AllocateChannels(kVoices);
+    int rate = 44100;
+    Uint16 format = 0;
+    int channels = 0;
+    Mix_QuerySpec(&rate, &format, &channels);
+    for (const std::string& name : clipNames()) {
+        std::vector<std::uint8_t> wav = encodeWav(synthesizeClip(name, rate), rate);
+        SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size()));
+        if (Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1))
+            m_clips.emplace(name, chunk);
+        else
+            SDL_Log("okey: clip %s not made (%s)", name.c_str(), Mix_GetError());
+    }
+    setVolume(m_volume);
+}
+
+SdlAudioOut::~SdlAudioOut() {
+    if (!m_open) return;
+    Mix_HaltChannel(-1);
+    for (auto& [name, chunk] : m_clips) Mix_FreeChunk(chunk);
+    Mix_CloseAudio();
+}
+
+void SdlAudioOut::play(std::string_view clipName) {
+    auto it = m_clips.find(clipName);
+    if (!m_open || it == m_clips.end()) return;
+    Mix_PlayChannel(-1, it->second, 0);
+}
+
+bool SdlAudioOut::isPlaying() const {
+    return m_open && Mix_Playing(-1) > 0;
+}
+
+void SdlAudioOut::setVolume(float volume) {
+    m_volume = std::clamp(volume, 0.f, 1.f);
+    // SDL_mixer 2.6 has no master volume; every voice gets the same level instead.
+    if (m_open) Mix_Volume(-1, static_cast<int>(std::lround(m_volume * MIX_MAX_VOLUME)));
+}
+
+}  // namespace okey

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+
+#include "app/window_size_file.h"
+#include "platform/scene/math.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Window;
+
+namespace okey {
+
+// Where frames go: a resizable high-DPI window with a renderer, or, headless, a software
+// renderer drawing into a 1920 x 1080 picture in memory.
+class Display {
+  public:
+    // Throws std::runtime_error naming what SDL refused.
+    static Display windowed(WindowSize size);
+    static Display headless(int width = 1920, int height = 1080);
+    ~Display();
+    Display(Display&& other) noexcept;
+    Display& operator=(Display&&) = delete;
+    Display(const Display&) = delete;
+
+    SDL_Renderer* renderer() const { return m_renderer; }
+    SDL_Window* window() const { return m_window; }
+    bool isHeadless() const { return m_window == nullptr; }
+
+    void present();
+    // Writes what was drawn since the last present as PNG; false with a reason on failure.
+    bool savePng(const std::string& file, std::string& error);
+    // Renderer pixels per window coordinate (2 on a doubled high-DPI screen).
+    Vec2 pixelsPerPoint() const;
+    WindowSize windowSize() const;
+
+  private:
+    Display() = default;
+    SDL_Window* m_window = nullptr;
+    SDL_Renderer* m_renderer = nullptr;
+    SDL_Surface* m_target = nullptr;  // headless only
+};
+
+}  // namespace okey

@@ -1,0 +1,359 @@
+#include "app/render/scene_renderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "app/render/label_raster.h"
+#include "app/text/library_metrics.h"
+#include "platform/scene/canvas_group.h"
+#include "platform/scene/image.h"
+#include "platform/scene/label.h"
+#include "platform/scene/rect_mask.h"
+#include "platform/scene/scene.h"
+
+namespace okey {
+
+namespace {
+
+Uint8 channel(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255));
+}
+
+SDL_Color sdlColor(Color c) {
+    return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
+}
+
+float length(Vec2 v) {
+    return std::sqrt(v.x * v.x + v.y * v.y);
+}
+
+SDL_Texture* makeTexture(SDL_Renderer* r, SDL_Surface* s) {
+    if (!s) return nullptr;
+    SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
+    SDL_FreeSurface(s);
+    if (t) {
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    }
+    return t;
+}
+
+std::string colorKey(Color c) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%02x%02x%02x%02x", channel(c.r), channel(c.g), channel(c.b),
+                  channel(c.a));
+    return buf;
+}
+
+LineAlign lineAlign(TextAlign a) {
+    int h = horizontalSide(a);
+    return h < 0 ? LineAlign::Left : h > 0 ? LineAlign::Right : LineAlign::Center;
+}
+
+}  // namespace
+
+float quantizedScale(float k) {
+    if (!(k > 0)) return 0;
+    return std::exp2(std::ceil(std::log2(k) * 16) / 16);
+}
+
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer, FontLibrary& fonts,
+                             std::filesystem::path assetDir)
+    : m_renderer(renderer), m_fonts(fonts), m_art(std::move(assetDir)) {
+    // A plain rectangle is a white pixel stretched and tinted, so it takes the same path as art.
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(s, nullptr, 0xffffffff);
+    m_white = makeTexture(m_renderer, s);
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+}
+
+SceneRenderer::~SceneRenderer() {
+    m_textures.clear();
+    if (m_white) SDL_DestroyTexture(m_white);
+}
+
+void SceneRenderer::draw(const Scene& scene) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(m_renderer, &w, &h);
+    m_viewport = CanvasViewport::fit(w, h, Scene::kCanvasWidth, Scene::kCanvasHeight);
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(m_renderer);
+
+    // Nothing spills into the bars around the canvas.
+    m_clips.clear();
+    SDL_Rect canvas{static_cast<int>(std::floor(m_viewport.offset.x)),
+                    static_cast<int>(std::floor(m_viewport.offset.y)),
+                    static_cast<int>(std::ceil(Scene::kCanvasWidth * m_viewport.scale)),
+                    static_cast<int>(std::ceil(Scene::kCanvasHeight * m_viewport.scale))};
+    m_clips.push_back(canvas);
+    SDL_RenderSetClipRect(m_renderer, &canvas);
+
+    drawNode(scene.root(), Affine2{}, 1);
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    m_textures.endFrame();
+}
+
+void SceneRenderer::drawNode(const Node& node, const Affine2& parentWorld, float parentAlpha) {
+    if (!node.active()) return;
+    float alpha = parentAlpha;
+    if (auto* g = node.get<CanvasGroup>(); g && g->enabled()) alpha *= g->alpha();
+    if (alpha <= 0) return;
+    Affine2 world = node.localTransform().then(parentWorld);
+
+    if (auto* image = node.get<Image>(); image && image->enabled())
+        drawImage(*image, node, world, alpha);
+    if (auto* label = node.get<Label>(); label && label->enabled())
+        drawLabel(*label, node, world, alpha);
+
+    if (node.childCount() == 0) return;
+    bool clipped = clipsChildren(node) && pushClip(node, world);
+    if (!clipped && clipsChildren(node)) return;  // clipped to nothing
+    for (const auto& child : node.children()) drawNode(*child, world, alpha);
+    if (clipped) popClip();
+}
+
+Affine2 SceneRenderer::toPixels(const Affine2& world) const {
+    const CanvasViewport& v = m_viewport;
+    Affine2 canvasToPixels{v.scale,
+                           0,
+                           0,
+                           -v.scale,
+                           v.offset.x + v.canvasWidth / 2 * v.scale,
+                           v.offset.y + v.canvasHeight / 2 * v.scale};
+    return world.then(canvasToPixels);
+}
+
+float SceneRenderer::pixelsPerUnit(const Affine2& world) const {
+    Affine2 p = toPixels(world);
+    return std::max(length({p.a, p.b}), length({p.c, p.d}));
+}
+
+void SceneRenderer::drawTexture(SDL_Texture* texture, const Quad& q, const Affine2& world,
+                                Color tint) {
+    Affine2 p = toPixels(world);
+    Vec2 tl = p.apply({q.min.x, q.max.y});
+    Vec2 tr = p.apply({q.max.x, q.max.y});
+    Vec2 bl = p.apply({q.min.x, q.min.y});
+    Vec2 across{tr.x - tl.x, tr.y - tl.y};
+    Vec2 down{bl.x - tl.x, bl.y - tl.y};
+    float w = length(across), h = length(down);
+    if (w <= 0 || h <= 0) return;
+    Vec2 centre{(tr.x + bl.x) / 2, (tr.y + bl.y) / 2};
+    SDL_FRect dst{centre.x - w / 2, centre.y - h / 2, w, h};
+    double angle = std::atan2(across.y, across.x) * 180 / M_PI;
+    // In pixels (y down) an unmirrored rectangle turns clockwise from across to down.
+    bool mirrored = across.x * down.y - across.y * down.x < 0;
+    SDL_Color c = sdlColor(tint);
+    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(texture, c.a);
+    if (angle == 0 && !mirrored)
+        SDL_RenderCopyF(m_renderer, texture, nullptr, &dst);
+    else
+        SDL_RenderCopyExF(m_renderer, texture, nullptr, &dst, angle, nullptr,
+                          mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+}
+
+void SceneRenderer::drawFilled(SDL_Texture* texture, const Image& image, const Quad& q,
+                               const Affine2& world, Color tint) {
+    float f = image.fillAmount();
+    if (f <= 0) return;
+    Affine2 p = toPixels(world);
+    SDL_Color c = sdlColor(tint);
+    float w = q.max.x - q.min.x, h = q.max.y - q.min.y;
+    auto vertex = [&](Vec2 local) {
+        Vec2 px = p.apply(local);
+        return SDL_Vertex{{px.x, px.y}, c, {(local.x - q.min.x) / w, (q.max.y - local.y) / h}};
+    };
+    std::vector<SDL_Vertex> v;
+    std::vector<int> indices;
+    auto addQuad = [&](Vec2 a, Vec2 b) {
+        int base = static_cast<int>(v.size());
+        v.push_back(vertex({a.x, a.y}));
+        v.push_back(vertex({b.x, a.y}));
+        v.push_back(vertex({b.x, b.y}));
+        v.push_back(vertex({a.x, b.y}));
+        for (int i : {0, 1, 2, 0, 2, 3}) indices.push_back(base + i);
+    };
+
+    switch (image.fillMethod()) {
+        case FillMethod::Horizontal:
+            if (image.fillOrigin() == 1)
+                addQuad({q.max.x - w * f, q.min.y}, q.max);
+            else
+                addQuad(q.min, {q.min.x + w * f, q.max.y});
+            break;
+        case FillMethod::Vertical:
+            if (image.fillOrigin() == 1)
+                addQuad({q.min.x, q.max.y - h * f}, q.max);
+            else
+                addQuad(q.min, {q.max.x, q.min.y + h * f});
+            break;
+        case FillMethod::Radial360: {
+            // A pie from the centre: the edge points are where the sweep starts and ends and the
+            // corners in between, since the rectangle's sides are straight between corners.
+            Vec2 centre{(q.min.x + q.max.x) / 2, (q.min.y + q.max.y) / 2};
+            float hw = w / 2, hh = h / 2;
+            const float startAngles[] = {-90, 0, 90, 180};  // bottom, right, top, left
+            float start = startAngles[std::clamp(image.fillOrigin(), 0, 3)];
+            float dir = image.fillClockwise() ? -1.f : 1.f;
+            float sweep = 360 * f;
+            auto edgePoint = [&](float deg) {
+                float r = deg * static_cast<float>(M_PI) / 180;
+                float cx = std::cos(r), cy = std::sin(r);
+                float t = std::min(std::abs(cx) > 1e-6f ? hw / std::abs(cx) : 1e9f,
+                                   std::abs(cy) > 1e-6f ? hh / std::abs(cy) : 1e9f);
+                return Vec2{centre.x + cx * t, centre.y + cy * t};
+            };
+            std::vector<float> steps{0};
+            float cornerDeg = std::atan2(hh, hw) * 180 / static_cast<float>(M_PI);
+            const float corners[] = {cornerDeg, 180 - cornerDeg, 180 + cornerDeg, 360 - cornerDeg};
+            for (float corner : corners) {
+                for (float turn : {0.f, 360.f}) {
+                    // How far along the sweep this corner comes.
+                    float along = std::fmod(dir * (corner + turn - start) + 720, 360);
+                    if (along > 0 && along < sweep) steps.push_back(along);
+                }
+            }
+            steps.push_back(sweep);
+            std::sort(steps.begin(), steps.end());
+            steps.erase(std::unique(steps.begin(), steps.end()), steps.end());
+            v.push_back(vertex(centre));
+            for (float s : steps) v.push_back(vertex(edgePoint(start + dir * s)));
+            for (int i = 1; i + 1 < static_cast<int>(v.size()); ++i)
+                for (int k : {0, i, i + 1}) indices.push_back(k);
+            break;
+        }
+        case FillMethod::None:
+            break;
+    }
+    if (v.empty()) return;
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    SDL_RenderGeometry(m_renderer, texture, v.data(), static_cast<int>(v.size()), indices.data(),
+                       static_cast<int>(indices.size()));
+}
+
+SDL_Texture* SceneRenderer::imageTexture(const Image& image, const Affine2& world, Vec2 size) {
+    if (const auto& picture = image.picture()) {
+        char key[48];
+        std::snprintf(key, sizeof key, "picture:%p", static_cast<const void*>(picture.get()));
+        if (auto t = m_textures.find(key); t.texture) return t.texture;
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, picture->width, picture->height, 32,
+                                                        SDL_PIXELFORMAT_RGBA32);
+        if (!s) return nullptr;
+        if (picture->rgba.size() >= size_t(picture->width) * picture->height * 4)
+            for (int y = 0; y < picture->height; ++y)
+                std::copy_n(picture->rgba.data() + size_t(y) * picture->width * 4,
+                            picture->width * 4, static_cast<Uint8*>(s->pixels) + y * s->pitch);
+        SDL_Texture* t = makeTexture(m_renderer, s);
+        m_textures.put(key, {t, picture->width, picture->height, {}});
+        return t;
+    }
+    const std::string& sprite = image.sprite();
+    if (sprite.empty()) return m_white;
+    if (!m_art.isVector(sprite)) {
+        std::string key = "png:" + sprite;
+        if (auto t = m_textures.find(key); t.texture) return t.texture;
+        SDL_Texture* t = makeTexture(m_renderer, m_art.load(sprite, 0, 0));
+        m_textures.put(key, {t, 0, 0, {}});
+        return t;
+    }
+    float k = quantizedScale(pixelsPerUnit(world));
+    int pw = std::clamp(static_cast<int>(std::ceil(size.x * k)), 1, 4096);
+    int ph = std::clamp(static_cast<int>(std::ceil(size.y * k)), 1, 4096);
+    std::string key = "svg:" + sprite + ":" + std::to_string(pw) + "x" + std::to_string(ph);
+    if (auto t = m_textures.find(key); t.texture) return t.texture;
+    SDL_Texture* t = makeTexture(m_renderer, m_art.load(sprite, pw, ph));
+    m_textures.put(key, {t, pw, ph, {}});
+    return t;
+}
+
+void SceneRenderer::drawImage(const Image& image, const Node& node, const Affine2& world,
+                              float alpha) {
+    Color tint = image.color();
+    tint.a *= alpha;
+    if (tint.a <= 0) return;
+    Rect r = node.rect();
+    if (r.width() <= 0 || r.height() <= 0) return;
+    SDL_Texture* t = imageTexture(image, world, {r.width(), r.height()});
+    if (!t) return;
+    Quad q{r.min, r.max};
+    if (image.preserveAspect()) {
+        int tw = 0, th = 0;
+        SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
+        if (tw > 0 && th > 0) {
+            float aspect = static_cast<float>(tw) / th;
+            float w = r.width(), h = r.height();
+            if (w / h > aspect)
+                w = h * aspect;
+            else
+                h = w / aspect;
+            Vec2 c{(r.min.x + r.max.x) / 2, (r.min.y + r.max.y) / 2};
+            q = {{c.x - w / 2, c.y - h / 2}, {c.x + w / 2, c.y + h / 2}};
+        }
+    }
+    if (image.fillMethod() == FillMethod::None || image.fillAmount() >= 1)
+        drawTexture(t, q, world, tint);
+    else
+        drawFilled(t, image, q, world, tint);
+}
+
+void SceneRenderer::drawLabel(const Label& label, const Node& node, const Affine2& world,
+                              float alpha) {
+    if (label.text().empty() || alpha * label.color().a <= 0) return;
+    Rect r = node.rect();
+    float k = quantizedScale(pixelsPerUnit(world));
+    if (k <= 0) return;
+    float wrapWidth = label.wrap() ? r.width() : 0;
+    LineAlign align = lineAlign(label.alignment());
+
+    char num[64];
+    std::snprintf(num, sizeof num, "|%g|%g|%g|%d%d%d|", label.fontSize(), wrapWidth, k,
+                  label.bold(), label.richText(), static_cast<int>(align));
+    std::string key = "text:" + colorKey(label.color()) + num + label.text();
+    CachedTexture cached = m_textures.find(key);
+    if (!cached.texture) {
+        LibraryMetrics metrics(m_fonts);
+        TextBlock block = layoutText(label.runs(), wrapWidth, metrics);
+        SDL_Texture* t = makeTexture(m_renderer, rasterizeTextBlock(block, align, k, m_fonts));
+        cached = {t, 0, 0, {block.width, block.height}};
+        m_textures.put(key, cached);
+        if (!t) return;
+    }
+    float bw = cached.unitSize.x, bh = cached.unitSize.y;
+    int h = horizontalSide(label.alignment()), v = verticalSide(label.alignment());
+    float left = r.min.x + (r.width() - bw) * (h + 1) / 2;
+    float top = r.max.y - (r.height() - bh) * (1 - v) / 2;
+    drawTexture(cached.texture, {{left, top - bh}, {left + bw, top}}, world, {1, 1, 1, alpha});
+}
+
+bool SceneRenderer::pushClip(const Node& node, const Affine2& world) {
+    Affine2 p = toPixels(world);
+    Rect r = node.rect();
+    Vec2 corners[] = {p.apply(r.min), p.apply(r.max), p.apply({r.min.x, r.max.y}),
+                      p.apply({r.max.x, r.min.y})};
+    float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+    for (Vec2 c : corners) {
+        x0 = std::min(x0, c.x), x1 = std::max(x1, c.x);
+        y0 = std::min(y0, c.y), y1 = std::max(y1, c.y);
+    }
+    SDL_Rect mine{static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)),
+                  static_cast<int>(std::ceil(x1) - std::floor(x0)),
+                  static_cast<int>(std::ceil(y1) - std::floor(y0))};
+    SDL_Rect both{};
+    if (!SDL_IntersectRect(&mine, &m_clips.back(), &both)) return false;
+    m_clips.push_back(both);
+    SDL_RenderSetClipRect(m_renderer, &both);
+    return true;
+}
+
+void SceneRenderer::popClip() {
+    m_clips.pop_back();
+    SDL_RenderSetClipRect(m_renderer, &m_clips.back());
+}
+
+}  // namespace okey

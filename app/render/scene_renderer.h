@@ -1,0 +1,70 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/render/art_files.h"
+#include "app/render/canvas_viewport.h"
+#include "app/render/texture_cache.h"
+#include "app/text/font_library.h"
+#include "platform/scene/transform.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Rect;
+
+namespace okey {
+
+class Image;
+class Label;
+class Node;
+class Scene;
+
+// Draws the scene tree with an SDL renderer, in tree order (later siblings on top): images
+// tinted and filled, labels as rich text, alpha from canvas groups, clipping by masks and
+// scroll views. Rasterised art and text are cached by content and pixel size.
+class SceneRenderer {
+  public:
+    SceneRenderer(SDL_Renderer* renderer, FontLibrary& fonts, std::filesystem::path assetDir);
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // Clears the target (black bars) and draws the canvas fitted into it; does not present.
+    void draw(const Scene& scene);
+    const CanvasViewport& viewport() const { return m_viewport; }
+    int cachedTextures() const { return m_textures.size(); }
+
+  private:
+    struct Quad {
+        Vec2 min, max;  // in the node's local units
+    };
+    void drawNode(const Node& node, const Affine2& parentWorld, float parentAlpha);
+    void drawImage(const Image& image, const Node& node, const Affine2& world, float alpha);
+    void drawLabel(const Label& label, const Node& node, const Affine2& world, float alpha);
+    // A whole texture over a local rectangle, any rotation and mirror.
+    void drawTexture(SDL_Texture* texture, const Quad& q, const Affine2& world, Color tint);
+    void drawFilled(SDL_Texture* texture, const Image& image, const Quad& q, const Affine2& world,
+                    Color tint);
+    SDL_Texture* imageTexture(const Image& image, const Affine2& world, Vec2 size);
+    bool pushClip(const Node& node, const Affine2& world);
+    void popClip();
+    Affine2 toPixels(const Affine2& world) const;
+    float pixelsPerUnit(const Affine2& world) const;
+
+    SDL_Renderer* m_renderer;
+    FontLibrary& m_fonts;
+    ArtFiles m_art;
+    TextureCache m_textures;
+    SDL_Texture* m_white = nullptr;
+    CanvasViewport m_viewport;
+    std::vector<SDL_Rect> m_clips;
+};
+
+// Rasterising at exactly every scale an animation passes through would redo the work each
+// frame; scales are rounded up to steps of about 4 %, and the last bit is left to the sampler.
+float quantizedScale(float pixelsPerUnit);
+
+}  // namespace okey

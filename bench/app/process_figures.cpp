@@ -1,0 +1,122 @@
+#include "process_figures.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/application.h"
+#include "busy_table.h"
+
+extern char** environ;
+
+namespace okey::bench {
+
+namespace {
+
+double seconds(const timeval& t) {
+    return t.tv_sec + t.tv_usec / 1e6;
+}
+
+struct ChildRun {
+    double wallSeconds = 0;
+    double cpuSeconds = 0;
+    int exitCode = -1;
+};
+
+// Runs the client to its end; CPU time from getrusage of the waited-for child.
+ChildRun runClient(std::vector<std::string> args) {
+    args.insert(args.begin(), OKEY_CLIENT_EXE);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    ChildRun run;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return run;
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    run.wallSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+long residentKb(const char* field) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(field, 0) == 0) return std::stol(line.substr(line.find(':') + 1));
+    return -1;
+}
+
+// In a child of its own, so nothing of the benchmarks before counts: the headless client with
+// the busy table built and drawn. Reports start-to-first-frame and resident memory.
+void inProcessFigures(double& firstFrameMs, double& rssMb, double& peakMb) {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        auto start = std::chrono::steady_clock::now();
+        double figures[3] = {0, 0, 0};
+        {
+            AppOptions o;
+            o.headless = true;
+            o.settingsDir = "/tmp/okey_bench_settings";
+            Application app(o);
+            app.runFrame();
+            figures[0] =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count();
+            buildBusyTable(app.scene().root());
+            app.runFrame();
+            figures[1] = residentKb("VmRSS") / 1024.0;
+            figures[2] = residentKb("VmHWM") / 1024.0;
+        }
+        (void)!write(fds[1], figures, sizeof figures);
+        _exit(0);
+    }
+    close(fds[1]);
+    double figures[3] = {-1, -1, -1};
+    (void)!read(fds[0], figures, sizeof figures);
+    close(fds[0]);
+    waitpid(pid, nullptr, 0);
+    firstFrameMs = figures[0];
+    rssMb = figures[1];
+    peakMb = figures[2];
+}
+
+}  // namespace
+
+void printProcessFigures() {
+    double firstFrameMs = 0, rssMb = 0, peakMb = 0;
+    inProcessFigures(firstFrameMs, rssMb, peakMb);
+    std::printf("start to first drawn frame (in process): %.1f ms (goal < 150 ms)\n", firstFrameMs);
+
+    // The whole program: start, first frame, written picture, exit.
+    ChildRun quick = runClient({"--headless", "--screenshot", "/dev/null", "--after", "0",
+                                "--settings-dir", "/tmp/okey_bench_settings"});
+    std::printf("start, first frame, screenshot and exit (process): %.1f ms wall, exit %d\n",
+                quick.wallSeconds * 1000, quick.exitCode);
+    std::printf("resident memory with the busy table drawn: %.1f MB (peak %.1f MB; goal < 60 MB)\n",
+                rssMb, peakMb);
+
+    // Idle: the same run with 10 s of nothing happening, minus the quick run's start and exit.
+    ChildRun idle = runClient({"--headless", "--screenshot", "/dev/null", "--after", "10",
+                               "--settings-dir", "/tmp/okey_bench_settings"});
+    double idleCpu = idle.cpuSeconds - quick.cpuSeconds;
+    std::printf("idle screen for 10 s: %.3f s CPU = %.2f %% of a core (goal <= 1 %%)\n", idleCpu,
+                idleCpu / 10 * 100);
+}
+
+}  // namespace okey::bench

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace okey::testing {
+
+// The built client started as a child process, with pipes on its standard input and output.
+class ClientProcess {
+  public:
+    explicit ClientProcess(const std::vector<std::string>& args);
+    ~ClientProcess();
+    ClientProcess(const ClientProcess&) = delete;
+    ClientProcess& operator=(const ClientProcess&) = delete;
+
+    // Sends one command and returns the answer line ("" after the timeout).
+    std::string command(const std::string& line, double timeoutSeconds = 10);
+    void send(const std::string& line);
+    std::string readLine(double timeoutSeconds = 10);
+    // Waits for the exit (kills after the timeout); the exit code, or -1 when killed.
+    int wait(double timeoutSeconds = 10);
+    void closeInput();
+
+  private:
+    pid_t m_pid = -1;
+    int m_in = -1;
+    int m_out = -1;
+    std::string m_buffer;
+    bool m_exited = false;
+    int m_exitCode = -1;
+};
+
+std::string clientExecutable();
+// A fresh, empty folder under the temporary directory.
+std::string freshTempDir(const std::string& name);
+
+}  // namespace okey::testing

@@ -1,0 +1,60 @@
+#include "app/options.h"
+
+#include <gtest/gtest.h>
+
+namespace okey {
+namespace {
+
+TEST(Options, DefaultsAndEveryFlag) {
+    auto none = parseOptions({});
+    ASSERT_TRUE(none.options);
+    EXPECT_EQ(none.options->server.port, 2096);
+    EXPECT_FALSE(none.options->headless);
+    EXPECT_FALSE(none.options->automation);
+
+    auto all = parseOptions({"--host", "okey.example", "--port", "443", "--ca-file", "ca.pem",
+                             "--settings-dir", "/tmp/s", "--headless", "--automation",
+                             "--screenshot", "out.png", "--after", "1.5"});
+    ASSERT_TRUE(all.options) << all.error;
+    const AppOptions& o = *all.options;
+    EXPECT_EQ(o.server.host, "okey.example");
+    EXPECT_EQ(o.server.port, 443);
+    EXPECT_EQ(o.server.caFile, "ca.pem");
+    EXPECT_EQ(o.settingsDir, "/tmp/s");
+    EXPECT_TRUE(o.headless && o.automation);
+    EXPECT_EQ(o.screenshotFile, "out.png");
+    EXPECT_DOUBLE_EQ(o.screenshotAfterSeconds, 1.5);
+}
+
+TEST(Options, RefusesBadFlagsAndValues) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--bogus"},
+        {"--port"},
+        {"--port", "0"},
+        {"--port", "65536"},
+        {"--port", "12x"},
+        {"--host"},
+        {"--host", ""},
+        {"--after", "2"},  // without --screenshot
+        {"--screenshot", "a.png", "--after", "-1"},
+        {"--screenshot", "a.png", "--after", "nan"},
+        {"--screenshot"},
+        {"headless"},
+    };
+    for (const auto& args : bad) {
+        auto r = parseOptions(args);
+        EXPECT_FALSE(r.options) << args[0];
+        EXPECT_FALSE(r.error.empty()) << args[0];
+    }
+}
+
+TEST(Options, HelpNamesEveryFlag) {
+    std::string help = optionsHelp();
+    for (const char* flag : {"--host", "--port", "--ca-file", "--settings-dir", "--headless",
+                             "--automation", "--screenshot", "--after", "--help"})
+        EXPECT_NE(help.find(flag), std::string::npos) << flag;
+    EXPECT_TRUE(parseOptions({"--help"}).options->help);
+}
+
+}  // namespace
+}  // namespace okey
