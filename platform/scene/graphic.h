@@ -5,7 +5,8 @@
 
 namespace okey {
 
-// Something drawn in the node's rectangle (an image or a label); it may catch the pointer.
+// Something drawn in the node's rectangle (an image or a label). With raycastTarget it catches the
+// pointer over its whole rectangle, even when fully transparent (an invisible blocker).
 class Graphic : public Component {
   public:
     Color color() const { return m_color; }
