@@ -107,7 +107,7 @@ void applySettingsFile(Options& options, const std::filesystem::path& file) {
     if (auto v = text_("bind")) options.bindAddress = *v;
     if (auto v = number("bot_delay")) options.botDelaySeconds = *v;
     if (auto v = number("bot_pace")) options.botPaceSeconds = *v;
-    if (auto v = number("turn_seconds")) options.turnSeconds = static_cast<int>(*v);
+    if (auto v = number("turn_seconds")) options.turnSeconds = *v;
     if (auto v = number("seed")) options.seed = static_cast<uint64_t>(*v);
     if (auto v = text_("cert")) options.certFile = *v;
     if (auto v = text_("key")) options.keyFile = *v;

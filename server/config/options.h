@@ -22,7 +22,7 @@ struct Options {
     std::filesystem::path dataDir;
     double botDelaySeconds = 5.0;  // a human alone at a table waits this long before bots sit
     double botPaceSeconds = 1.5;   // a bot's thinking time per move
-    int turnSeconds = 0;           // 0: 15 s on a fast table, 25 s otherwise
+    double turnSeconds = 0;        // 0: 15 s on a fast table, 25 s otherwise
     double turnGraceSeconds = 2.0;
     std::optional<uint64_t> seed;
     std::filesystem::path certFile;  // both empty: the server's own CA issues one

@@ -23,9 +23,9 @@ void guarded(const char* what, F&& work) {
 }  // namespace
 
 std::chrono::milliseconds Table::turnLength() const {
-    const int seconds = m_services.options.turnSeconds > 0 ? m_services.options.turnSeconds
-                                                           : (m_settings.fast ? 15 : 25);
-    return std::chrono::milliseconds(seconds * 1000);
+    const double seconds = m_services.options.turnSeconds > 0 ? m_services.options.turnSeconds
+                                                              : (m_settings.fast ? 15 : 25);
+    return fromSeconds(seconds);
 }
 
 void Table::armTurnClock() {

@@ -1,0 +1,130 @@
+#pragma once
+
+#include <boost/asio/io_context.hpp>
+#include <boost/json.hpp>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "server/config/options.h"
+#include "server/lobby/bot_roster.h"
+#include "server/lobby/client_session.h"
+#include "server/lobby/hub.h"
+#include "server/store/database.h"
+
+namespace okey::server::testing_support {
+
+// Records what the server sends to one client; stands in for the WebSocket.
+class RecordingTransport : public Transport {
+  public:
+    void deliver(std::string frame) override { frames.push_back(std::move(frame)); }
+    void disconnect() override { disconnected = true; }
+
+    std::vector<std::string> frames;
+    bool disconnected = false;
+};
+
+struct Client {
+    std::shared_ptr<RecordingTransport> transport = std::make_shared<RecordingTransport>();
+    std::shared_ptr<ClientSession> session;
+    size_t seen = 0;  // frames already looked at by `next`
+
+    void send(const std::string& frame) { session->received(frame); }
+    boost::json::object frame(size_t i) const {
+        return boost::json::parse(transport->frames.at(i)).as_object();
+    }
+};
+
+// A hub on an io_context that the test turns by hand: no threads, no network.
+class TableFixture {
+  public:
+    TableFixture() : bots(db, 5), hub(io.get_executor(), db, options, bots) {}
+
+    Options options = [] {
+        Options o;
+        o.botDelaySeconds = 0;
+        o.botPaceSeconds = 0;
+        o.turnSeconds = 5;
+        o.turnGraceSeconds = 0;
+        o.seed = 1234;
+        o.pictureToken = "t";
+        return o;
+    }();
+    Database db{":memory:"};
+    boost::asio::io_context io;
+    BotRoster bots;
+    Hub hub;
+
+    std::unique_ptr<Client> connect() {
+        auto client = std::make_unique<Client>();
+        client->session = std::make_shared<ClientSession>(hub, client->transport);
+        client->session->opened();
+        return client;
+    }
+
+    std::unique_ptr<Client> login(const std::string& device) {
+        auto client = connect();
+        client->send(R"({"dev": ")" + device + "\", \"chz\": \"test (OS)\"}");
+        return client;
+    }
+
+    // Turns the event loop until `done` holds or the time runs out.
+    bool runUntil(const std::function<bool()>& done,
+                  std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            io.restart();
+            io.run_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
+    void settle() {
+        io.restart();
+        io.poll();
+    }
+
+    bool balanced() {
+        const auto t = db.totals();
+        return t.balances + t.pots == t.granted;
+    }
+};
+
+// Index of the first frame from `from` that has `key`, or npos. The login reply also has a
+// "score", a text; the balances after a hand are the "score" array.
+inline size_t find(const Client& c, const char* key, size_t from = 0) {
+    for (size_t i = from; i < c.transport->frames.size(); ++i) {
+        auto v = boost::json::parse(c.transport->frames[i]);
+        if (!v.is_object() || !v.as_object().contains(key)) continue;
+        if (std::string_view(key) == "score" && !v.as_object().at(key).is_array()) continue;
+        return i;
+    }
+    return std::string::npos;
+}
+
+inline size_t findCom(const Client& c, const char* code, size_t from = 0) {
+    for (size_t i = from; i < c.transport->frames.size(); ++i) {
+        auto v = boost::json::parse(c.transport->frames[i]);
+        if (v.is_object() && v.as_object().contains("com") &&
+            v.as_object().at("com").as_string() == code) {
+            return i;
+        }
+    }
+    return std::string::npos;
+}
+
+// Players in the newest seat list the client was sent (0 before any).
+inline size_t seatedCount(const Client& c) {
+    for (size_t i = c.transport->frames.size(); i-- > 0;) {
+        auto v = boost::json::parse(c.transport->frames[i]);
+        if (v.is_object() && v.as_object().contains("oyuncu")) {
+            return v.as_object().at("oyuncu").as_array().size();
+        }
+    }
+    return 0;
+}
+
+}  // namespace okey::server::testing_support
