@@ -35,6 +35,9 @@ class Layout {
     // Throws LayoutError naming file, line and problem.
     static Layout load(Scene& scene, const std::filesystem::path& file,
                        const LayoutOptions& options = {});
+    // The same under any node of a scene (a screen's file loaded into its own holder).
+    static Layout load(Node& parent, const std::filesystem::path& file,
+                       const LayoutOptions& options = {});
 
     // Throws std::out_of_range naming the template when there is none of that name.
     const Node& templ(std::string_view name) const;

@@ -301,6 +301,16 @@ nodes:
     EXPECT_EQ(layout.font("body")->family, "sans");
 }
 
+TEST_F(LayoutLoader, LoadsUnderAnyNodeOfAScene) {
+    file("lobby.yaml", "nodes:\n  - name: Rooms\n");
+    Node& holder = m_scene.root().addChild("Holder");
+    Layout::load(holder, "lobby.yaml", {.assetDir = dir()});
+    EXPECT_EQ(holder.child(0)->name(), "Rooms");
+    auto detached = std::make_shared<Node>("Loose");
+    EXPECT_THROW(Layout::load(*detached, "lobby.yaml", {.assetDir = dir()}), LayoutError)
+        << "templates are copied through the scene";
+}
+
 TEST_F(LayoutLoader, CheckArtCanBeSwitchedOff) {
     file("main.yaml", "nodes:\n  - name: A\n    Image: { sprite: art/not_drawn_yet }\n");
     EXPECT_THROW(load(), LayoutError);

@@ -38,10 +38,10 @@ class LayoutBuilder : public PropertyContext {
     LayoutBuilder(Scene& scene, Layout& layout, const LayoutOptions& options)
         : m_scene(scene), m_layout(layout), m_options(options), m_uiDir(options.assetDir / "ui") {}
 
-    void loadTop(const fs::path& file) {
+    void loadTop(const fs::path& file, Node& parent) {
         if (escapesFolder(file))
             throw LayoutError(file.string(), 0, 0, "a layout file must lie under ui/");
-        loadFile(m_uiDir / file, m_scene.root(), nullptr);
+        loadFile(m_uiDir / file, parent, nullptr);
     }
 
     std::string sprite(const Value& key) override {
@@ -286,8 +286,14 @@ class LayoutBuilder : public PropertyContext {
 };
 
 Layout Layout::load(Scene& scene, const fs::path& file, const LayoutOptions& options) {
+    return load(scene.root(), file, options);
+}
+
+Layout Layout::load(Node& parent, const fs::path& file, const LayoutOptions& options) {
+    Scene* scene = parent.scene();
+    if (!scene) throw LayoutError(file.string(), 0, 0, "a layout is built under a node of a scene");
     Layout layout;
-    LayoutBuilder(scene, layout, options).loadTop(file);
+    LayoutBuilder(*scene, layout, options).loadTop(file, parent);
     return layout;
 }
 
