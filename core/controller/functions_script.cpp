@@ -1,0 +1,64 @@
+#include "core/controller/functions_script.h"
+
+#include <utility>
+
+#include "core/controller/node_bindings.h"
+
+namespace okey {
+
+namespace {
+
+// The periodic work counts whole seconds.
+constexpr double kFixedStepSeconds = 1.0;
+
+}  // namespace
+
+FunctionsScript::FunctionsScript(Services services)
+    : m_services(std::move(services)),
+      m_connection(std::move(m_services.socket), *this, m_services.log) {
+    m_notInLayoutYet = bindNodes(m_services.scene.root(), m_state);
+    for (const std::string& missing : m_notInLayoutYet) log("not in the layout yet: " + missing);
+
+    m_state.isandroid = m_services.device.platformKind() == PlatformKind::Android;
+    m_services.clock.setFixedStep(kFixedStepSeconds);
+
+    if (SocialLoginSdk* social = m_services.social) {
+        if (social->isInitialized()) {
+            social->activateApp();
+        } else {
+            social->initialize([this] { InitCallback(); },
+                               [this](bool shown) { gameShown(shown); });
+        }
+    }
+}
+
+FunctionsScript::~FunctionsScript() {
+    // Delayed calls and completions of the controller's tweens point back at it.
+    m_services.tweener.killAll();
+}
+
+void FunctionsScript::frame(bool backKeyWentDown) {
+    m_connection.drain();
+    if (backKeyWentDown && m_state.isandroid) backKey();
+}
+
+void FunctionsScript::fixedStep() {
+    automaticLogin();
+    tableListRefresh();
+    startRequest();
+    keepAlive();
+}
+
+void FunctionsScript::quit() {
+    m_connection.quit();
+}
+
+void FunctionsScript::pause(bool paused) {
+    log(paused ? "application paused" : "application resumed");
+}
+
+void FunctionsScript::log(std::string_view line) const {
+    if (m_services.log) m_services.log(line);
+}
+
+}  // namespace okey

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/scene/math.h"
+#include "platform/scene/node.h"
+#include "platform/tween/tween_handle.h"
+
+namespace okey {
+
+// Everything the controller holds, under the game's own names so that a field is found by the
+// same word in the layout, in the code and in a bug report. Scene fields are weak handles into the
+// layout: a node the layout does not hold yet stays empty, and what needs it does nothing.
+struct FunctionsState {
+    // Screens and login.
+    NodeHandle LOGINSCREEN;
+    NodeHandle LOBBYSCREEN;
+    NodeHandle VIREL;
+    NodeHandle LoginLoading;
+    NodeHandle FBLoginButton;
+    NodeHandle GuestLoginButton;
+    std::uint8_t isMobile = 0;  // 1 Android or editor, 2 iPhone, 0 elsewhere: "plat" at login
+    bool isandroid = false;     // the back key works only there
+    bool trysigning = false;    // the automatic login has been tried
+    bool multiReg = false;
+
+    // Profile, statistics and report.
+    NodeHandle StatsPanel;
+    NodeHandle StatsContent;  // fourth child of StatsPanel
+    NodeHandle StatsFill;     // third child of StatsContent
+    NodeHandle ReportPanel;
+    NodeHandle FriendAddButton;
+    NodeHandle QuietButton;
+    NodeHandle ReportButton;
+    NodeHandle NameCContent;  // input field child 0, confirm button child 1
+
+    // Lobby.
+    int reqList = 0;  // wall-clock second of the next table-list refresh
+    int currentRoomid = 0;
+    NodeHandle CreatePanel;
+    NodeHandle CreatePanelContent;
+    NodeHandle CreateGameButton;
+    NodeHandle CreateSlider;    // holds the stake slider
+    NodeHandle CreateFormatTx;  // the stake label beside it
+    NodeHandle BonusButton;
+    std::array<NodeHandle, 2> sp_stArr;  // the lobby's decorative animations
+
+    // Table.
+    std::array<NodeHandle, 4> playersObjArr;  // element i shows server seat i + 1
+    bool playing = false;
+    std::uint8_t seat = 0;  // own seat 1..4; 0 while only watching
+    Vec2 altP, sagP, ustP, solP;
+    std::uint8_t reqStart = 0;  // seconds waited for the hand to start; wraps like a byte
+    std::string lastPlayerid;
+    NodeHandle StatusObj;
+    std::string roomscriptscore;  // stake of the current table, as the server wrote it
+    std::uint8_t playerLen = 0;
+    int friendclickrid = -1;
+    NodeHandle PullObj;
+    NodeHandle leaveAskPanel;
+    NodeHandle LeaveButton;
+    NodeHandle dizObj;  // buttons 0..2, sound toggle 3
+    NodeHandle ciftAskPanel;
+    NodeHandle YerTPanel;
+    NodeHandle istakaMiniObj;
+    NodeHandle Put1, Put2, Put3, Put4;  // the discard spots
+    std::vector<NodeHandle> tilesObjArr;
+    std::vector<NodeHandle> endTilesArr;
+
+    // Friends, invitations and chat.
+    NodeHandle DavetPanel;
+    NodeHandle DavetContent;                   // the rows of the invitation panel
+    std::vector<std::string> davet_edilenler;  // playerids invited since the last reset
+    NodeHandle FChatScrollRect;
+    NodeHandle InputFieldFChat;
+    NodeHandle HazirMesajlar;
+    NodeHandle ChatPanel;
+    NodeHandle ButtonChatPanel;
+    NodeHandle chatInputField;
+
+    // Notices, settings and system.
+    NodeHandle ToastObj;
+    NodeHandle ToastObj2;
+    TweenHandle DOTtoast;
+    TweenHandle DOTtoast2;
+    NodeHandle TestButton;
+    NodeHandle TestButton2;
+    int ping = 0;  // seconds counted for the keep-alive
+    NodeHandle ButtonSetting;
+    std::array<NodeHandle, 5> ButtonSet;
+    NodeHandle SettingPanel;
+    NodeHandle SesToggle;
+    NodeHandle BannedPanel;
+    NodeHandle DisconPanel;
+    TweenHandle disconSpin;  // the turning animation of the disconnection panel
+
+    // The running press pulse of each button, rewound when the button is pressed again.
+    std::unordered_map<const Node*, TweenHandle> pressPulses;
+    bool virelReady = false;  // InitVirel has run
+};
+
+}  // namespace okey

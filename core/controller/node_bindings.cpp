@@ -1,0 +1,240 @@
+#include "core/controller/node_bindings.h"
+
+#include <charconv>
+#include <cstddef>
+
+#include "platform/scene/button.h"
+#include "platform/scene/canvas_group.h"
+#include "platform/scene/image.h"
+#include "platform/scene/input_field.h"
+#include "platform/scene/label.h"
+#include "platform/scene/slider.h"
+#include "platform/scene/toggle.h"
+
+namespace okey {
+
+namespace {
+
+template <NodeHandle FunctionsState::*F>
+NodeHandle& field(FunctionsState& s) {
+    return s.*F;
+}
+
+template <auto F, std::size_t I>
+NodeHandle& element(FunctionsState& s) {
+    return (s.*F)[I];
+}
+
+using S = FunctionsState;
+constexpr auto In = Presence::InLayout;
+constexpr auto Later = Presence::Pending;
+
+// clang-format off
+const NodeBinding kBindings[] = {
+    // Screens and login.
+    {"LOGINSCREEN", "LOGINSCREEN", Needs::Node, In, field<&S::LOGINSCREEN>},
+    {"LOBBYSCREEN", "LOBBYSCREEN", Needs::Fading, In, field<&S::LOBBYSCREEN>},
+    {"VIREL", "VIREL", Needs::Fading, In, field<&S::VIREL>},
+    {"LoginLoading", "LOGINSCREEN/LoginLoading", Needs::Image, In, field<&S::LoginLoading>},
+    {"FBLoginButton", "LOGINSCREEN/FBLoginButton", Needs::Button, In, field<&S::FBLoginButton>},
+    {"GuestLoginButton", "LOGINSCREEN/GuestLoginButton", Needs::Button, In,
+     field<&S::GuestLoginButton>},
+
+    // Notices: the box, and its first child the label.
+    {"ToastObj", "TopNoticeAnchor/ToastObj", Needs::Image, In, field<&S::ToastObj>},
+    {"ToastObj label", "TopNoticeAnchor/ToastObj/#0", Needs::Label, In, nullptr},
+    {"ToastObj2", "SideNoticeAnchor/ToastObj2", Needs::Image, In, field<&S::ToastObj2>},
+    {"ToastObj2 label", "SideNoticeAnchor/ToastObj2/#0", Needs::Label, In, nullptr},
+
+    // Settings, disconnection and ban.
+    {"ButtonSetting", "ButtonSetting", Needs::Button, In, field<&S::ButtonSetting>},
+    {"SettingPanel", "SettingPanel", Needs::Fading, In, field<&S::SettingPanel>},
+    {"SettingPanel close", "SettingPanel/#0", Needs::Button, In, nullptr},
+    {"ButtonSet 0", "SettingPanel/ButtonSet/#0", Needs::Button, In, element<&S::ButtonSet, 0>},
+    {"ButtonSet 1", "SettingPanel/ButtonSet/#1", Needs::Button, In, element<&S::ButtonSet, 1>},
+    {"ButtonSet 2", "SettingPanel/ButtonSet/#2", Needs::Button, In, element<&S::ButtonSet, 2>},
+    {"ButtonSet 3", "SettingPanel/ButtonSet/#3", Needs::Button, In, element<&S::ButtonSet, 3>},
+    {"ButtonSet 4", "SettingPanel/ButtonSet/#4", Needs::Button, In, element<&S::ButtonSet, 4>},
+    {"SesToggle", "SettingPanel/SesToggle", Needs::Toggle, In, field<&S::SesToggle>},
+    {"DisconPanel", "DisconPanel", Needs::Fading, In, field<&S::DisconPanel>},
+    {"DisconPanel reconnect", "DisconPanel/#1", Needs::Button, In, nullptr},
+    {"DisconPanel turning animation", "DisconPanel/#2", Needs::Image, In, nullptr},
+    {"BannedPanel", "BannedPanel", Needs::Node, In, field<&S::BannedPanel>},
+
+    // Profile, statistics and report.
+    {"StatsPanel", "*StatsPanel", Needs::Fading, Later, field<&S::StatsPanel>},
+    {"StatsPanel close", "*StatsPanel/#1", Needs::Button, Later, nullptr},
+    {"StatsContent", "*StatsPanel/#3", Needs::Node, Later, field<&S::StatsContent>},
+    {"StatsFill", "*StatsPanel/#3/#2", Needs::Node, Later, field<&S::StatsFill>},
+    {"FriendAddButton", "*FriendAddButton", Needs::Button, Later, field<&S::FriendAddButton>},
+    {"QuietButton", "*QuietButton", Needs::Button, Later, field<&S::QuietButton>},
+    {"ReportButton", "*ReportButton", Needs::Button, Later, field<&S::ReportButton>},
+    {"ReportPanel", "*ReportPanel", Needs::Node, Later, field<&S::ReportPanel>},
+    {"ReportPanel send", "*ReportPanel/#2", Needs::Button, Later, nullptr},
+    {"NameCContent", "*NameCContent", Needs::Node, Later, field<&S::NameCContent>},
+    {"NameCContent input", "*NameCContent/#0", Needs::InputField, Later, nullptr},
+    {"NameCContent confirm", "*NameCContent/#1", Needs::Button, Later, nullptr},
+
+    // Lobby.
+    {"CreatePanel", "*CreatePanel", Needs::Fading, Later, field<&S::CreatePanel>},
+    {"CreatePanel close", "*CreatePanel/#1", Needs::Button, Later, nullptr},
+    {"CreatePanel create", "*CreatePanel/#3", Needs::Button, Later, nullptr},
+    {"CreatePanelContent", "*CreatePanelContent", Needs::Node, Later,
+     field<&S::CreatePanelContent>},
+    {"CreateSlider", "*CreatePanelContent/#0", Needs::Slider, Later, field<&S::CreateSlider>},
+    {"CreateFormatTx", "*CreatePanelContent/#0/#3", Needs::Label, Later,
+     field<&S::CreateFormatTx>},
+    {"CreateGameButton", "*CreateGameButton", Needs::Button, Later, field<&S::CreateGameButton>},
+    {"BonusButton", "*BonusButton", Needs::Button, Later, field<&S::BonusButton>},
+    {"sp_stArr 0", "LOBBYSCREEN/*sp_stArr/#0", Needs::Node, Later, element<&S::sp_stArr, 0>},
+    {"sp_stArr 1", "LOBBYSCREEN/*sp_stArr/#1", Needs::Node, Later, element<&S::sp_stArr, 1>},
+
+    // Table.
+    {"playersObjArr 0", "VIREL/*playersObjArr/#0", Needs::Node, Later,
+     element<&S::playersObjArr, 0>},
+    {"playersObjArr 1", "VIREL/*playersObjArr/#1", Needs::Node, Later,
+     element<&S::playersObjArr, 1>},
+    {"playersObjArr 2", "VIREL/*playersObjArr/#2", Needs::Node, Later,
+     element<&S::playersObjArr, 2>},
+    {"playersObjArr 3", "VIREL/*playersObjArr/#3", Needs::Node, Later,
+     element<&S::playersObjArr, 3>},
+    {"Put1", "VIREL/*Put1", Needs::Node, Later, field<&S::Put1>},
+    {"Put2", "VIREL/*Put2", Needs::Node, Later, field<&S::Put2>},
+    {"Put3", "VIREL/*Put3", Needs::Node, Later, field<&S::Put3>},
+    {"Put4", "VIREL/*Put4", Needs::Node, Later, field<&S::Put4>},
+    {"PullObj", "VIREL/*PullObj", Needs::Node, Later, field<&S::PullObj>},
+    {"StatusObj", "VIREL/*StatusObj", Needs::Node, Later, field<&S::StatusObj>},
+    {"LeaveButton", "VIREL/*LeaveButton", Needs::Button, Later, field<&S::LeaveButton>},
+    {"leaveAskPanel", "*leaveAskPanel", Needs::Fading, Later, field<&S::leaveAskPanel>},
+    {"leaveAskPanel close", "*leaveAskPanel/#1", Needs::Button, Later, nullptr},
+    {"leaveAskPanel question", "*leaveAskPanel/#2", Needs::Label, Later, nullptr},
+    {"leaveAskPanel confirm", "*leaveAskPanel/#3", Needs::Button, Later, nullptr},
+    {"leaveAskPanel close 2", "*leaveAskPanel/#4", Needs::Button, Later, nullptr},
+    {"dizObj", "VIREL/*dizObj", Needs::Node, Later, field<&S::dizObj>},
+    {"dizObj runs", "VIREL/*dizObj/#0", Needs::Button, Later, nullptr},
+    {"dizObj pairs", "VIREL/*dizObj/#1", Needs::Button, Later, nullptr},
+    {"dizObj go pairs", "VIREL/*dizObj/#2", Needs::Button, Later, nullptr},
+    {"dizObj go pairs caption", "VIREL/*dizObj/#2", Needs::Label, Later, nullptr},
+    {"dizObj sound toggle", "VIREL/*dizObj/#3", Needs::Toggle, Later, nullptr},
+    {"YerTPanel", "*YerTPanel", Needs::Node, Later, field<&S::YerTPanel>},
+    {"YerTPanel close", "*YerTPanel/#1", Needs::Button, Later, nullptr},
+    {"ciftAskPanel", "*ciftAskPanel", Needs::Fading, Later, field<&S::ciftAskPanel>},
+    {"ciftAskPanel close", "*ciftAskPanel/#1", Needs::Button, Later, nullptr},
+    {"ciftAskPanel confirm", "*ciftAskPanel/#3", Needs::Button, Later, nullptr},
+    {"ciftAskPanel close 2", "*ciftAskPanel/#4", Needs::Button, Later, nullptr},
+    {"istakaMiniObj", "*istakaMiniObj", Needs::Node, Later, field<&S::istakaMiniObj>},
+    {"istakaMiniObj close", "*istakaMiniObj/#0", Needs::Button, Later, nullptr},
+
+    // Friends, invitations and chat.
+    {"DavetPanel", "*DavetPanel", Needs::Fading, Later, field<&S::DavetPanel>},
+    {"DavetPanel close", "*DavetPanel/#1", Needs::Button, Later, nullptr},
+    {"DavetContent", "*DavetPanel/#2/#0/#0/#0", Needs::Node, Later, field<&S::DavetContent>},
+    {"FChatScrollRect", "*FChatScrollRect", Needs::Node, Later, field<&S::FChatScrollRect>},
+    {"FChatScrollRect close", "*FChatScrollRect/CloseButton", Needs::Button, Later, nullptr},
+    {"InputFieldFChat", "*InputFieldFChat", Needs::InputField, Later, field<&S::InputFieldFChat>},
+    {"ChatPanel", "*ChatPanel", Needs::Node, Later, field<&S::ChatPanel>},
+    {"ButtonChatPanel", "*ButtonChatPanel", Needs::Button, Later, field<&S::ButtonChatPanel>},
+    {"chatInputField", "*chatInputField", Needs::InputField, Later, field<&S::chatInputField>},
+    {"HazirMesajlar", "*HazirMesajlar", Needs::Buttons, Later, field<&S::HazirMesajlar>},
+
+    // Developer hooks.
+    {"TestButton", "*TestButton", Needs::Button, Later, field<&S::TestButton>},
+    {"TestButton2", "*TestButton2", Needs::Button, Later, field<&S::TestButton2>},
+};
+// clang-format on
+
+Node* step(Node& at, std::string_view name) {
+    if (name.starts_with('*')) return at.find(name.substr(1));
+    if (name.starts_with('#')) {
+        int index = -1;
+        const auto [end, ec] = std::from_chars(name.data() + 1, name.data() + name.size(), index);
+        if (ec != std::errc() || end != name.data() + name.size()) return nullptr;
+        return index >= 0 && index < at.childCount() ? at.child(index) : nullptr;
+    }
+    return at.findPath(name);
+}
+
+bool serves(const Node& n, Needs needs) {
+    switch (needs) {
+        case Needs::Node:
+            return true;
+        case Needs::Fading:
+            return n.get<CanvasGroup>() != nullptr;
+        case Needs::Button:
+            return n.get<Button>() != nullptr;
+        case Needs::Toggle:
+            return n.getInChildren<Toggle>() != nullptr;
+        case Needs::Label:
+            return n.getInChildren<Label>() != nullptr;
+        case Needs::Image:
+            return n.get<Image>() != nullptr;
+        case Needs::Slider:
+            return n.getInChildren<Slider>() != nullptr;
+        case Needs::InputField:
+            return n.get<InputField>() != nullptr;
+        case Needs::Buttons:
+            return n.getInChildren<Button>() != nullptr;
+    }
+    return false;
+}
+
+const char* describe(Needs needs) {
+    switch (needs) {
+        case Needs::Node:
+            return "a node";
+        case Needs::Fading:
+            return "a canvas group";
+        case Needs::Button:
+            return "a button";
+        case Needs::Toggle:
+            return "a toggle";
+        case Needs::Label:
+            return "a label";
+        case Needs::Image:
+            return "an image";
+        case Needs::Slider:
+            return "a slider";
+        case Needs::InputField:
+            return "an input field";
+        case Needs::Buttons:
+            return "buttons";
+    }
+    return "?";
+}
+
+}  // namespace
+
+std::span<const NodeBinding> nodeBindings() {
+    return kBindings;
+}
+
+Node* resolveLayoutPath(Node& root, std::string_view path) {
+    Node* at = &root;
+    while (at && !path.empty()) {
+        const auto slash = path.find('/');
+        const std::string_view name = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+        at = step(*at, name);
+    }
+    return at;
+}
+
+std::vector<std::string> bindNodes(Node& root, FunctionsState& state) {
+    std::vector<std::string> notInLayoutYet;
+    for (const NodeBinding& b : kBindings) {
+        const std::string where = std::string(b.field) + " (" + std::string(b.path) + ")";
+        Node* n = resolveLayoutPath(root, b.path);
+        if (!n) {
+            if (b.presence == Presence::InLayout)
+                throw LayoutBindingError("the layout lacks " + where);
+            notInLayoutYet.push_back(where);
+            continue;
+        }
+        if (!serves(*n, b.needs))
+            throw LayoutBindingError("the layout's " + where + " has no " + describe(b.needs));
+        if (b.slot) b.slot(state) = n->handle();
+    }
+    return notInLayoutYet;
+}
+
+}  // namespace okey

@@ -1,0 +1,47 @@
+#include "core/controller/functions_script.h"
+
+// Operations of the features still being built (login, lobby, table, friends, chat, settings).
+// The controls are wired to them already, so each feature only fills in its body here or moves
+// it to its own folder.
+namespace okey {
+
+void FunctionsScript::DeviceLogin() {}
+void FunctionsScript::LoginWithFaceBook() {}
+void FunctionsScript::FacebookLogin(std::string_view /*accessToken*/) {}
+void FunctionsScript::InitCallback() {}
+void FunctionsScript::sendNewName() {}
+void FunctionsScript::ShowStatsPanel() {}
+void FunctionsScript::friendAddClick() {}
+void FunctionsScript::muteViewed() {}
+void FunctionsScript::foldReport() {}
+void FunctionsScript::sendReport() {}
+void FunctionsScript::ShowCreatePanel() {}
+void FunctionsScript::CreateReq() {}
+void FunctionsScript::refreshStakeLabel(float /*value*/) {}
+void FunctionsScript::closeFriendChat() {}
+void FunctionsScript::sendFriendChat(const std::string& /*line*/) {}
+void FunctionsScript::pullTile() {}
+void FunctionsScript::ShowDavetPanel() {}
+void FunctionsScript::leaveClick() {}
+void FunctionsScript::ShowleaveAskPanel() {}
+void FunctionsScript::arrangeRuns() {}
+void FunctionsScript::arrangePairs() {}
+void FunctionsScript::goPairsOrShow() {}
+void FunctionsScript::ShowYerdekiTaslar() {}
+void FunctionsScript::ShowciftAskPanel() {}
+void FunctionsScript::ShowChatPanel() {}
+void FunctionsScript::sendTableChat(const std::string& /*line*/) {}
+void FunctionsScript::sendCannedMessage(const Node& /*button*/) {}
+void FunctionsScript::congratulateAndClose() {}
+void FunctionsScript::ShowSettingPanel() {}
+void FunctionsScript::disconnectSocial() {}
+void FunctionsScript::openStorePage() {}
+void FunctionsScript::openSocialPage() {}
+void FunctionsScript::socialInvitation() {}
+void FunctionsScript::soundSwitched(bool /*off*/) {}
+void FunctionsScript::resetTable() {}
+void FunctionsScript::clearFriendList() {}
+void FunctionsScript::closeLeaders() {}
+void FunctionsScript::closeHelpPanel() {}
+
+}  // namespace okey

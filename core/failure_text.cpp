@@ -1,0 +1,26 @@
+#include "core/failure_text.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+
+namespace okey {
+
+namespace {
+
+std::string typeName(const std::type_info& type) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(
+        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+    return status == 0 && demangled ? std::string(demangled.get()) : std::string(type.name());
+}
+
+}  // namespace
+
+std::string failureText(const std::exception& e) {
+    return typeName(typeid(e)) + ": " + e.what();
+}
+
+}  // namespace okey
