@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <numeric>
+#include <utility>
 
 #include "platform/format/integer_parse.h"
 #include "table/rules/rack_grid.h"
@@ -46,7 +47,8 @@ class RunsLayout {
         return true;
     }
 
-    // A tile with no room in its own row goes to the first free column of the other row.
+    // The first free column of the row from the left. Only a rack of more than 28 tiles leaves
+    // a tile without one, and that tile stays where it is.
     void placeInFirstFree(std::size_t tile, Row row) {
         for (int column = 0; column < kRackColumns; ++column) {
             if (place(tile, {row, column})) return;

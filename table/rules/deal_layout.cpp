@@ -30,17 +30,4 @@ std::vector<DealPlace> dealLayout(std::size_t handSize) {
     return places;
 }
 
-std::uint8_t tileCount(std::uint8_t playerLen) {
-    switch (playerLen) {
-        case 2:
-            return 76;
-        case 3:
-            return 62;
-        case 4:
-            return 48;
-        default:
-            return 0;
-    }
-}
-
 }  // namespace okey::rules

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <vector>
 
 #include "platform/scene/math.h"
@@ -20,8 +19,5 @@ struct DealPlace {
 // 6..8 (columns 4 and 5 stay free), the rest in bottom columns 6..13. A hand of more than 15
 // tiles would run off the rack and throws std::out_of_range.
 std::vector<DealPlace> dealLayout(std::size_t handSize);
-
-// `tileCount`: tiles left in the middle pile right after the deal; 0 for a table not yet started.
-std::uint8_t tileCount(std::uint8_t playerLen);
 
 }  // namespace okey::rules

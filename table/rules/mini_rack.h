@@ -12,7 +12,7 @@ namespace okey::rules {
 
 struct MiniTile {
     Vec2 position;        // local position on the small rack
-    bool tilted = false;  // a group of one tile is turned by −9° about z
+    bool tilted = false;  // a group of one tile is turned by kMiniTiltDegrees about z
 };
 
 inline constexpr float kMiniTiltDegrees = -9.0f;

@@ -48,16 +48,6 @@ TEST(DealLayout, FourteenTilesStopAtBottomColumnTwelveAndMoreThanFifteenThrow) {
     EXPECT_THROW(dealLayout(16), std::out_of_range);
 }
 
-TEST(TileCount, MiddlePileAfterTheDealByPlayers) {
-    const struct {
-        int players;
-        int pile;
-    } cases[] = {{0, 0}, {1, 0}, {2, 76}, {3, 62}, {4, 48}, {5, 0}, {255, 0}};
-    for (const auto& c : cases) {
-        EXPECT_EQ(tileCount(static_cast<std::uint8_t>(c.players)), c.pile) << c.players;
-    }
-}
-
 TEST(PullNull2, FirstFreeTopSlot) {
     const struct {
         const char* name;
