@@ -1,6 +1,7 @@
 #include "ui/src/yaml_value.h"
 
 #include <charconv>
+#include <cmath>
 #include <set>
 
 #include "ui/layout_error.h"
@@ -58,7 +59,9 @@ float Value::asFloat() const {
         const std::string& s = m_node.Scalar();
         float v = 0;
         auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-        if (ec == std::errc() && end == s.data() + s.size() && !s.empty()) return v;
+        // from_chars also reads "nan" and "inf", which no position or size can be.
+        if (ec == std::errc() && end == s.data() + s.size() && !s.empty() && std::isfinite(v))
+            return v;
     }
     fail("expected a number, found " + describe(m_node));
 }
