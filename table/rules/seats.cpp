@@ -46,8 +46,8 @@ PutSpot putLoc(const Discard& discard, const TableView& table) {
     const int next = fmt::parseInt32(discard.t);
     if (next == table.seat) return PutSpot::Put1;
     if (table.playerLen < 3) return PutSpot::Put4;
-    // A discard from the right-hand player to the one at the top lands between them; every other
-    // discard not passed to us lands on the left.
+    // A discard from the right-hand player to the one at the top lands on the spot between them;
+    // every other discard not passed to us lands on the fourth spot.
     const int from = checkedSeat(fmt::parseInt32(discard.f), "discarding seat");
     checkedSeat(next, "next seat");
     if (table.viewY[from - 1] != table.sagPY || table.viewY[next - 1] != table.ustPY) {
