@@ -170,13 +170,21 @@ TEST_F(RealLayout, NoticesRestOutsideTheCanvasAndShowInsideIt) {
     EXPECT_GE(topShown.min.x, -halfW);
     EXPECT_LE(topShown.max.x, halfW);
 
+    // The side notice is as wide as its text: long texts must clear the canvas at rest too.
     Node& side = at("SideNoticeAnchor/ToastObj2");
     EXPECT_EQ(side.localPosition().x, -1199);
-    EXPECT_LE(worldRectAt(side, {-1199, side.localPosition().y, 0}).max.x, -halfW);
-    const Rect sideShown = worldRectAt(side, {-677, side.localPosition().y, 0});
-    EXPECT_GE(sideShown.min.x, -halfW);
-    EXPECT_LE(sideShown.max.y, halfH);
-    EXPECT_GE(sideShown.min.y, -halfH);
+    const Vec2 size = side.size();
+    for (float width : {size.x, 1000.f}) {
+        side.setSize({width, size.y});
+        EXPECT_LE(worldRectAt(side, {-1199, side.localPosition().y, 0}).max.x, -halfW) << width;
+        const Rect shown = worldRectAt(side, {-677, side.localPosition().y, 0});
+        EXPECT_GE(shown.min.x, -halfW) << width;
+        EXPECT_LE(shown.max.x, halfW) << width;
+        EXPECT_LE(shown.max.y, halfH);
+        EXPECT_GE(shown.min.y, -halfH);
+        EXPECT_FLOAT_EQ(shown.width(), width) << "drawn at its own size";
+    }
+    side.setSize(size);
 }
 
 }  // namespace
