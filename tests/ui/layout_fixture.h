@@ -1,7 +1,9 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -15,9 +17,12 @@ namespace okey::ui::testing {
 class LayoutFixture : public ::testing::Test {
   protected:
     void SetUp() override {
+        // Unique per test and per process: builds may run the same test side by side.
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+        std::replace(name.begin(), name.end(), '/', '_');
         m_dir = std::filesystem::temp_directory_path() /
-                ("okey_layout_" + std::string(info->test_suite_name()) + "_" + info->name());
+                ("okey_layout_" + std::to_string(getpid()) + "_" + name);
         std::filesystem::remove_all(m_dir);
         std::filesystem::create_directories(m_dir / "ui");
         std::filesystem::create_directories(m_dir / "art");
