@@ -21,7 +21,7 @@ class PropertyContext {
     // Runs `step` once the node being built is complete: its children and its other properties.
     virtual void later(std::function<void()> step) = 0;
     // Runs `then`, once the node being built is complete, with the node at `path` from `from`:
-    // child names joined by "/", ".." for the parent.
+    // child names joined by "/", "#n" for child n, ".." for the parent (see ui/node_path.h).
     virtual void withNode(Node& from, const Value& path, std::function<void(Node&)> then) = 0;
 };
 
