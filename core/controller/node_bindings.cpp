@@ -231,7 +231,7 @@ std::vector<std::string> bindNodes(Node& root, FunctionsState& state) {
             continue;
         }
         if (!serves(*n, b.needs))
-            throw LayoutBindingError("the layout's " + where + " has no " + describe(b.needs));
+            throw LayoutBindingError("the layout's " + where + " lacks " + describe(b.needs));
         if (b.slot) b.slot(state) = n->handle();
     }
     return notInLayoutYet;

@@ -1,0 +1,131 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/controller/functions_script.h"
+#include "core/controller/node_bindings.h"
+#include "platform/clock/clock.h"
+#include "platform/clock/wall_clock.h"
+#include "platform/net/recording_web_socket.h"
+#include "platform/scene/button.h"
+#include "platform/scene/canvas_group.h"
+#include "platform/scene/label.h"
+#include "platform/scene/scene.h"
+#include "platform/services/fake_audio_out.h"
+#include "platform/services/fake_device_info.h"
+#include "platform/settings/memory_credential_store.h"
+#include "platform/settings/memory_key_value_store.h"
+#include "platform/tween/tweener.h"
+#include "tests/game/core/fake_social_login_sdk.h"
+#include "ui/layout_loader.h"
+
+namespace okey::test {
+
+// The controller on the real layout, a virtual clock and a socket that records what is sent.
+// Nodes of screens that are still being laid out are added here where the real layout does not
+// hold them yet, so the rules that need them can be driven.
+class ControllerTest : public ::testing::Test {
+  protected:
+    ControllerTest() {
+        ui::Layout::load(scene, "main.yaml", {.assetDir = OKEY_SOURCE_DIR "/assets"});
+        addMissing("VIREL", "StatusObj");
+        Node& davet = addMissing("", "DavetPanel");
+        if (!davet.get<CanvasGroup>()) davet.add<CanvasGroup>();
+        davet.setActive(false);
+        for (const char* put : {"Put1", "Put2", "Put3", "Put4"}) addMissing("VIREL", put);
+        Node& ask = addMissing("", "leaveAskPanel");
+        if (!ask.get<CanvasGroup>()) ask.add<CanvasGroup>();
+        if (ask.childCount() == 0) {
+            ask.addChild("Title");
+            ask.addChild("CloseButton").add<Button>();
+            ask.addChild("Question").add<Label>();
+            ask.addChild("ConfirmButton").add<Button>();
+            ask.addChild("CancelButton").add<Button>();
+        }
+    }
+
+    ~ControllerTest() override { game.reset(); }
+
+    // Creates the controller; tests set the device first.
+    FunctionsScript& make() {
+        auto socket = std::make_unique<RecordingWebSocket>();
+        ws = socket.get();
+        game = std::make_unique<FunctionsScript>(Services{.scene = scene,
+                                                          .tweener = tweener,
+                                                          .clock = clock,
+                                                          .wallClock = wall,
+                                                          .settings = settings,
+                                                          .credentials = credentials,
+                                                          .device = device,
+                                                          .audio = audio,
+                                                          .socket = std::move(socket),
+                                                          .social = social,
+                                                          .log = {}});
+        return *game;
+    }
+
+    // Created and past its first frame.
+    FunctionsScript& started() {
+        make().start();
+        return *game;
+    }
+
+    void goOnline() {
+        ws->pushOpen();
+        game->frame();
+        ws->clearSent();
+    }
+
+    // Frames of 1/30 s for `seconds` of game time: tweens move, and each fixed step that falls
+    // due runs, as the program's loop does.
+    void run(double seconds) {
+        const int frames = static_cast<int>(seconds * 30 + 0.5);
+        for (int i = 0; i < frames; ++i) {
+            const int steps = clock.advance(1.0 / 30);
+            tweener.update(clock);
+            game->frame();
+            for (int s = 0; s < steps; ++s) game->fixedStep();
+        }
+    }
+
+    // One fixed step at the given wall-clock second.
+    void stepAt(int second) {
+        wall.set({.year = 2026, .month = 12, .day = 22, .hour = 21, .minute = 0, .second = second});
+        game->fixedStep();
+    }
+
+    FunctionsState& st() { return game->state(); }
+    const std::vector<std::string>& sent() const { return ws->sent(); }
+    int count(std::string_view frame) const {
+        int n = 0;
+        for (const std::string& s : ws->sent()) n += s == frame;
+        return n;
+    }
+
+    Scene scene;
+    Tweener tweener;
+    Clock clock{0.02};
+    FakeWallClock wall;
+    MemoryKeyValueStore settings;
+    MemoryCredentialStore credentials;
+    FakeDeviceInfo device;
+    FakeAudioOut audio;
+    SocialLoginSdk* social = nullptr;
+    RecordingWebSocket* ws = nullptr;
+    std::unique_ptr<FunctionsScript> game;
+
+  private:
+    Node& addMissing(std::string_view screen, std::string_view name) {
+        const std::string search = "*" + std::string(name);
+        if (Node* n = resolveLayoutPath(scene.root(), search)) return *n;
+        Node* parent = screen.empty() ? &scene.root() : scene.root().findPath(screen);
+        return parent->addChild(std::string(name));
+    }
+};
+
+}  // namespace okey::test
