@@ -31,8 +31,10 @@ namespace okey::test {
 // hold them yet, so the rules that need them can be driven.
 class ControllerTest : public ::testing::Test {
   protected:
-    ControllerTest() {
+    // bare: the real layout only, as the program loads it.
+    explicit ControllerTest(bool bare = false) {
         ui::Layout::load(scene, "main.yaml", {.assetDir = OKEY_SOURCE_DIR "/assets"});
+        if (bare) return;
         addMissing("VIREL", "StatusObj");
         Node& davet = addMissing("", "DavetPanel");
         if (!davet.get<CanvasGroup>()) davet.add<CanvasGroup>();

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "core/controller/node_bindings.h"
+#include "tests/game/core/controller_fixture.h"
+
+namespace okey::test {
+namespace {
+
+class Bindings : public ControllerTest {
+  protected:
+    Bindings() : ControllerTest(true) {}
+};
+
+std::string_view lastStep(std::string_view path) {
+    return path.substr(path.rfind('/') + 1);
+}
+
+TEST_F(Bindings, RealLayoutHoldsEveryRequiredNodeAndListsOnlyPendingOnes) {
+    FunctionsState state;
+    const std::vector<std::string> pending = bindNodes(scene.root(), state);
+    std::set<std::string> pendingRows;
+    for (const NodeBinding& b : nodeBindings()) {
+        Node* n = resolveLayoutPath(scene.root(), b.path);
+        const std::string where = std::string(b.field) + " (" + std::string(b.path) + ")";
+        if (b.presence == Presence::InLayout) {
+            EXPECT_NE(n, nullptr) << where;
+        }
+        if (!n) {
+            pendingRows.insert(where);
+            continue;
+        }
+        std::string_view last = lastStep(b.path);
+        if (b.slot && !last.starts_with('#')) {
+            if (last.starts_with('*')) last.remove_prefix(1);
+            EXPECT_EQ(last, b.field) << "a bound node carries its field's name: " << where;
+        }
+        if (b.slot) {
+            EXPECT_EQ(b.slot(state).get(), n) << where;
+        }
+    }
+    EXPECT_EQ(std::set<std::string>(pending.begin(), pending.end()), pendingRows);
+}
+
+TEST_F(Bindings, EveryFieldIsBoundByOneRow) {
+    std::set<std::string_view> fields;
+    for (const NodeBinding& b : nodeBindings())
+        EXPECT_TRUE(fields.insert(b.field).second) << "twice: " << b.field;
+}
+
+struct MissingCase {
+    const char* path;     // removed from the real layout
+    const char* message;  // what the failure names
+};
+
+class BindingsMissing : public Bindings, public ::testing::WithParamInterface<MissingCase> {};
+
+TEST_P(BindingsMissing, RequiredNodeFailsLoudlyNamingItsPath) {
+    scene.destroy(*resolveLayoutPath(scene.root(), GetParam().path));
+    FunctionsState state;
+    try {
+        bindNodes(scene.root(), state);
+        FAIL() << "bound without " << GetParam().path;
+    } catch (const LayoutBindingError& e) {
+        EXPECT_NE(std::string(e.what()).find(GetParam().message), std::string::npos) << e.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, BindingsMissing,
+    ::testing::Values(MissingCase{"DisconPanel", "the layout lacks DisconPanel (DisconPanel)"},
+                      MissingCase{"LOGINSCREEN/LoginLoading", "LOGINSCREEN/LoginLoading"},
+                      MissingCase{"SettingPanel/ButtonSet/#4", "SettingPanel/ButtonSet/#4"},
+                      MissingCase{"DisconPanel/#2", "DisconPanel/#2"}));
+
+TEST_F(Bindings, NodeWithoutWhatTheCodeNeedsFailsEvenWhenPending) {
+    scene.root().findPath("LOBBYSCREEN")->addChild("StatsPanel");  // no canvas group to fade
+    FunctionsState state;
+    EXPECT_THROW(
+        {
+            try {
+                bindNodes(scene.root(), state);
+            } catch (const LayoutBindingError& e) {
+                EXPECT_NE(std::string(e.what()).find("StatsPanel"), std::string::npos);
+                EXPECT_NE(std::string(e.what()).find("canvas group"), std::string::npos);
+                throw;
+            }
+        },
+        LayoutBindingError);
+}
+
+TEST_F(Bindings, PathsStepByNameChildIndexAndDescendant) {
+    Node& root = scene.root();
+    EXPECT_EQ(resolveLayoutPath(root, "SettingPanel/ButtonSet/#1"),
+              root.findPath("SettingPanel/ButtonSet/QuitButton"));
+    EXPECT_EQ(resolveLayoutPath(root, "*QuitButton"),
+              root.findPath("SettingPanel/ButtonSet/QuitButton"));
+    EXPECT_EQ(resolveLayoutPath(root, "SettingPanel/ButtonSet/#5"), nullptr);
+    EXPECT_EQ(resolveLayoutPath(root, "SettingPanel/ButtonSet/#-1"), nullptr);
+    EXPECT_EQ(resolveLayoutPath(root, "SettingPanel/ButtonSet/#1x"), nullptr);
+    EXPECT_EQ(resolveLayoutPath(root, "*NoSuchNode/#0"), nullptr);
+}
+
+// The program on the layout as it stands: what is not laid out yet is skipped, never a crash.
+TEST_F(Bindings, ControllerRunsOnTheRealLayoutWithPendingNodesAbsent) {
+    device.m_platformKind = PlatformKind::Android;
+    started();
+    EXPECT_FALSE(game->notInLayoutYet().empty());
+    goOnline();
+    run(2);
+    ASSERT_TRUE(st().virelReady);
+    st().playerLen = 3;
+    st().seat = 1;
+    for (int second = 0; second < 60; ++second) stepAt(second);
+    game->secondScene();
+    game->thirdScene();
+    st().playing = true;
+    game->frame(true);
+    game->firstScene();
+    game->frame(true);
+    EXPECT_EQ(device.m_quitRequests, 1);
+}
+
+}  // namespace
+}  // namespace okey::test
