@@ -1,0 +1,18 @@
+#include "lobby/rules/friend_game.h"
+
+#include "platform/format/integer_parse.h"
+
+namespace okey::lobby {
+
+FriendGame friendGameFromFields(std::string_view s, std::string_view g, std::string_view d) {
+    return {.seri = fmt::parseInt32(s) != 0,
+            .gostergeli = fmt::parseInt32(g) != 0,
+            .dual = fmt::parseInt32(d) != 0};
+}
+
+std::string tableTypeText(const FriendGame& options) {
+    return std::string(options.seri ? "Seri, " : "Normal, ") +
+           (options.gostergeli ? "Göstergeli " : "Göstergesiz ");
+}
+
+}  // namespace okey::lobby
