@@ -26,16 +26,13 @@ FunctionsScript::FunctionsScript(Services services)
         if (social->isInitialized()) {
             social->activateApp();
         } else {
-            social->initialize([this] { InitCallback(); },
-                               [this](bool shown) { gameShown(shown); });
+            social->initialize(whileAlive([this] { InitCallback(); }),
+                               whileAlive([this](bool shown) { gameShown(shown); }));
         }
     }
 }
 
-FunctionsScript::~FunctionsScript() {
-    // Delayed calls and completions of the controller's tweens point back at it.
-    m_services.tweener.killAll();
-}
+FunctionsScript::~FunctionsScript() = default;
 
 void FunctionsScript::frame(bool backKeyWentDown) {
     m_connection.drain();

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/connection.h"
@@ -123,11 +125,22 @@ class FunctionsScript final : public ConnectionHost {
     void backKey();
     void log(std::string_view line) const;
 
+    // Wraps a callback that the scene, the tweener or the SDK keeps, so that it does nothing once
+    // the controller is gone instead of reaching a destroyed object.
+    template <class F>
+    auto whileAlive(F fn) {
+        return [alive = std::weak_ptr<void>(m_lifetime), fn = std::move(fn)](auto&&... args) {
+            if (alive.lock()) fn(std::forward<decltype(args)>(args)...);
+        };
+    }
+
     Services m_services;
     FunctionsState m_state;
     std::vector<std::string> m_notInLayoutYet;
     Connection m_connection;
     bool m_started = false;
+    // Last member: expires first, before anything a late callback could touch.
+    std::shared_ptr<void> m_lifetime = std::make_shared<int>(0);
 };
 
 }  // namespace okey

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <string>
 #include <utility>
 
@@ -41,10 +40,6 @@ inline Label* labelIn(const NodeHandle& n) {
 
 inline void setText(const NodeHandle& n, std::string text) {
     if (Label* label = labelIn(n)) label->setText(std::move(text));
-}
-
-inline void onClick(const NodeHandle& n, std::function<void()> action) {
-    if (Button* b = buttonOf(n)) b->onClick.addListener([action = std::move(action)] { action(); });
 }
 
 // Keeps a button from being pressed twice in a row: off now, back on after `seconds`.

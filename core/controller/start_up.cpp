@@ -46,7 +46,7 @@ void FunctionsScript::start() {
     turnLoginSpinner();
     m_state.trysigning = false;
     m_state.isMobile = mobileKind(m_services.device.platformKind());
-    m_services.tweener.delayedCall(kInitVirelDelay, [this] { InitVirel(); });
+    m_services.tweener.delayedCall(kInitVirelDelay, whileAlive([this] { InitVirel(); }));
     firstScene();
     m_connection.start();
 }

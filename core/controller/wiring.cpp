@@ -1,3 +1,8 @@
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+
 #include "core/controller/functions_script.h"
 #include "core/controller/scene_access.h"
 #include "core/dispatch/outgoing.h"
@@ -14,16 +19,57 @@ namespace {
 
 constexpr double kCreateCooldown = 3;
 
-void onEndEdit(const NodeHandle& n, std::function<void(const std::string&)> action) {
-    if (!n) return;
-    if (InputField* field = n->get<InputField>()) field->onEndEdit.addListener(std::move(action));
-}
+// Hooks controls up to the controller's operations. The scene keeps the listeners, so each one
+// first checks that the controller is still there.
+class Wiring {
+  public:
+    explicit Wiring(std::weak_ptr<void> alive) : m_alive(std::move(alive)) {}
 
-void onToggle(const NodeHandle& n, std::function<void(bool)> action) {
-    if (!n) return;
-    if (Toggle* toggle = n->getInChildren<Toggle>())
-        toggle->onValueChanged.addListener(std::move(action));
-}
+    void click(const NodeHandle& n, std::function<void()> action) const {
+        if (Button* b = buttonOf(n)) b->onClick.addListener(guard(std::move(action)));
+    }
+
+    void endEdit(const NodeHandle& n, std::function<void(const std::string&)> action) const {
+        InputField* field = n ? n->get<InputField>() : nullptr;
+        if (!field) return;
+        field->onEndEdit.addListener([alive = m_alive, action](const std::string& text) {
+            if (alive.lock()) action(text);
+        });
+    }
+
+    void toggle(const NodeHandle& n, std::function<void(bool)> action) const {
+        Toggle* toggle = n ? n->getInChildren<Toggle>() : nullptr;
+        if (!toggle) return;
+        toggle->onValueChanged.addListener([alive = m_alive, action](bool on) {
+            if (alive.lock()) action(on);
+        });
+    }
+
+    void slide(const NodeHandle& n, std::function<void(float)> action) const {
+        Slider* slider = n ? n->getInChildren<Slider>() : nullptr;
+        if (!slider) return;
+        slider->onValueChanged.addListener([alive = m_alive, action](float value) {
+            if (alive.lock()) action(value);
+        });
+    }
+
+    void pointerDown(const NodeHandle& n, std::function<void()> action) const {
+        if (!n) return;
+        n->add<EventTrigger>().onPointerDownEvent.addListener(
+            [alive = m_alive, action](PointerEvent&) {
+                if (alive.lock()) action();
+            });
+    }
+
+  private:
+    std::function<void()> guard(std::function<void()> action) const {
+        return [alive = m_alive, action = std::move(action)] {
+            if (alive.lock()) action();
+        };
+    }
+
+    std::weak_ptr<void> m_alive;
+};
 
 // Every button below `n`, each with its own node.
 void forEachButtonBelow(Node& n, const std::function<void(Node&)>& fn) {
@@ -37,91 +83,87 @@ void forEachButtonBelow(Node& n, const std::function<void(Node&)>& fn) {
 
 void FunctionsScript::wireStartUpControls() {
     FunctionsState& s = m_state;
-    onClick(s.GuestLoginButton, [this] { DeviceLogin(); });
-    onClick(s.FBLoginButton, [this] { LoginWithFaceBook(); });
-    onClick(childOf(s.NameCContent, 1), [this] { sendNewName(); });
-    onClick(childOf(s.StatsPanel, 1), [this] { ShowStatsPanel(); });
-    onClick(s.FriendAddButton, [this] {
+    const Wiring w(m_lifetime);
+    w.click(s.GuestLoginButton, [this] { DeviceLogin(); });
+    w.click(s.FBLoginButton, [this] { LoginWithFaceBook(); });
+    w.click(childOf(s.NameCContent, 1), [this] { sendNewName(); });
+    w.click(childOf(s.StatsPanel, 1), [this] { ShowStatsPanel(); });
+    w.click(s.FriendAddButton, [this] {
         friendAddClick();
         ShowStatsPanel();
     });
-    onClick(s.QuietButton, [this] {
+    w.click(s.QuietButton, [this] {
         muteViewed();
         ShowStatsPanel();
     });
-    onClick(s.ReportButton, [this] { foldReport(); });
-    onClick(childOf(s.ReportPanel, 2), [this] { sendReport(); });
-    onClick(childOf(s.CreatePanel, 1), [this] { ShowCreatePanel(); });
-    onClick(s.CreateGameButton, [this] {
+    w.click(s.ReportButton, [this] { foldReport(); });
+    w.click(childOf(s.ReportPanel, 2), [this] { sendReport(); });
+    w.click(childOf(s.CreatePanel, 1), [this] { ShowCreatePanel(); });
+    w.click(s.CreateGameButton, [this] {
         ShowCreatePanel();
         pressPulse(m_state.CreateGameButton, -0.05f);
     });
     const NodeHandle create = childOf(s.CreatePanel, 3);
-    onClick(create, [this, create] {
+    w.click(create, [this, create] {
         CreateReq();
         disableFor(m_services.tweener, create, kCreateCooldown);
     });
-    if (s.CreateSlider) {
-        if (Slider* slider = s.CreateSlider->getInChildren<Slider>())
-            slider->onValueChanged.addListener([this](float value) { refreshStakeLabel(value); });
-    }
-    onClick(s.TestButton, [this] { TestVoid(); });
-    onClick(s.TestButton2, [this] { TestVoid2(); });
+    w.slide(s.CreateSlider, [this](float value) { refreshStakeLabel(value); });
+    w.click(s.TestButton, [this] { TestVoid(); });
+    w.click(s.TestButton2, [this] { TestVoid2(); });
     if (s.FChatScrollRect) {
         if (Node* close = s.FChatScrollRect->findPath("CloseButton"))
-            onClick(close->handle(), [this] { closeFriendChat(); });
+            w.click(close->handle(), [this] { closeFriendChat(); });
     }
-    onEndEdit(s.InputFieldFChat, [this](const std::string& line) { sendFriendChat(line); });
-    if (s.PullObj) {
-        s.PullObj->add<EventTrigger>().onPointerDownEvent.addListener(
-            [this](PointerEvent&) { pullTile(); });
-    }
+    w.endEdit(s.InputFieldFChat, [this](const std::string& line) { sendFriendChat(line); });
+    w.pointerDown(s.PullObj, [this] { pullTile(); });
 }
 
 void FunctionsScript::wireTableControls() {
     FunctionsState& s = m_state;
-    onClick(childOf(s.DavetPanel, 1), [this] { ShowDavetPanel(); });
-    onClick(s.BonusButton, [this] { m_connection.send(wire::bonus()); });
-    onClick(s.LeaveButton, [this] { leaveClick(); });
-    onClick(childOf(s.leaveAskPanel, 1), [this] { ShowleaveAskPanel(); });
-    onClick(childOf(s.leaveAskPanel, 4), [this] { ShowleaveAskPanel(); });
-    onClick(childOf(s.leaveAskPanel, 3), [this] {
+    const Wiring w(m_lifetime);
+    w.click(childOf(s.DavetPanel, 1), [this] { ShowDavetPanel(); });
+    w.click(s.BonusButton, [this] { m_connection.send(wire::bonus()); });
+    w.click(s.LeaveButton, [this] { leaveClick(); });
+    w.click(childOf(s.leaveAskPanel, 1), [this] { ShowleaveAskPanel(); });
+    w.click(childOf(s.leaveAskPanel, 4), [this] { ShowleaveAskPanel(); });
+    w.click(childOf(s.leaveAskPanel, 3), [this] {
         m_connection.send(wire::leaveTable());
         ShowleaveAskPanel();
     });
-    onClick(childOf(s.dizObj, 0), [this] { arrangeRuns(); });
-    onClick(childOf(s.dizObj, 1), [this] { arrangePairs(); });
-    onClick(childOf(s.dizObj, 2), [this] { goPairsOrShow(); });
-    onClick(childOf(s.YerTPanel, 1), [this] { ShowYerdekiTaslar(); });
-    onClick(childOf(s.ciftAskPanel, 1), [this] { ShowciftAskPanel(); });
-    onClick(childOf(s.ciftAskPanel, 4), [this] { ShowciftAskPanel(); });
-    onClick(childOf(s.ciftAskPanel, 3), [this] {
+    w.click(childOf(s.dizObj, 0), [this] { arrangeRuns(); });
+    w.click(childOf(s.dizObj, 1), [this] { arrangePairs(); });
+    w.click(childOf(s.dizObj, 2), [this] { goPairsOrShow(); });
+    w.click(childOf(s.YerTPanel, 1), [this] { ShowYerdekiTaslar(); });
+    w.click(childOf(s.ciftAskPanel, 1), [this] { ShowciftAskPanel(); });
+    w.click(childOf(s.ciftAskPanel, 4), [this] { ShowciftAskPanel(); });
+    w.click(childOf(s.ciftAskPanel, 3), [this] {
         m_connection.send(wire::goPairs());
         ShowciftAskPanel();
     });
-    onClick(s.ButtonChatPanel, [this] {
+    w.click(s.ButtonChatPanel, [this] {
         ShowChatPanel();
         pressPulse(m_state.ButtonChatPanel);
     });
-    onEndEdit(s.chatInputField, [this](const std::string& line) { sendTableChat(line); });
+    w.endEdit(s.chatInputField, [this](const std::string& line) { sendTableChat(line); });
     if (s.HazirMesajlar) {
-        forEachButtonBelow(*s.HazirMesajlar.get(), [this](Node& button) {
-            onClick(button.handle(), [this, handle = button.handle()] {
+        forEachButtonBelow(*s.HazirMesajlar.get(), [this, &w](Node& button) {
+            w.click(button.handle(), [this, handle = button.handle()] {
                 if (handle) sendCannedMessage(*handle.get());
             });
         });
     }
-    onClick(childOf(s.istakaMiniObj, 0), [this] { congratulateAndClose(); });
-    onClick(s.ButtonSetting, [this] { ShowSettingPanel(); });
-    onClick(childOf(s.SettingPanel, 0), [this] { ShowSettingPanel(); });
-    onClick(s.ButtonSet[0], [this] { disconnectSocial(); });
-    onClick(s.ButtonSet[1], [this] { m_services.device.quit(); });
-    onClick(s.ButtonSet[2], [this] { openStorePage(); });
-    onClick(s.ButtonSet[3], [this] { openSocialPage(); });
-    onClick(s.ButtonSet[4], [this] { socialInvitation(); });
-    onToggle(childOf(s.dizObj, 3), [this](bool off) { soundSwitched(off); });
-    onToggle(s.SesToggle, [this](bool off) { soundSwitched(off); });
-    onClick(childOf(s.DisconPanel, 1), [this] { ResetGame(); });
+    w.click(childOf(s.istakaMiniObj, 0), [this] { congratulateAndClose(); });
+    w.click(s.ButtonSetting, [this] { ShowSettingPanel(); });
+    w.click(childOf(s.SettingPanel, 0), [this] { ShowSettingPanel(); });
+    w.click(s.ButtonSet[0], [this] { disconnectSocial(); });
+    w.click(s.ButtonSet[1], [this] { m_services.device.quit(); });
+    w.click(s.ButtonSet[2], [this] { openStorePage(); });
+    w.click(s.ButtonSet[3], [this] { openSocialPage(); });
+    w.click(s.ButtonSet[4], [this] { socialInvitation(); });
+    w.toggle(childOf(s.dizObj, 3), [this](bool off) { soundSwitched(off); });
+    w.toggle(s.SesToggle, [this](bool off) { soundSwitched(off); });
+    w.click(childOf(s.DisconPanel, 1), [this] { ResetGame(); });
 }
 
 }  // namespace okey

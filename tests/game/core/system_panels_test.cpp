@@ -119,6 +119,16 @@ TEST_F(SystemPanels, ReconnectDoesNothingWhileBanned) {
     EXPECT_EQ(ws->connectCalls(), 1);
 }
 
+TEST_F(SystemPanels, ControlsOfAControllerThatIsGoneDoNothing) {
+    run(1.5);
+    game.reset();
+    started();
+    run(1.5);
+    panel().setActive(true);
+    panel().child(1)->get<Button>()->press();
+    EXPECT_EQ(ws->connectCalls(), 2) << "only the live controller reconnects";
+}
+
 TEST_F(SystemPanels, QuitStartsClosingTheLink) {
     game->quit();
     EXPECT_EQ(ws->closeCalls(), 1);
