@@ -10,15 +10,21 @@
 namespace okey::lobby {
 namespace {
 
+// Rooms "1" and "2" have a fixed maximum; the others take `CreateSliderMax`.
 struct RoomSlider {
     std::string_view room;
     float minValue;
+    std::optional<float> fixedMax;
     float step;
 };
 
 constexpr RoomSlider kRoomSliders[] = {
-    {"1", 5, 5},          {"2", 100, 50},       {"3", 10000, 1000},
-    {"4", 100000, 10000}, {"5", 200000, 50000}, {"6", 1000000, 500000},
+    {"1", 5, 100, 5},
+    {"2", 100, 500, 50},
+    {"3", 10000, std::nullopt, 1000},
+    {"4", 100000, std::nullopt, 10000},
+    {"5", 200000, std::nullopt, 50000},
+    {"6", 1000000, std::nullopt, 500000},
 };
 
 const RoomSlider* roomSlider(std::string_view room) {
@@ -36,12 +42,6 @@ float floatNotAbove(std::int64_t n) {
         return std::nextafter(f, -std::numeric_limits<float>::infinity());
     }
     return f;
-}
-
-float maxValueOf(std::string_view room, std::int64_t chips) {
-    if (room == "1") return 100;
-    if (room == "2") return 500;
-    return floatNotAbove(CreateSliderMax(room, chips));
 }
 
 // The usual stakes of the two top rooms, offered to players rich enough for them.
@@ -83,7 +83,8 @@ std::optional<CreateSlider> createSlider(std::string_view room, std::int64_t chi
                                          float currentValue) {
     const RoomSlider* r = roomSlider(room);
     if (r == nullptr) return std::nullopt;
-    const float maxValue = std::max(r->minValue, maxValueOf(room, chips));
+    const float maxValue =
+        std::max(r->minValue, r->fixedMax.value_or(floatNotAbove(CreateSliderMax(room, chips))));
     const float held =
         std::isnan(currentValue) ? r->minValue : std::clamp(currentValue, r->minValue, maxValue);
     return CreateSlider{.minValue = r->minValue,
