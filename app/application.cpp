@@ -22,6 +22,7 @@
 #include "app/text/sdl_text_measurer.h"
 #include "app/window_size_file.h"
 #include "platform/scene/input_field.h"
+#include "ui/layout_loader.h"
 
 namespace okey {
 
@@ -70,7 +71,7 @@ Application::Application(AppOptions options) : m_options(std::move(options)) {
 
     m_wakeEvent = SDL_RegisterEvents(1);
     SDL_StopTextInput();
-    loadSceneContent(m_scene.root(), assets);
+    m_layout = loadSceneContent(m_scene, assets);
 
     if (m_options.automation) {
         automation::AutomationHost& host = *this;
@@ -99,6 +100,7 @@ void Application::wake() {
 
 bool Application::busy() const {
     if (m_changedLastFrame || m_forceRedraw || m_eventsPending) return true;
+    if (m_tweener.activeCount() > 0) return true;
     if (m_hooks.animating && m_hooks.animating()) return true;
     if (m_executor && m_executor->busy()) return true;
     const EventSystem& events = m_scene.events();
@@ -163,8 +165,7 @@ void Application::runFrame() {
     for (int i = 0; i < fixedSteps; ++i)
         if (m_hooks.fixedStep) m_hooks.fixedStep();
     m_scene.update(static_cast<float>(m_clock.deltaTime()));
-    if (m_hooks.updateTweens)
-        m_hooks.updateTweens(m_clock.deltaTime(), m_clock.unscaledDeltaTime());
+    m_tweener.update(m_clock);
     m_scene.events().refreshHover();
     m_scene.collectGarbage();
     followTextFocus();

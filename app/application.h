@@ -10,6 +10,7 @@
 #include "app/options.h"
 #include "platform/clock/clock.h"
 #include "platform/scene/scene.h"
+#include "platform/tween/tweener.h"
 
 union SDL_Event;
 
@@ -25,6 +26,9 @@ class SdlSession;
 class SdlTextMeasurer;
 namespace automation {
 class CommandChannel;
+}
+namespace ui {
+class Layout;
 }
 
 // The client program: SDL set up, one window (or a headless frame), and the frame loop that
@@ -52,6 +56,9 @@ class Application : private automation::AutomationHost {
     Scene& scene() override { return m_scene; }
     FrameHooks& hooks() { return m_hooks; }
     Clock& clock() { return m_clock; }
+    Tweener& tweener() { return m_tweener; }
+    // The loaded layout's templates and fonts; null while the placeholder screen shows.
+    const ui::Layout* layout() const { return m_layout.get(); }
     AudioOut& audio() { return *m_audio; }
     DeviceInfo& device() { return *m_device; }
     const AppOptions& options() const { return m_options; }
@@ -78,6 +85,8 @@ class Application : private automation::AutomationHost {
     Scene m_scene;
     std::unique_ptr<InputTranslator> m_input;
     Clock m_clock;
+    Tweener m_tweener;
+    std::unique_ptr<ui::Layout> m_layout;
     FrameHooks m_hooks;
     std::unique_ptr<automation::CommandChannel> m_channel;
     std::unique_ptr<automation::CommandExecutor> m_executor;

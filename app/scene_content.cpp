@@ -1,11 +1,20 @@
 #include "app/scene_content.h"
 
+#include <filesystem>
+
 #include "app/placeholder_scene.h"
+#include "ui/layout_loader.h"
 
 namespace okey {
 
-void loadSceneContent(Node& root, const std::string&) {
-    buildPlaceholderScene(root);
+std::unique_ptr<ui::Layout> loadSceneContent(Scene& scene, const std::string& assetDir) {
+    if (!std::filesystem::is_regular_file(std::filesystem::path(assetDir) / "ui" / "main.yaml")) {
+        buildPlaceholderScene(scene.root());
+        return nullptr;
+    }
+    ui::LayoutOptions options;
+    options.assetDir = assetDir;
+    return std::make_unique<ui::Layout>(ui::Layout::load(scene, "main.yaml", options));
 }
 
 }  // namespace okey

@@ -1,12 +1,18 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 namespace okey {
 
-class Node;
+class Scene;
+namespace ui {
+class Layout;
+}
 
-// Builds what the client shows at start under the scene's root, from the asset folder.
-void loadSceneContent(Node& root, const std::string& assetDir);
+// Builds what the client shows at start: the layout of ui/main.yaml under the asset folder, or,
+// when the folder has no layout, a placeholder login screen (then the result is null). A broken
+// layout throws its LayoutError, naming file and line.
+std::unique_ptr<ui::Layout> loadSceneContent(Scene& scene, const std::string& assetDir);
 
 }  // namespace okey

@@ -13,6 +13,7 @@
 #include "platform/scene/label.h"
 #include "platform/scene/rect_mask.h"
 #include "platform/scene/scene.h"
+#include "platform/scene/selectable.h"
 
 namespace okey {
 
@@ -34,10 +35,7 @@ SDL_Texture* makeTexture(SDL_Renderer* r, SDL_Surface* s) {
     if (!s) return nullptr;
     SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
     SDL_FreeSurface(s);
-    if (t) {
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    }
+    if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     return t;
 }
 
@@ -68,6 +66,9 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, FontLibrary& fonts,
     SDL_FillRect(s, nullptr, 0xffffffff);
     m_white = makeTexture(m_renderer, s);
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    m_software =
+        SDL_GetRendererInfo(m_renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
 }
 
 SceneRenderer::~SceneRenderer() {
@@ -90,7 +91,9 @@ void SceneRenderer::draw(const Scene& scene) {
                     static_cast<int>(std::ceil(Scene::kCanvasWidth * m_viewport.scale)),
                     static_cast<int>(std::ceil(Scene::kCanvasHeight * m_viewport.scale))};
     m_clips.push_back(canvas);
-    SDL_RenderSetClipRect(m_renderer, &canvas);
+    // A clip costs the software renderer on every copy; with no bars there is nothing to cut.
+    bool bars = canvas.x > 0 || canvas.y > 0 || canvas.w < w || canvas.h < h;
+    if (bars) SDL_RenderSetClipRect(m_renderer, &canvas);
 
     drawNode(scene.root(), Affine2{}, 1);
     SDL_RenderSetClipRect(m_renderer, nullptr);
@@ -104,10 +107,12 @@ void SceneRenderer::drawNode(const Node& node, const Affine2& parentWorld, float
     if (alpha <= 0) return;
     Affine2 world = node.localTransform().then(parentWorld);
 
+    // A widget darkens its own picture while pressed and greys it while disabled.
+    Color tint = selectableTint(node);
     if (auto* image = node.get<Image>(); image && image->enabled())
-        drawImage(*image, node, world, alpha);
+        drawImage(*image, node, world, alpha, tint);
     if (auto* label = node.get<Label>(); label && label->enabled())
-        drawLabel(*label, node, world, alpha);
+        drawLabel(*label, node, world, alpha * tint.a);
 
     if (node.childCount() == 0) return;
     bool clipped = clipsChildren(node) && pushClip(node, world);
@@ -145,11 +150,20 @@ void SceneRenderer::drawTexture(SDL_Texture* texture, const Quad& q, const Affin
     Vec2 centre{(tr.x + bl.x) / 2, (tr.y + bl.y) / 2};
     SDL_FRect dst{centre.x - w / 2, centre.y - h / 2, w, h};
     double angle = std::atan2(across.y, across.x) * 180 / M_PI;
+    // Float noise would turn a quarter turn into 89.99997°, and miss SDL's fast path for it.
+    if (std::abs(angle - std::round(angle)) < 1e-3) angle = std::round(angle);
     // In pixels (y down) an unmirrored rectangle turns clockwise from across to down.
     bool mirrored = across.x * down.y - across.y * down.x < 0;
     SDL_Color c = sdlColor(tint);
     SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(texture, c.a);
+    // Art drawn at the size it was rasterised needs no filtering, and the software renderer is
+    // several times faster without; anything stretched or shrunk is filtered.
+    int tw = 0, th = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    bool exact = std::abs(tw - w) < 0.5f && std::abs(th - h) < 0.5f;
+    SDL_SetTextureScaleMode(
+        texture, exact && (angle == 0 || m_software) ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     if (angle == 0 && !mirrored)
         SDL_RenderCopyF(m_renderer, texture, nullptr, &dst);
     else
@@ -241,7 +255,7 @@ SDL_Texture* SceneRenderer::imageTexture(const Image& image, const Affine2& worl
     if (const auto& picture = image.picture()) {
         char key[48];
         std::snprintf(key, sizeof key, "picture:%p", static_cast<const void*>(picture.get()));
-        if (auto t = m_textures.find(key); t.texture) return t.texture;
+        if (auto t = m_textures.find(key)) return t->texture;
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, picture->width, picture->height, 32,
                                                         SDL_PIXELFORMAT_RGBA32);
         if (!s) return nullptr;
@@ -257,7 +271,7 @@ SDL_Texture* SceneRenderer::imageTexture(const Image& image, const Affine2& worl
     if (sprite.empty()) return m_white;
     if (!m_art.isVector(sprite)) {
         std::string key = "png:" + sprite;
-        if (auto t = m_textures.find(key); t.texture) return t.texture;
+        if (auto t = m_textures.find(key)) return t->texture;
         SDL_Texture* t = makeTexture(m_renderer, m_art.load(sprite, 0, 0));
         m_textures.put(key, {t, 0, 0, {}});
         return t;
@@ -266,16 +280,16 @@ SDL_Texture* SceneRenderer::imageTexture(const Image& image, const Affine2& worl
     int pw = std::clamp(static_cast<int>(std::ceil(size.x * k)), 1, 4096);
     int ph = std::clamp(static_cast<int>(std::ceil(size.y * k)), 1, 4096);
     std::string key = "svg:" + sprite + ":" + std::to_string(pw) + "x" + std::to_string(ph);
-    if (auto t = m_textures.find(key); t.texture) return t.texture;
+    if (auto t = m_textures.find(key)) return t->texture;
     SDL_Texture* t = makeTexture(m_renderer, m_art.load(sprite, pw, ph));
     m_textures.put(key, {t, pw, ph, {}});
     return t;
 }
 
 void SceneRenderer::drawImage(const Image& image, const Node& node, const Affine2& world,
-                              float alpha) {
-    Color tint = image.color();
-    tint.a *= alpha;
+                              float alpha, Color state) {
+    Color c = image.color();
+    Color tint{c.r * state.r, c.g * state.g, c.b * state.b, c.a * state.a * alpha};
     if (tint.a <= 0) return;
     Rect r = node.rect();
     if (r.width() <= 0 || r.height() <= 0) return;
@@ -315,15 +329,17 @@ void SceneRenderer::drawLabel(const Label& label, const Node& node, const Affine
     std::snprintf(num, sizeof num, "|%g|%g|%g|%d%d%d|", label.fontSize(), wrapWidth, k,
                   label.bold(), label.richText(), static_cast<int>(align));
     std::string key = "text:" + colorKey(label.color()) + num + label.text();
-    CachedTexture cached = m_textures.find(key);
-    if (!cached.texture) {
+    CachedTexture cached;
+    if (auto found = m_textures.find(key)) {
+        cached = *found;
+    } else {
         LibraryMetrics metrics(m_fonts);
         TextBlock block = layoutText(label.runs(), wrapWidth, metrics);
         SDL_Texture* t = makeTexture(m_renderer, rasterizeTextBlock(block, align, k, m_fonts));
         cached = {t, 0, 0, {block.width, block.height}};
         m_textures.put(key, cached);
-        if (!t) return;
     }
+    if (!cached.texture) return;
     float bw = cached.unitSize.x, bh = cached.unitSize.y;
     int h = horizontalSide(label.alignment()), v = verticalSide(label.alignment());
     float left = r.min.x + (r.width() - bw) * (h + 1) / 2;
@@ -353,7 +369,12 @@ bool SceneRenderer::pushClip(const Node& node, const Affine2& world) {
 
 void SceneRenderer::popClip() {
     m_clips.pop_back();
-    SDL_RenderSetClipRect(m_renderer, &m_clips.back());
+    const SDL_Rect& outer = m_clips.back();
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(m_renderer, &w, &h);
+    bool whole =
+        m_clips.size() == 1 && outer.x <= 0 && outer.y <= 0 && outer.w >= w && outer.h >= h;
+    SDL_RenderSetClipRect(m_renderer, whole ? nullptr : &outer);
 }
 
 }  // namespace okey

@@ -42,7 +42,8 @@ class SceneRenderer {
         Vec2 min, max;  // in the node's local units
     };
     void drawNode(const Node& node, const Affine2& parentWorld, float parentAlpha);
-    void drawImage(const Image& image, const Node& node, const Affine2& world, float alpha);
+    void drawImage(const Image& image, const Node& node, const Affine2& world, float alpha,
+                   Color state);
     void drawLabel(const Label& label, const Node& node, const Affine2& world, float alpha);
     // A whole texture over a local rectangle, any rotation and mirror.
     void drawTexture(SDL_Texture* texture, const Quad& q, const Affine2& world, Color tint);
@@ -59,6 +60,7 @@ class SceneRenderer {
     ArtFiles m_art;
     TextureCache m_textures;
     SDL_Texture* m_white = nullptr;
+    bool m_software = false;
     CanvasViewport m_viewport;
     std::vector<SDL_Rect> m_clips;
 };

@@ -4,9 +4,9 @@
 
 namespace okey {
 
-CachedTexture TextureCache::find(const std::string& key) {
+std::optional<CachedTexture> TextureCache::find(const std::string& key) {
     auto it = m_entries.find(key);
-    if (it == m_entries.end()) return {};
+    if (it == m_entries.end()) return std::nullopt;
     it->second.lastUsed = m_frame;
     return it->second.texture;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -26,8 +27,8 @@ class TextureCache {
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
 
-    // Null texture when absent.
-    CachedTexture find(const std::string& key);
+    // Nothing when absent; a remembered failure comes back as a null texture.
+    std::optional<CachedTexture> find(const std::string& key);
     // Takes ownership; a null texture is remembered too, so a missing file is not retried.
     void put(const std::string& key, CachedTexture t);
     void endFrame();

@@ -32,11 +32,14 @@ std::string nodeText(ClientProcess& c, const std::string& path) {
     return node.contains("text") ? std::string(node.at("text").as_string()) : "<no text>";
 }
 
+// An asset folder without a layout: the client shows its placeholder login screen, whose guest
+// button and name field work without the game behind them.
 class ClientAutomation : public ::testing::Test {
   protected:
     ClientAutomation()
         : settings(freshTempDir("okey_client_test")),
-          client({"--headless", "--automation", "--settings-dir", settings}) {}
+          client({"--headless", "--automation", "--settings-dir", settings},
+                 {"OKEY_ASSETS=" + settings}) {}
     std::string settings;
     ClientProcess client;
 };
@@ -101,41 +104,75 @@ TEST_F(ClientAutomation, WaitAndDragTakeFramesThenAnswer) {
     EXPECT_TRUE(isOk(answer(client, "drag ButtonGuest InputName")));
 }
 
+// Pixels of the label's light colour inside a node's rectangle (canvas units, y up).
+int lightPixels(SDL_Surface* shot, const boost::json::object& node) {
+    const auto& world = node.at("world").as_array();
+    const auto& size = node.at("size").as_array();
+    float cx = float(world[0].to_number<double>()), cy = float(world[1].to_number<double>());
+    float w = float(size[0].to_number<double>()), h = float(size[1].to_number<double>());
+    int n = 0;
+    for (int y = int(540 - cy - h / 2); y < int(540 - cy + h / 2); ++y)
+        for (int x = int(960 + cx - w / 2); x < int(960 + cx + w / 2); ++x) {
+            const Uint8* p = static_cast<const Uint8*>(shot->pixels) + y * shot->pitch + x * 4;
+            n += p[0] > 200 && p[1] > 200 && p[2] > 180;
+        }
+    return n;
+}
+
+SDL_Surface* loadRgba(const std::string& file) {
+    SDL_Surface* loaded = IMG_Load(file.c_str());
+    if (!loaded) return nullptr;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    return rgba;
+}
+
 // The label's area holds pixels of the label's colour; the felt around it has none.
 TEST_F(ClientAutomation, ScreenshotShowsTheTurkishStatusLine) {
     std::string file = settings + "/shot.png";
     auto status = answer(client, "dump Status").at("node").as_object();
     ASSERT_TRUE(isOk(answer(client, "screenshot " + file)));
-    SDL_Surface* loaded = IMG_Load(file.c_str());
-    ASSERT_NE(loaded, nullptr) << IMG_GetError();
-    SDL_Surface* shot = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
+    SDL_Surface* shot = loadRgba(file);
+    ASSERT_NE(shot, nullptr) << IMG_GetError();
     ASSERT_EQ(shot->w, 1920);
     ASSERT_EQ(shot->h, 1080);
+    EXPECT_GT(lightPixels(shot, status), 1000);  // "Giriş yapılıyor…" at 44 units
+    boost::json::object corner{{"world", {-800, -460, 0}}, {"size", {200, 100}}};
+    EXPECT_EQ(lightPixels(shot, corner), 0);  // bare felt
+    SDL_FreeSurface(shot);
+}
 
-    auto cream = [&](int x, int y) {
-        const Uint8* p = static_cast<const Uint8*>(shot->pixels) + y * shot->pitch + x * 4;
-        return p[0] > 200 && p[1] > 200 && p[2] > 180;
-    };
-    auto count = [&](float cx, float cy, float w, float h) {
-        int n = 0;
-        for (int y = int(540 - cy - h / 2); y < int(540 - cy + h / 2); ++y)
-            for (int x = int(960 + cx - w / 2); x < int(960 + cx + w / 2); ++x) n += cream(x, y);
-        return n;
-    };
-    const auto& world = status.at("world").as_array();
-    const auto& size = status.at("size").as_array();
-    float cx = float(world[0].to_number<double>()), cy = float(world[1].to_number<double>());
-    float w = float(size[0].to_number<double>()), h = float(size[1].to_number<double>());
-    EXPECT_GT(count(cx, cy, w, h), 1000);       // "Giriş yapılıyor…" at 44 units
-    EXPECT_EQ(count(-800, -460, 200, 100), 0);  // bare felt in a corner
+// The installed layout: the login screen as authored, drawn with its Turkish tagline.
+TEST(ClientLayout, LoadsTheRealLoginScreen) {
+    std::string dir = freshTempDir("okey_client_layout");
+    ClientProcess c({"--headless", "--automation", "--settings-dir", dir},
+                    {"OKEY_ASSETS=" OKEY_SOURCE_DIR "/assets"});
+    auto login = answer(c, "dump LOGINSCREEN");
+    ASSERT_TRUE(isOk(login)) << boost::json::serialize(login);
+    EXPECT_TRUE(login.at("node").as_object().at("activeInHierarchy").as_bool());
+    auto guest = answer(c, "dump LOGINSCREEN/GuestLoginButton");
+    ASSERT_TRUE(isOk(guest));
+    // Hidden until the game offers it: a click at its place reaches what lies beneath.
+    EXPECT_FALSE(guest.at("node").as_object().at("active").as_bool());
+    auto click = answer(c, "click LOGINSCREEN/GuestLoginButton");
+    ASSERT_TRUE(isOk(click));
+    EXPECT_NE(click.at("hit"), "Canvas/LOGINSCREEN/GuestLoginButton");
+
+    auto tagline = answer(c, "dump LOGINSCREEN/Tagline").at("node").as_object();
+    EXPECT_EQ(tagline.at("text"), "Masaya otur, ıstakanı diz!");
+    std::string file = dir + "/login.png";
+    ASSERT_TRUE(isOk(answer(c, "screenshot " + file)));
+    SDL_Surface* shot = loadRgba(file);
+    ASSERT_NE(shot, nullptr);
+    EXPECT_GT(lightPixels(shot, tagline), 500);
     SDL_FreeSurface(shot);
 }
 
 TEST(ClientProgram, ScreenshotAfterATimeThenExit) {
     std::string dir = freshTempDir("okey_client_shot");
     std::string file = dir + "/after.png";
-    ClientProcess c({"--headless", "--screenshot", file, "--after", "0.2", "--settings-dir", dir});
+    ClientProcess c({"--headless", "--screenshot", file, "--after", "0.2", "--settings-dir", dir},
+                    {"OKEY_ASSETS=" + dir});
     EXPECT_EQ(c.wait(), 0);
     SDL_Surface* s = IMG_Load(file.c_str());
     ASSERT_NE(s, nullptr);

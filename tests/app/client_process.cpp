@@ -27,7 +27,8 @@ std::string freshTempDir(const std::string& name) {
     return dir.string();
 }
 
-ClientProcess::ClientProcess(const std::vector<std::string>& args) {
+ClientProcess::ClientProcess(const std::vector<std::string>& args,
+                             const std::vector<std::string>& env) {
     int in[2], out[2];
     if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe");
     posix_spawn_file_actions_t actions;
@@ -41,7 +42,12 @@ ClientProcess::ClientProcess(const std::vector<std::string>& args) {
     std::vector<char*> argv;
     for (auto& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
-    int rc = posix_spawn(&m_pid, all[0].c_str(), &actions, nullptr, argv.data(), environ);
+    std::vector<std::string> envStrings = env;
+    for (char** e = environ; *e; ++e) envStrings.push_back(*e);  // the first of a name wins
+    std::vector<char*> envp;
+    for (auto& e : envStrings) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    int rc = posix_spawn(&m_pid, all[0].c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(in[0]);
     close(out[1]);

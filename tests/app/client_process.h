@@ -10,7 +10,9 @@ namespace okey::testing {
 // The built client started as a child process, with pipes on its standard input and output.
 class ClientProcess {
   public:
-    explicit ClientProcess(const std::vector<std::string>& args);
+    // `env` entries ("NAME=value") are added to this process's environment.
+    explicit ClientProcess(const std::vector<std::string>& args,
+                           const std::vector<std::string>& env = {});
     ~ClientProcess();
     ClientProcess(const ClientProcess&) = delete;
     ClientProcess& operator=(const ClientProcess&) = delete;
