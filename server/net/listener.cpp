@@ -25,18 +25,21 @@ void Listener::run() {
 }
 
 void Listener::accept() {
-    m_acceptor.async_accept(boost::asio::make_strand(m_io),
-                            [self = shared_from_this()](boost::system::error_code ec,
-                                                        boost::asio::ip::tcp::socket socket) {
-                                if (ec) {
-                                    if (ec == boost::asio::error::operation_aborted) return;
-                                    std::cerr << "accept: " << ec.message() << std::endl;
-                                } else {
-                                    startConnection(std::move(socket), self->m_tls, self->m_hub,
-                                                    self->port());
-                                }
-                                self->accept();
-                            });
+    m_acceptor.async_accept(
+        boost::asio::make_strand(m_io),
+        [self = shared_from_this()](boost::system::error_code ec,
+                                    boost::asio::ip::tcp::socket socket) {
+            if (ec) {
+                if (ec == boost::asio::error::operation_aborted) return;
+                std::cerr << "accept: " << ec.message() << std::endl;
+            } else {
+                // Game frames are small and each one waits for an answer.
+                boost::system::error_code ignored;
+                socket.set_option(boost::asio::ip::tcp::no_delay(true), ignored);
+                startConnection(std::move(socket), self->m_tls, self->m_hub, self->port());
+            }
+            self->accept();
+        });
 }
 
 }  // namespace okey::server

@@ -39,7 +39,8 @@ class WsSession : public Transport, public std::enable_shared_from_this<WsSessio
     boost::beast::flat_buffer m_buffer;
     std::deque<std::string> m_queue;
     std::shared_ptr<ClientSession> m_client;
-    RateLimit m_rate{20.0, 40.0};
+    // Far above what a person sends (a move is two frames), far below a flood.
+    RateLimit m_rate{40.0, 80.0};
     bool m_finished = false;
     bool m_closing = false;
 };
