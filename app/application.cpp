@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -46,6 +47,7 @@ Application::Application(AppOptions options) : m_options(std::move(options)) {
             "fonts-dejavu-core (DejaVu Sans)");
 
     m_sdl = std::make_unique<SdlSession>(m_options.headless);
+    m_wakeEvent = SDL_RegisterEvents(1);
     m_startCounter = SDL_GetPerformanceCounter();
     m_display = std::make_unique<Display>(
         m_options.headless
@@ -56,7 +58,8 @@ Application::Application(AppOptions options) : m_options(std::move(options)) {
     m_measurer = std::make_unique<SdlTextMeasurer>(*m_fonts);
     m_scene.setTextMeasurer(m_measurer.get());
     std::string assets = assetDirectory();
-    m_renderer = std::make_unique<SceneRenderer>(m_display->renderer(), *m_fonts, assets);
+    m_renderer = std::make_unique<SceneRenderer>(m_display->renderer(), *m_fonts, assets,
+                                                 [this] { wake(); });
     m_audio = std::make_unique<SdlAudioOut>();
     bool headless = m_options.headless;
     m_device = std::make_unique<LinuxDeviceInfo>(
@@ -69,7 +72,6 @@ Application::Application(AppOptions options) : m_options(std::move(options)) {
         [this] { m_quitRequested = true; });
     m_input = std::make_unique<InputTranslator>(m_scene.events(), [this] { return now(); });
 
-    m_wakeEvent = SDL_RegisterEvents(1);
     SDL_StopTextInput();
     m_layout = loadSceneContent(m_scene, assets);
 
@@ -92,10 +94,26 @@ double Application::now() const {
 }
 
 void Application::wake() {
+    if (m_options.headless) {
+        {
+            std::lock_guard lock(m_wakeMutex);
+            m_wakeSignalled = true;
+        }
+        m_wakeSignal.notify_one();
+    }
     // SDL_PushEvent is safe from any thread; the event only ends the loop's wait.
     SDL_Event e{};
     e.type = m_wakeEvent;
     SDL_PushEvent(&e);
+}
+
+bool Application::waitForEvent(SDL_Event& e, int ms) {
+    if (!m_options.headless) return SDL_WaitEventTimeout(&e, ms) != 0;
+    std::unique_lock lock(m_wakeMutex);
+    m_wakeSignal.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_wakeSignalled; });
+    m_wakeSignalled = false;
+    lock.unlock();
+    return SDL_PollEvent(&e) != 0;
 }
 
 bool Application::busy() const {
@@ -170,6 +188,7 @@ void Application::runFrame() {
     m_scene.collectGarbage();
     followTextFocus();
 
+    if (m_renderer->takeFinishedArt()) m_forceRedraw = true;
     bool changed = m_scene.revision() != m_drawnRevision;
     if (changed || m_forceRedraw) {
         draw();
@@ -189,6 +208,11 @@ void Application::runFrame() {
 
 bool Application::saveScreenshot(const std::string& file, std::string& error) {
     draw();
+    // A picture for a person or a test shows all its art, so it waits for what is still drawing.
+    if (m_renderer->pendingArt() > 0) {
+        m_renderer->finishArt(5);
+        draw();
+    }
     bool ok = m_display->savePng(file, error);
     m_display->present();
     return ok;
@@ -212,7 +236,7 @@ int Application::run() {
         int timeoutMs = static_cast<int>(std::ceil((wakeAt - t) * 1000));
         SDL_Event e;
         bool woken = false;
-        if (timeoutMs > 0 && SDL_WaitEventTimeout(&e, timeoutMs)) {
+        if (timeoutMs > 0 && waitForEvent(e, timeoutMs)) {
             handleEvent(e);
             woken = true;
         }

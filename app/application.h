@@ -1,6 +1,8 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <memory>
 #include <optional>
 #include <string>
@@ -71,6 +73,8 @@ class Application : private automation::AutomationHost {
     void requestQuit() override { m_quitRequested = true; }
     void handleEvent(const SDL_Event& e);
     bool busy() const;
+    // Sleeps up to `ms`; true when an SDL event was taken into `e`.
+    bool waitForEvent(SDL_Event& e, int ms);
     void draw();
     void followTextFocus();
 
@@ -92,6 +96,11 @@ class Application : private automation::AutomationHost {
     std::unique_ptr<automation::CommandExecutor> m_executor;
 
     std::uint32_t m_wakeEvent = 0;
+    // SDL's dummy video driver cannot sleep in SDL_WaitEventTimeout (it polls every
+    // millisecond), so headless the loop sleeps here instead and wake() signals it.
+    std::mutex m_wakeMutex;
+    std::condition_variable m_wakeSignal;
+    bool m_wakeSignalled = false;
     std::uint64_t m_startCounter = 0;
     double m_lastFrameAt = 0;
     double m_nextFrameAt = 0;

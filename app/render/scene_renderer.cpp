@@ -59,8 +59,11 @@ float quantizedScale(float k) {
 }
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, FontLibrary& fonts,
-                             std::filesystem::path assetDir)
-    : m_renderer(renderer), m_fonts(fonts), m_art(std::move(assetDir)) {
+                             std::filesystem::path assetDir, std::function<void()> artReady)
+    : m_renderer(renderer),
+      m_fonts(fonts),
+      m_art(std::move(assetDir)),
+      m_rasterizer(std::move(artReady)) {
     // A plain rectangle is a white pixel stretched and tinted, so it takes the same path as art.
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_FillRect(s, nullptr, 0xffffffff);
@@ -255,7 +258,10 @@ SDL_Texture* SceneRenderer::imageTexture(const Image& image, const Affine2& worl
     if (const auto& picture = image.picture()) {
         char key[48];
         std::snprintf(key, sizeof key, "picture:%p", static_cast<const void*>(picture.get()));
-        if (auto t = m_textures.find(key)) return t->texture;
+        // An address can come back for a later picture; the weak owner tells them apart.
+        auto& owner = m_pictureOwners[key];
+        if (auto t = m_textures.find(key); t && owner.lock() == picture) return t->texture;
+        owner = picture;
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, picture->width, picture->height, 32,
                                                         SDL_PIXELFORMAT_RGBA32);
         if (!s) return nullptr;
@@ -269,21 +275,44 @@ SDL_Texture* SceneRenderer::imageTexture(const Image& image, const Affine2& worl
     }
     const std::string& sprite = image.sprite();
     if (sprite.empty()) return m_white;
-    if (!m_art.isVector(sprite)) {
-        std::string key = "png:" + sprite;
-        if (auto t = m_textures.find(key)) return t->texture;
-        SDL_Texture* t = makeTexture(m_renderer, m_art.load(sprite, 0, 0));
-        m_textures.put(key, {t, 0, 0, {}});
-        return t;
+    const ArtSource& source = m_art.source(sprite);
+    if (!source.bytes) return nullptr;
+    int pw = 0, ph = 0;
+    std::string key = "png:" + sprite;
+    if (source.svg) {
+        float k = quantizedScale(pixelsPerUnit(world));
+        pw = std::clamp(static_cast<int>(std::ceil(size.x * k)), 1, 4096);
+        ph = std::clamp(static_cast<int>(std::ceil(size.y * k)), 1, 4096);
+        key = "svg:" + sprite + ":" + std::to_string(pw) + "x" + std::to_string(ph);
     }
-    float k = quantizedScale(pixelsPerUnit(world));
-    int pw = std::clamp(static_cast<int>(std::ceil(size.x * k)), 1, 4096);
-    int ph = std::clamp(static_cast<int>(std::ceil(size.y * k)), 1, 4096);
-    std::string key = "svg:" + sprite + ":" + std::to_string(pw) + "x" + std::to_string(ph);
     if (auto t = m_textures.find(key)) return t->texture;
-    SDL_Texture* t = makeTexture(m_renderer, m_art.load(sprite, pw, ph));
-    m_textures.put(key, {t, pw, ph, {}});
-    return t;
+    m_spriteOfRequest.emplace(key, sprite);
+    m_rasterizer.request(key, source, pw, ph);
+    // Meanwhile the picture made for another size stands in, stretched.
+    if (auto latest = m_latestOfSprite.find(sprite); latest != m_latestOfSprite.end())
+        if (auto t = m_textures.find(latest->second)) return t->texture;
+    return nullptr;
+}
+
+bool SceneRenderer::takeFinishedArt() {
+    std::vector<ArtRasterizer::Result> done = m_rasterizer.collect();
+    for (ArtRasterizer::Result& r : done) {
+        SDL_Texture* t = makeTexture(m_renderer, r.surface);
+        int w = 0, h = 0;
+        if (t) SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+        m_textures.put(r.key, {t, w, h, {}});
+        if (auto it = m_spriteOfRequest.find(r.key); it != m_spriteOfRequest.end()) {
+            if (t) m_latestOfSprite[it->second] = r.key;
+            m_spriteOfRequest.erase(it);
+        }
+    }
+    return !done.empty();
+}
+
+bool SceneRenderer::finishArt(double timeoutSeconds) {
+    bool all = m_rasterizer.waitAll(timeoutSeconds);
+    takeFinishedArt();
+    return all;
 }
 
 void SceneRenderer::drawImage(const Image& image, const Node& node, const Affine2& world,
@@ -336,7 +365,9 @@ void SceneRenderer::drawLabel(const Label& label, const Node& node, const Affine
         LibraryMetrics metrics(m_fonts);
         TextBlock block = layoutText(label.runs(), wrapWidth, metrics);
         SDL_Texture* t = makeTexture(m_renderer, rasterizeTextBlock(block, align, k, m_fonts));
-        cached = {t, 0, 0, {block.width, block.height}};
+        int tw = 0, th = 0;
+        if (t) SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
+        cached = {t, tw, th, {block.width, block.height}};
         m_textures.put(key, cached);
     }
     if (!cached.texture) return;
@@ -344,7 +375,10 @@ void SceneRenderer::drawLabel(const Label& label, const Node& node, const Affine
     int h = horizontalSide(label.alignment()), v = verticalSide(label.alignment());
     float left = r.min.x + (r.width() - bw) * (h + 1) / 2;
     float top = r.max.y - (r.height() - bh) * (1 - v) / 2;
-    drawTexture(cached.texture, {{left, top - bh}, {left + bw, top}}, world, {1, 1, 1, alpha});
+    // The texture is whole pixels; drawn at exactly its size the glyphs are copied, not resampled.
+    float drawnScale = pixelsPerUnit(world);
+    float tw = cached.width / drawnScale, th = cached.height / drawnScale;
+    drawTexture(cached.texture, {{left, top - th}, {left + tw, top}}, world, {1, 1, 1, alpha});
 }
 
 bool SceneRenderer::pushClip(const Node& node, const Affine2& world) {

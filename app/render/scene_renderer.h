@@ -1,11 +1,14 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/render/art_files.h"
+#include "app/render/art_rasterizer.h"
 #include "app/render/canvas_viewport.h"
 #include "app/render/texture_cache.h"
 #include "app/text/font_library.h"
@@ -18,6 +21,7 @@ struct SDL_Rect;
 namespace okey {
 
 class Image;
+struct PixelImage;
 class Label;
 class Node;
 class Scene;
@@ -27,7 +31,9 @@ class Scene;
 // scroll views. Rasterised art and text are cached by content and pixel size.
 class SceneRenderer {
   public:
-    SceneRenderer(SDL_Renderer* renderer, FontLibrary& fonts, std::filesystem::path assetDir);
+    // `artReady` is called from a worker thread whenever art asked for by a frame is done.
+    SceneRenderer(SDL_Renderer* renderer, FontLibrary& fonts, std::filesystem::path assetDir,
+                  std::function<void()> artReady = {});
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
@@ -35,6 +41,12 @@ class SceneRenderer {
     // Clears the target (black bars) and draws the canvas fitted into it; does not present.
     void draw(const Scene& scene);
     const CanvasViewport& viewport() const { return m_viewport; }
+    // Art is rasterised off the UI thread: until a picture is done its image shows at the size
+    // last made, or not at all. True when finished pictures arrived (the frame should be redrawn).
+    bool takeFinishedArt();
+    int pendingArt() const { return m_rasterizer.pending(); }
+    // Blocks until all art asked for is done, for a picture that must be complete (screenshots).
+    bool finishArt(double timeoutSeconds);
     int cachedTextures() const { return m_textures.size(); }
 
   private:
@@ -59,6 +71,10 @@ class SceneRenderer {
     FontLibrary& m_fonts;
     ArtFiles m_art;
     TextureCache m_textures;
+    ArtRasterizer m_rasterizer;
+    std::unordered_map<std::string, std::string> m_spriteOfRequest;  // texture key -> sprite
+    std::unordered_map<std::string, std::string> m_latestOfSprite;   // sprite -> texture key
+    std::unordered_map<std::string, std::weak_ptr<const PixelImage>> m_pictureOwners;
     SDL_Texture* m_white = nullptr;
     bool m_software = false;
     CanvasViewport m_viewport;

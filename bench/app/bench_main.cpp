@@ -30,8 +30,13 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    double scene = reporter.time("BM_DrawBusyTableScene");
-    double raw = reporter.time("BM_DrawBusyTableRawSdl");
+    // With --benchmark_repetitions the medians compare best on a busy machine.
+    auto figure = [&](const std::string& name) {
+        double median = reporter.time(name + "_median");
+        return median > 0 ? median : reporter.time(name);
+    };
+    double scene = figure("BM_DrawBusyTableScene");
+    double raw = figure("BM_DrawBusyTableRawSdl");
     if (scene > 0 && raw > 0)
         std::printf("busy table frame: scene %.2f ms, raw SDL %.2f ms, ratio %.2f (goal <= 1.5)\n",
                     scene, raw, scene / raw);

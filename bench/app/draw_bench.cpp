@@ -34,6 +34,8 @@ void BM_DrawBusyTableScene(benchmark::State& state) {
     Rig rig;
     SceneRenderer renderer(rig.display.renderer(), rig.fonts, assetDirectory());
     renderer.draw(rig.scene);  // rasterise once; frames after that reuse the textures
+    renderer.finishArt(10);
+    renderer.draw(rig.scene);
     for (auto _ : state) {
         renderer.draw(rig.scene);
         SDL_RenderFlush(rig.display.renderer());

@@ -9,7 +9,10 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/application.h"
@@ -31,8 +34,22 @@ struct ChildRun {
     int exitCode = -1;
 };
 
-// Runs the client to its end; CPU time from getrusage of the waited-for child.
-ChildRun runClient(std::vector<std::string> args) {
+double cpuOf(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Fields after the command name, which is in brackets and may hold blanks.
+    std::istringstream rest(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    long ticks = 0;
+    for (int i = 3; i <= 15 && rest >> field; ++i)
+        if (i == 14 || i == 15) ticks += std::stol(field);
+    return static_cast<double>(ticks) / sysconf(_SC_CLK_TCK);
+}
+
+// Runs the client to its end; CPU time from getrusage of the waited-for child. With
+// quietFrom < quietTo, also the CPU it used between those seconds after its start.
+ChildRun runClient(std::vector<std::string> args, double quietFrom = 0, double quietTo = 0,
+                   double* quietCpu = nullptr) {
     args.insert(args.begin(), OKEY_CLIENT_EXE);
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
@@ -41,6 +58,12 @@ ChildRun runClient(std::vector<std::string> args) {
     pid_t pid = 0;
     ChildRun run;
     if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return run;
+    if (quietCpu && quietTo > quietFrom) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(quietFrom));
+        double a = cpuOf(pid);
+        std::this_thread::sleep_for(std::chrono::duration<double>(quietTo - quietFrom));
+        *quietCpu = cpuOf(pid) - a;
+    }
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
@@ -111,12 +134,15 @@ void printProcessFigures() {
     std::printf("resident memory with the busy table drawn: %.1f MB (peak %.1f MB; goal < 60 MB)\n",
                 rssMb, peakMb);
 
-    // Idle: the same run with 10 s of nothing happening, minus the quick run's start and exit.
-    ChildRun idle = runClient({"--headless", "--screenshot", "/dev/null", "--after", "10",
-                               "--settings-dir", "/tmp/okey_bench_settings"});
-    double idleCpu = idle.cpuSeconds - quick.cpuSeconds;
-    std::printf("idle screen for 10 s: %.3f s CPU = %.2f %% of a core (goal <= 1 %%)\n", idleCpu,
-                idleCpu / 10 * 100);
+    // Idle: the login screen left alone from 1.5 s to 11.5 s after start.
+    double idleCpu = 0;
+    ChildRun idle = runClient({"--headless", "--screenshot", "/dev/null", "--after", "12",
+                               "--settings-dir", "/tmp/okey_bench_settings"},
+                              1.5, 11.5, &idleCpu);
+    std::printf(
+        "idle screen for 10 s: %.3f s CPU = %.2f %% of a core (goal <= 1 %%); "
+        "whole 12 s run by getrusage: %.3f s CPU\n",
+        idleCpu, idleCpu / 10 * 100, idle.cpuSeconds);
 }
 
 }  // namespace okey::bench

@@ -1,0 +1,81 @@
+#include "app/render/art_rasterizer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace okey {
+
+ArtRasterizer::ArtRasterizer(std::function<void()> ready, int threads) : m_ready(std::move(ready)) {
+    if (threads <= 0)
+        threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 1, 1, 4);
+    for (int i = 0; i < threads; ++i) m_threads.emplace_back([this] { work(); });
+}
+
+ArtRasterizer::~ArtRasterizer() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+        m_jobs.clear();
+    }
+    m_jobsChanged.notify_all();
+    for (auto& t : m_threads) t.join();
+    for (Result& r : m_results)
+        if (r.surface) SDL_FreeSurface(r.surface);
+}
+
+void ArtRasterizer::request(const std::string& key, ArtSource source, int width, int height) {
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_inFlight.insert(key).second) return;
+        m_jobs.push_back({key, std::move(source), width, height});
+    }
+    m_jobsChanged.notify_one();
+}
+
+std::vector<ArtRasterizer::Result> ArtRasterizer::collect() {
+    std::lock_guard lock(m_mutex);
+    std::vector<Result> out;
+    out.swap(m_results);
+    for (const Result& r : out) m_inFlight.erase(r.key);
+    return out;
+}
+
+int ArtRasterizer::pending() const {
+    std::lock_guard lock(m_mutex);
+    return static_cast<int>(m_inFlight.size());
+}
+
+bool ArtRasterizer::waitAll(double timeoutSeconds) {
+    std::unique_lock lock(m_mutex);
+    return m_resultsChanged.wait_for(lock, std::chrono::duration<double>(timeoutSeconds), [this] {
+        return m_jobs.empty() && m_results.size() == m_inFlight.size();
+    });
+}
+
+void ArtRasterizer::work() {
+    while (true) {
+        Job job;
+        {
+            std::unique_lock lock(m_mutex);
+            m_jobsChanged.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
+            if (m_stopping) return;
+            job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+        }
+        SDL_Surface* s = rasterizeArt(job.source, job.width, job.height);
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_stopping) {
+                if (s) SDL_FreeSurface(s);
+                return;
+            }
+            m_results.push_back({std::move(job.key), s});
+        }
+        m_resultsChanged.notify_all();
+        if (m_ready) m_ready();
+    }
+}
+
+}  // namespace okey

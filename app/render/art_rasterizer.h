@@ -1,0 +1,60 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/render/art_files.h"
+
+namespace okey {
+
+// Rasterises art on worker threads, so a frame never waits for a large SVG: the frame asks,
+// draws what it already has, and picks the picture up in a later frame. `ready` is called (on
+// a worker) whenever a picture is done, to wake the UI thread.
+class ArtRasterizer {
+  public:
+    struct Result {
+        std::string key;
+        SDL_Surface* surface = nullptr;  // null when the art could not be decoded
+    };
+
+    explicit ArtRasterizer(std::function<void()> ready, int threads = 0);
+    ~ArtRasterizer();
+    ArtRasterizer(const ArtRasterizer&) = delete;
+    ArtRasterizer& operator=(const ArtRasterizer&) = delete;
+
+    // Queues the work unless the key is already queued or being worked on.
+    void request(const std::string& key, ArtSource source, int width, int height);
+    // The finished pictures since the last call; the caller owns the surfaces.
+    std::vector<Result> collect();
+    // Asked for and not yet collected.
+    int pending() const;
+    // Blocks until every request is done (or the timeout passes); true when none is left.
+    bool waitAll(double timeoutSeconds);
+
+  private:
+    struct Job {
+        std::string key;
+        ArtSource source;
+        int width = 0;
+        int height = 0;
+    };
+    void work();
+
+    std::function<void()> m_ready;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_jobsChanged;
+    std::condition_variable m_resultsChanged;
+    std::deque<Job> m_jobs;
+    std::vector<Result> m_results;
+    std::set<std::string> m_inFlight;  // queued, being made or done but not collected
+    bool m_stopping = false;
+    std::vector<std::thread> m_threads;
+};
+
+}  // namespace okey
