@@ -142,6 +142,19 @@ TEST_F(ConnectionTest, ErrorTextsWithQuotesAndLineBreaksStayOneValidReport) {
     ws->pushError(text);
     connection->drain();
     EXPECT_EQ(reportedFailure(), text);
+
+    // A broken byte cannot go into a JSON text: it becomes the replacement character.
+    ws->pushError("bad \xff byte");
+    connection->drain();
+    EXPECT_EQ(reportedFailure(), "bad \uFFFD byte");
+}
+
+TEST_F(ConnectionTest, ObjectWithNoKnownKeyPassesWithoutAReport) {
+    ws->pushMessage(R"({"zz":1,"com":5})");
+    ws->pushMessage(R"({"io":"9"})");
+    connection->drain();
+    EXPECT_TRUE(ws->sent().empty());
+    EXPECT_EQ(host.onlineCounts, std::vector<std::string>{"9"});
 }
 
 struct BadFrame {
