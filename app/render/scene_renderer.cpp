@@ -174,6 +174,25 @@ void SceneRenderer::drawTexture(SDL_Texture* texture, const Quad& q, const Affin
                           mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
 }
 
+void SceneRenderer::drawSolid(const Quad& q, const Affine2& world, Color tint) {
+    Affine2 p = toPixels(world);
+    SDL_Color c = sdlColor(tint);
+    Vec2 corners[] = {p.apply({q.min.x, q.max.y}), p.apply(q.max), p.apply({q.max.x, q.min.y}),
+                      p.apply(q.min)};
+    bool upright = corners[0].y == corners[1].y && corners[0].x == corners[3].x;
+    if (upright) {
+        SDL_FRect r{std::min(corners[0].x, corners[1].x), std::min(corners[0].y, corners[3].y),
+                    std::abs(corners[1].x - corners[0].x), std::abs(corners[3].y - corners[0].y)};
+        SDL_SetRenderDrawColor(m_renderer, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRectF(m_renderer, &r);
+        return;
+    }
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; ++i) v[i] = {{corners[i].x, corners[i].y}, c, {0, 0}};
+    const int indices[] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(m_renderer, nullptr, v, 4, indices, 6);
+}
+
 void SceneRenderer::drawFilled(SDL_Texture* texture, const Image& image, const Quad& q,
                                const Affine2& world, Color tint) {
     float f = image.fillAmount();
@@ -248,8 +267,10 @@ void SceneRenderer::drawFilled(SDL_Texture* texture, const Image& image, const Q
             break;
     }
     if (v.empty()) return;
-    SDL_SetTextureColorMod(texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(texture, 255);
+    if (texture) {
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+    }
     SDL_RenderGeometry(m_renderer, texture, v.data(), static_cast<int>(v.size()), indices.data(),
                        static_cast<int>(indices.size()));
 }
@@ -339,10 +360,19 @@ void SceneRenderer::drawImage(const Image& image, const Node& node, const Affine
             q = {{c.x - w / 2, c.y - h / 2}, {c.x + w / 2, c.y + h / 2}};
         }
     }
-    if (image.fillMethod() == FillMethod::None || image.fillAmount() >= 1)
+    bool whole = image.fillMethod() == FillMethod::None || image.fillAmount() >= 1;
+    if (t == m_white) {
+        // Plain colour as shapes: the software renderer loses a stretched 1-pixel texture
+        // under a clip rectangle.
+        if (whole)
+            drawSolid(q, world, tint);
+        else
+            drawFilled(nullptr, image, q, world, tint);
+    } else if (whole) {
         drawTexture(t, q, world, tint);
-    else
+    } else {
         drawFilled(t, image, q, world, tint);
+    }
 }
 
 void SceneRenderer::drawLabel(const Label& label, const Node& node, const Affine2& world,

@@ -59,6 +59,7 @@ class SceneRenderer {
     void drawLabel(const Label& label, const Node& node, const Affine2& world, float alpha);
     // A whole texture over a local rectangle, any rotation and mirror.
     void drawTexture(SDL_Texture* texture, const Quad& q, const Affine2& world, Color tint);
+    void drawSolid(const Quad& q, const Affine2& world, Color tint);
     void drawFilled(SDL_Texture* texture, const Image& image, const Quad& q, const Affine2& world,
                     Color tint);
     SDL_Texture* imageTexture(const Image& image, const Affine2& world, Vec2 size);
