@@ -1,6 +1,8 @@
 #include "server/game/solver.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <map>
 
 #include "server/game/melds.h"
@@ -13,33 +15,75 @@ struct Real {
     TileId id;
 };
 
-// Backtracking over the tiles in face order: the first unused tile must belong to some meld,
-// either a set of its number or a run in which it is the lowest real tile (or the closing 1 of
-// 12-13-1). Wilds fill gaps, come before the tile or extend the run.
+// Backtracking over the real tiles in face order: the first unused tile either is put down as
+// the finishing tile (when one is still to be chosen) or belongs to a meld, a set of its number
+// or a run in which it is the lowest real tile (or the closing 1 of 12-13-1). Wilds fill gaps,
+// come before the tile or extend the run, and must all end up in melds. Whether the rest can be
+// finished depends only on which tiles are used, how many wilds are left and whether the
+// finishing tile is chosen, so failed states are remembered and never searched twice.
 class MeldSearch {
   public:
-    MeldSearch(std::vector<Real> reals, std::vector<TileId> wilds, Face okeyFace)
-        : m_okeyFace(okeyFace),
-          m_reals(std::move(reals)),
-          m_used(m_reals.size(), false),
-          m_wilds(std::move(wilds)) {}
+    MeldSearch(std::vector<Real> reals, std::vector<TileId> wilds, bool chooseFinishing)
+        : m_reals(std::move(reals)),
+          m_wilds(std::move(wilds)),
+          m_chooseFinishing(chooseFinishing),
+          m_failed(size_t{1} << (m_reals.size() + 3), false) {}
 
     bool solve() {
-        size_t first = 0;
-        while (first < m_reals.size() && m_used[first]) ++first;
-        if (first == m_reals.size()) return placeLeftoverWilds();
-        m_used[first] = true;
-        if (trySets(first) || tryRuns(first)) return true;
-        m_used[first] = false;
+        const size_t key = stateKey();
+        if (m_failed[key]) return false;
+        if (solveHere()) return true;
+        m_failed[key] = true;
         return false;
     }
 
     std::vector<std::vector<TileId>> groups() const { return m_groups; }
+    TileId finishing() const { return m_finishing; }
 
   private:
+    size_t stateKey() const {
+        const size_t n = m_reals.size();
+        return m_used | (std::min<size_t>(m_wilds.size(), 3) << n) |
+               (static_cast<size_t>(m_finishing != 0) << (n + 2));
+    }
+
+    bool used(size_t i) const { return (m_used >> i) & 1u; }
+    void use(size_t i) { m_used |= uint32_t{1} << i; }
+    void unuse(size_t i) { m_used &= ~(uint32_t{1} << i); }
+    bool finishingToChoose() const { return m_chooseFinishing && m_finishing == 0; }
+
+    bool solveHere() {
+        // An okey put down as the finishing tile pays double, so it is tried first.
+        if (finishingToChoose() && !m_wilds.empty()) {
+            m_finishing = takeWild();
+            if (solve()) return true;
+            m_wilds.push_back(m_finishing);
+            m_finishing = 0;
+        }
+        size_t first = 0;
+        while (first < m_reals.size() && used(first)) ++first;
+        if (first == m_reals.size()) {
+            if (finishingToChoose()) return false;
+            if (m_wilds.empty()) return true;
+            if (m_wilds.size() < 3) return false;
+            m_groups.push_back(m_wilds);
+            m_wilds.clear();
+            return true;
+        }
+        use(first);
+        if (trySets(first) || tryRuns(first)) return true;
+        if (finishingToChoose()) {
+            m_finishing = m_reals[first].id;
+            if (solve()) return true;
+            m_finishing = 0;
+        }
+        unuse(first);
+        return false;
+    }
+
     std::optional<size_t> unusedOfFace(Face face) const {
         for (size_t i = 0; i < m_reals.size(); ++i) {
-            if (!m_used[i] && m_reals[i].face == face) return i;
+            if (!used(i) && m_reals[i].face == face) return i;
         }
         return std::nullopt;
     }
@@ -48,33 +92,6 @@ class MeldSearch {
         TileId id = m_wilds.back();
         m_wilds.pop_back();
         return id;
-    }
-
-    bool placeLeftoverWilds() {
-        if (m_wilds.empty()) return true;
-        // One or two wilds left over join a group that stays a meld with them.
-        for (auto& group : m_groups) {
-            std::vector<TileId> widened = group;
-            widened.insert(widened.end(), m_wilds.begin(), m_wilds.end());
-            auto roles = rolesOf(widened, m_okeyFace);
-            if (isRun(roles) || isSet(roles)) {
-                group = widened;
-                m_wilds.clear();
-                return true;
-            }
-            widened = m_wilds;
-            widened.insert(widened.end(), group.begin(), group.end());
-            roles = rolesOf(widened, m_okeyFace);
-            if (isRun(roles)) {
-                group = widened;
-                m_wilds.clear();
-                return true;
-            }
-        }
-        if (m_wilds.size() < 3) return false;
-        m_groups.push_back(m_wilds);
-        m_wilds.clear();
-        return true;
     }
 
     bool trySets(size_t first) {
@@ -98,7 +115,7 @@ class MeldSearch {
                 if (size > 4) break;
                 std::vector<TileId> group{m_reals[first].id};
                 for (size_t i : chosen) {
-                    m_used[i] = true;
+                    use(i);
                     group.push_back(m_reals[i].id);
                 }
                 for (size_t w = 0; w < wilds; ++w) group.push_back(takeWild());
@@ -106,7 +123,7 @@ class MeldSearch {
                 if (solve()) return true;
                 m_groups.pop_back();
                 for (size_t w = 0; w < wilds; ++w) m_wilds.push_back(group[group.size() - 1 - w]);
-                for (size_t i : chosen) m_used[i] = false;
+                for (size_t i : chosen) unuse(i);
             }
         }
         return false;
@@ -133,10 +150,10 @@ class MeldSearch {
         std::vector<TileId> group;
         for (int w = 0; w < before; ++w) group.push_back(takeWild());
         group.push_back(m_reals[first].id);
-        bool found = growRun(group, colour, number + 1);
-        if (found) return true;
-        for (int w = 0; w < before; ++w)
+        if (growRun(group, colour, number + 1)) return true;
+        for (int w = 0; w < before; ++w) {
             m_wilds.push_back(group[static_cast<size_t>(before - 1 - w)]);
+        }
         return false;
     }
 
@@ -149,11 +166,11 @@ class MeldSearch {
         if (next > 14) return false;
         const int printed = next == 14 ? 1 : next;
         if (auto i = unusedOfFace(faceOf(colour, printed))) {
-            m_used[*i] = true;
+            use(*i);
             group.push_back(m_reals[*i].id);
             if (growRun(group, colour, next + 1)) return true;
             group.pop_back();
-            m_used[*i] = false;
+            unuse(*i);
         }
         if (!m_wilds.empty()) {
             group.push_back(takeWild());
@@ -171,7 +188,7 @@ class MeldSearch {
         bool ok = true;
         for (int n = start; n <= 13 && ok; ++n) {
             if (auto i = unusedOfFace(faceOf(colour, n))) {
-                m_used[*i] = true;
+                use(*i);
                 taken.push_back(*i);
                 group.push_back(m_reals[*i].id);
             } else if (!m_wilds.empty()) {
@@ -187,19 +204,39 @@ class MeldSearch {
             if (solve()) return true;
             m_groups.pop_back();
         }
-        for (size_t i : taken) m_used[i] = false;
+        for (size_t i : taken) unuse(i);
         for (auto it = wildsTaken.rbegin(); it != wildsTaken.rend(); ++it) m_wilds.push_back(*it);
         return false;
     }
 
-    Face m_okeyFace;
     std::vector<Real> m_reals;
-    std::vector<bool> m_used;
     std::vector<TileId> m_wilds;
+    bool m_chooseFinishing;
+    std::vector<bool> m_failed;
+    uint32_t m_used = 0;
+    TileId m_finishing = 0;
     std::vector<std::vector<TileId>> m_groups;
 };
 
+// Seven pairs are possible when the faces seen an odd number of times can each take a wild.
+bool mayBePairs(const std::vector<TileId>& tiles, Face okeyFace) {
+    std::array<uint8_t, 53> counts{};
+    size_t wilds = 0;
+    for (TileId id : tiles) {
+        auto role = roleOf(id, okeyFace);
+        if (role.wild) {
+            ++wilds;
+        } else {
+            ++counts[static_cast<size_t>(role.face)];
+        }
+    }
+    size_t odd = 0;
+    for (uint8_t c : counts) odd += c % 2;
+    return odd <= wilds;
+}
+
 std::optional<Arrangement> arrangePairs(const std::vector<TileId>& tiles, Face okeyFace) {
+    if (!mayBePairs(tiles, okeyFace)) return std::nullopt;
     std::map<Face, std::vector<TileId>> byFace;
     std::vector<TileId> wilds;
     for (TileId id : tiles) {
@@ -228,16 +265,13 @@ std::optional<Arrangement> arrangePairs(const std::vector<TileId>& tiles, Face o
         }
     }
     pairsRow.insert(pairsRow.end(), wilds.begin(), wilds.end());
-    for (size_t i = 0; i < pairsRow.size(); i += 2) {
+    for (size_t i = 0; i + 1 < pairsRow.size(); i += 2) {
         arrangement.groups.push_back({pairsRow[i], pairsRow[i + 1]});
     }
     return arrangement;
 }
 
-}  // namespace
-
-std::optional<Arrangement> arrangeFinished(const std::vector<TileId>& tiles, Face okeyFace) {
-    if (tiles.size() != 14) return std::nullopt;
+MeldSearch searchFor(const std::vector<TileId>& tiles, Face okeyFace, bool chooseFinishing) {
     std::vector<Real> reals;
     std::vector<TileId> wilds;
     for (TileId id : tiles) {
@@ -248,34 +282,38 @@ std::optional<Arrangement> arrangeFinished(const std::vector<TileId>& tiles, Fac
             reals.push_back({role.face, id});
         }
     }
-    if (auto pairs = arrangePairs(tiles, okeyFace)) return pairs;
     std::sort(reals.begin(), reals.end(), [](const Real& a, const Real& b) {
         return a.face != b.face ? a.face < b.face : a.id < b.id;
     });
-    MeldSearch search(std::move(reals), std::move(wilds), okeyFace);
+    return MeldSearch(std::move(reals), std::move(wilds), chooseFinishing);
+}
+
+}  // namespace
+
+std::optional<Arrangement> arrangeFinished(const std::vector<TileId>& tiles, Face okeyFace) {
+    if (tiles.size() != 14) return std::nullopt;
+    if (auto pairs = arrangePairs(tiles, okeyFace)) return pairs;
+    MeldSearch search = searchFor(tiles, okeyFace, false);
     if (!search.solve()) return std::nullopt;
     return Arrangement{search.groups(), FinishKind::melds};
 }
 
 std::optional<Finish> findFinish(const std::vector<TileId>& rack, Face okeyFace) {
     if (rack.size() != 15) return std::nullopt;
+    // Pairs pay double: try them first, putting down an okey when one is left over.
     std::vector<size_t> order(rack.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    // Okeys first: finishing by putting down an okey pays double.
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
         return roleOf(rack[a], okeyFace).wild && !roleOf(rack[b], okeyFace).wild;
     });
-    std::optional<Finish> best;
     for (size_t i : order) {
         std::vector<TileId> rest = rack;
         rest.erase(rest.begin() + static_cast<long>(i));
-        auto arrangement = arrangeFinished(rest, okeyFace);
-        if (!arrangement) continue;
-        Finish finish{*arrangement, rack[i]};
-        if (roleOf(rack[i], okeyFace).wild || arrangement->kind == FinishKind::pairs) return finish;
-        if (!best) best = finish;
+        if (auto pairs = arrangePairs(rest, okeyFace)) return Finish{*pairs, rack[i]};
     }
-    return best;
+    MeldSearch search = searchFor(rack, okeyFace, true);
+    if (!search.solve()) return std::nullopt;
+    return Finish{Arrangement{search.groups(), FinishKind::melds}, search.finishing()};
 }
 
 }  // namespace okey::server

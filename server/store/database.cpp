@@ -193,6 +193,18 @@ int64_t Database::balance(int64_t id) {
     return readAccount(id).chips;
 }
 
+std::vector<int64_t> Database::balances(const std::vector<int64_t>& ids) {
+    std::lock_guard lock(m_mutex);
+    std::vector<int64_t> result;
+    Statement q(m_db, "SELECT chips FROM accounts WHERE id = ?");
+    for (int64_t id : ids) {
+        q.reset();
+        q.bind(1, id);
+        result.push_back(q.step() ? q.integer(0) : 0);
+    }
+    return result;
+}
+
 int64_t Database::grant(int64_t id, int64_t amount, const char* reason) {
     std::lock_guard lock(m_mutex);
     Transaction tx(m_db);

@@ -69,6 +69,7 @@ class Database {
     // False when another account has the name.
     bool rename(int64_t id, const std::string& name);
     int64_t balance(int64_t id);
+    std::vector<int64_t> balances(const std::vector<int64_t>& ids);
     int64_t grant(int64_t id, int64_t amount, const char* reason);
 
     // Takes each stake into a new pot. Throws when a balance cannot pay; nothing moves then.

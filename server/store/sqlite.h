@@ -25,8 +25,9 @@ class Statement {
     Statement& bind(int index, int64_t value);
     Statement& bind(int index, std::string_view value);
     Statement& bindNull(int index);
-    bool step();  // true while a row is ready
-    void run();   // steps a statement that returns no rows
+    void reset();  // ready to run again with new bindings
+    bool step();   // true while a row is ready
+    void run();    // steps a statement that returns no rows
     int64_t integer(int column) const;
     std::string text(int column) const;
     bool isNull(int column) const;

@@ -75,6 +75,12 @@ bool Table::playedByBot(int seat) const {
 }
 
 void Table::scheduleBotMove() {
+    if (m_services.options.botPaceSeconds <= 0) {
+        boost::asio::post(m_strand, [self = shared_from_this(), token = m_turnToken] {
+            guarded("bot move", [&] { self->botMove(token); });
+        });
+        return;
+    }
     m_botTimer.expires_after(fromSeconds(m_services.options.botPaceSeconds));
     m_botTimer.async_wait([self = shared_from_this(), token = m_turnToken](auto ec) {
         if (!ec) guarded("bot move", [&] { self->botMove(token); });

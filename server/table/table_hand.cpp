@@ -59,9 +59,14 @@ void Table::requestStart(int64_t) {
 
 void Table::startHand() {
     const int64_t stake = m_settings.stake;
-    for (int seat : occupiedSeats()) {
+    const auto seated = occupiedSeats();
+    std::vector<int64_t> accounts;
+    for (int seat : seated) accounts.push_back(m_seats[seat].member->account);
+    const auto balances = m_services.db.balances(accounts);
+    for (size_t i = 0; i < seated.size(); ++i) {
+        const int seat = seated[i];
         Member& m = *m_seats[seat].member;
-        m.chips = m_services.db.balance(m.account);
+        m.chips = balances[i];
         if (m.chips >= stake) continue;
         if (m.bot) {
             m.chips =
@@ -277,10 +282,11 @@ void Table::settle(std::vector<std::pair<int64_t, int64_t>> credits,
     std::vector<int64_t> played;
     for (auto [seat, account] : m_stakesPaid) played.push_back(account);
     m_services.db.settleHand(m_handId, pot, doubled, played, winner);
-    for (int seat : occupiedSeats()) {
-        Member& m = *m_seats[seat].member;
-        m.chips = m_services.db.balance(m.account);
-    }
+    const auto seated = occupiedSeats();
+    std::vector<int64_t> accounts;
+    for (int seat : seated) accounts.push_back(m_seats[seat].member->account);
+    const auto balances = m_services.db.balances(accounts);
+    for (size_t i = 0; i < seated.size(); ++i) m_seats[seated[i]].member->chips = balances[i];
     m_pot = 0;
     ++m_handsPlayed;
     m_hand.reset();

@@ -22,7 +22,7 @@ class PlayingClient {
     PlayingClient(net::io_context& io, net::ssl::context& tls, uint16_t port, std::string device,
                   int hands, uint32_t seed)
         : m_client(std::make_shared<WssTestClient>(io, tls, port)),
-          m_pace(io),
+          m_pace(m_client->executor()),
           m_device(std::move(device)),
           m_handsWanted(hands),
           m_random(seed) {

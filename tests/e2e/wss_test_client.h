@@ -62,6 +62,8 @@ class WssTestClient : public std::enable_shared_from_this<WssTestClient> {
     }
 
     bool closed() const { return m_closed; }
+    // Every handler of this client runs here; a caller's own timers should too.
+    net::any_io_executor executor() { return m_ws.get_executor(); }
     const std::string& error() const { return m_error; }
 
   private:
