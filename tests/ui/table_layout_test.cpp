@@ -436,6 +436,11 @@ TEST_F(TableLayout, FlyingTilesShareTheFrameOfThePileAndTheIndicator) {
 
 TEST_F(TableLayout, SmallRackBoardHoldsItsRowsAndTheTileShownApart) {
     Node& mini = at("VIREL/istakaMiniObj");
+    // It is placed from a seat view's local position, so both count in the same frame.
+    for (Vec2 v : {Vec2{0, 0}, Vec2{100, -50}}) {
+        EXPECT_EQ(mini.parent()->localToWorld(v).x, at("VIREL/playersObjArr").localToWorld(v).x);
+        EXPECT_EQ(mini.parent()->localToWorld(v).y, at("VIREL/playersObjArr").localToWorld(v).y);
+    }
     EXPECT_EQ(mini.localScale(), (Vec3{1, 1, 1}));
     ASSERT_GE(mini.childCount(), 2) << "two fixed elements before the shown tiles";
     EXPECT_NE(mini.child(0)->get<Button>(), nullptr);
