@@ -118,6 +118,7 @@ void Table::doRequest(int64_t account, const Request& request) {
     if (seat == 0) return;  // spectators only chat and sit
     if (name == "start") return requestStart(account);
     if (!m_hand || !m_hand->inPlay(seat)) return;
+    if (m_seats[seat].autoplay) return;  // a bot plays his seat for the rest of this hand
     if (name == "tile") {
         m_seats[seat].missedTurns = 0;
         return onMove(seat, request.value);

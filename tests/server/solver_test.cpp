@@ -84,6 +84,76 @@ TEST(Solver, RandomRacksNeverGiveARefusedHand) {
     }
 }
 
+// Deals a finished hand at random: melds of free tiles, some tiles swapped for okeys, and a
+// fifteenth tile. The solver must find a finish for every one of them.
+std::optional<std::vector<TileId>> randomFinishedRack(TileShuffler& random, Face okey) {
+    std::vector<bool> taken(107, false);
+    auto takeFace = [&](Face face) -> TileId {
+        for (TileId id : {face, face + 52}) {
+            if (!taken[static_cast<size_t>(id)] && !roleOf(id, okey).wild) {
+                taken[static_cast<size_t>(id)] = true;
+                return id;
+            }
+        }
+        return 0;
+    };
+    std::vector<TileId> rack;
+    while (rack.size() < 14) {
+        const size_t room = 14 - rack.size();
+        if (room < 3) return std::nullopt;
+        std::vector<TileId> meld;
+        const int number = 1 + static_cast<int>(random.next() % 13);
+        const auto colour = static_cast<Colour>(random.next() % 4);
+        if (random.next() % 2 == 0) {
+            const size_t length = std::min<size_t>(room, 3 + random.next() % 3);
+            for (size_t k = 0; k < length; ++k) {
+                const int n = number + static_cast<int>(k);
+                if (n > 14) break;
+                meld.push_back(takeFace(faceOf(colour, n == 14 ? 1 : n)));
+            }
+            if (meld.size() < 3) return std::nullopt;
+        } else {
+            const size_t size = std::min<size_t>(room, 3 + random.next() % 2);
+            for (size_t c = 0; c < size; ++c) {
+                meld.push_back(takeFace(
+                    faceOf(static_cast<Colour>((static_cast<int>(colour) + c) % 4), number)));
+            }
+        }
+        if (std::find(meld.begin(), meld.end(), 0) != meld.end()) return std::nullopt;
+        if (room - meld.size() != 0 && room - meld.size() < 3) return std::nullopt;
+        rack.insert(rack.end(), meld.begin(), meld.end());
+    }
+    // Up to two tiles become the real okeys, which stand for anything.
+    const size_t wilds = random.next() % 3;
+    const TileId okeys[2] = {okey, okey + 52};
+    for (size_t w = 0; w < wilds; ++w) rack[random.next() % rack.size()] = okeys[w];
+    TileId extra = 0;
+    for (TileId id = 1 + static_cast<TileId>(random.next() % 106); extra == 0; id = id % 106 + 1) {
+        if (!taken[static_cast<size_t>(id)] &&
+            std::find(rack.begin(), rack.end(), id) == rack.end()) {
+            extra = id;
+        }
+    }
+    rack.push_back(extra);
+    return rack;
+}
+
+TEST(Solver, FindsEveryRandomFinishedHand) {
+    TileShuffler random(2024);
+    int checked = 0;
+    while (checked < 400) {
+        const Face okey = okeyFaceFor(1 + static_cast<int>(random.next() % 52));
+        auto rack = randomFinishedRack(random, okey);
+        if (!rack) continue;
+        ++checked;
+        auto finish = findFinish(*rack, okey);
+        ASSERT_TRUE(finish.has_value()) << "rack " << checked;
+        EXPECT_EQ(
+            checkDeclaration(finish->arrangement.groups, finish->finishing, *rack, okey).verdict,
+            DeclarationVerdict::valid);
+    }
+}
+
 TEST(Bot, KeepsUsefulTilesAndOkeys) {
     const std::vector<TileId> rack = {R(5),  K(1), K(2),  K(3),  B(7), Y(7), R(7), K(11),
                                       Y(12), B(4), B(13), R(13), Y(9), K(9), R(1)};
