@@ -378,6 +378,8 @@ TEST_F(TableLayout, RackHoldsADropTargetAtEverySlotOfTheGrid) {
         }
     }
     EXPECT_GE(worldRect(rack).min.y, -Scene::kCanvasHeight / 2);
+    for (const auto& seat : at("VIREL/playersObjArr").children())
+        EXPECT_FALSE(overlap(worldRect(*seat->child(1)), worldRect(rack))) << seat->name();
 }
 
 TEST_F(TableLayout, DiscardSpotsShareTheRackFrameAndSitWhereTheirDiscardsComeFrom) {
@@ -415,6 +417,8 @@ TEST_F(TableLayout, DiscardSpotsShareTheRackFrameAndSitWhereTheirDiscardsComeFro
             EXPECT_FALSE(overlap(r, worldRect(at("VIREL/PullObj")))) << s.name();
             EXPECT_FALSE(overlap(r, worldRect(at("VIREL/StatusObj")))) << s.name();
             EXPECT_FALSE(overlap(r, worldRect(at("VIREL/CanakObj")))) << s.name();
+            for (const auto& seat : at("VIREL/playersObjArr").children())
+                EXPECT_FALSE(overlap(r, worldRect(*seat->child(1)))) << s.name() << seat->name();
             EXPECT_GE(r.min.y, canvas.min.y);
             EXPECT_LE(r.max.y, canvas.max.y);
             s.setLocalPosition(authored);
