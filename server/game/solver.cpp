@@ -24,16 +24,25 @@ struct Real {
 class MeldSearch {
   public:
     MeldSearch(std::vector<Real> reals, std::vector<TileId> wilds, bool chooseFinishing)
-        : m_reals(std::move(reals)),
-          m_wilds(std::move(wilds)),
-          m_chooseFinishing(chooseFinishing),
-          m_failed(size_t{1} << (m_reals.size() + 3), false) {}
+        : m_reals(std::move(reals)), m_wilds(std::move(wilds)), m_chooseFinishing(chooseFinishing) {
+        // Bots search on every move: the table of failed states is kept per thread and a new
+        // search only takes a new mark instead of clearing it.
+        auto& marks = failedMarks();
+        if (marks.size() < (size_t{1} << (m_reals.size() + 3))) {
+            marks.assign(size_t{1} << (m_reals.size() + 3), 0);
+        }
+        m_mark = ++searchCount();
+        if (m_mark == 0) {
+            std::fill(marks.begin(), marks.end(), 0);
+            m_mark = ++searchCount();
+        }
+    }
 
     bool solve() {
         const size_t key = stateKey();
-        if (m_failed[key]) return false;
+        if (failedMarks()[key] == m_mark) return false;
         if (solveHere()) return true;
-        m_failed[key] = true;
+        failedMarks()[key] = m_mark;
         return false;
     }
 
@@ -41,6 +50,15 @@ class MeldSearch {
     TileId finishing() const { return m_finishing; }
 
   private:
+    static std::vector<uint32_t>& failedMarks() {
+        thread_local std::vector<uint32_t> marks;
+        return marks;
+    }
+    static uint32_t& searchCount() {
+        thread_local uint32_t count = 0;
+        return count;
+    }
+
     size_t stateKey() const {
         const size_t n = m_reals.size();
         return m_used | (std::min<size_t>(m_wilds.size(), 3) << n) |
@@ -212,7 +230,7 @@ class MeldSearch {
     std::vector<Real> m_reals;
     std::vector<TileId> m_wilds;
     bool m_chooseFinishing;
-    std::vector<bool> m_failed;
+    uint32_t m_mark = 0;
     uint32_t m_used = 0;
     TileId m_finishing = 0;
     std::vector<std::vector<TileId>> m_groups;
