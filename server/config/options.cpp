@@ -174,7 +174,10 @@ std::string usageText() {
            "  --seed N            shuffle from a fixed seed, to replay games\n"
            "  --cert FILE --key FILE  serve this certificate instead of the own CA's\n"
            "  --threads N         worker threads (default: one per core, at most 8)\n"
-           "  --help              this text\n";
+           "  --help              this text\n"
+           "settings.json in the data folder may hold: port, bind, bot_delay, bot_pace,\n"
+           "turn_seconds, seed, cert, key, picture_token (made on first start) and\n"
+           "social_tokens: {\"TOKEN\": {\"id\": 3000001, \"name\": \"NAME\"}} for social logins.\n";
 }
 
 std::optional<Options> loadOptions(const std::vector<std::string>& args) {

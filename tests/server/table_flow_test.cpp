@@ -245,6 +245,12 @@ TEST_F(TableFlow, AccountsNamesAndSecondLogins) {
     auto social = connect();
     social->send(R"({"token": "unknown","uniq": "d", "chz": "c", "plat": 0})");
     EXPECT_NE(findCom(*social, "clfb"), std::string::npos);
+    options.socialTokens["known"] = {3000042, "Sosyal Kullanıcı"};
+    social->send(R"({"token": "known","uniq": "d", "chz": "c", "plat": 0})");
+    const size_t reply = find(*social, "name");
+    ASSERT_NE(reply, std::string::npos);
+    EXPECT_EQ(social->frame(reply).at("uid"), "3000042");
+    EXPECT_EQ(social->frame(reply).at("name"), "Sosyal Kullanıcı");
 }
 
 }  // namespace

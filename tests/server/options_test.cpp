@@ -1,0 +1,60 @@
+#include "server/config/options.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace okey::server {
+namespace {
+
+std::filesystem::path freshDir(const char* name) {
+    auto dir = std::filesystem::path(testing::TempDir()) / name;
+    std::filesystem::remove_all(dir);
+    return dir;
+}
+
+TEST(Options, FlagsOverrideSettingsAndAPictureTokenIsMade) {
+    const auto dir = freshDir("okey-options");
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "settings.json")
+        << R"({"port": 3000, "bot_pace": 2, "social_tokens": {"tok": {"id": 3000007, "name": "Ece"}}})";
+    auto options = loadOptions({"--data-dir", dir.string(), "--port=0", "--seed", "9"});
+    ASSERT_TRUE(options.has_value());
+    EXPECT_EQ(options->port, 0);
+    EXPECT_EQ(options->botPaceSeconds, 2);
+    EXPECT_EQ(options->seed, 9u);
+    EXPECT_EQ(options->socialTokens.at("tok").socialId, 3000007u);
+    EXPECT_FALSE(options->pictureToken.empty());
+    const auto again = loadOptions({"--data-dir", dir.string()});
+    EXPECT_EQ(again->pictureToken, options->pictureToken) << "kept in the settings file";
+    EXPECT_EQ(again->port, 3000);
+    EXPECT_FALSE(loadOptions({"--help"}).has_value());
+}
+
+TEST(Options, BadFlagsAndValuesAreRefused) {
+    const auto dir = freshDir("okey-options-bad").string();
+    const std::vector<std::vector<std::string>> bad = {
+        {"--frob"},
+        {"--port"},
+        {"--port", "70000", "--data-dir", dir},
+        {"--port", "12ab", "--data-dir", dir},
+        {"--bot-delay", "-1", "--data-dir", dir},
+        {"--turn-seconds", "0", "--data-dir", dir},
+        {"--seed", "x", "--data-dir", dir},
+        {"--cert", "a.pem", "--data-dir", dir},
+    };
+    for (const auto& args : bad) {
+        EXPECT_THROW(loadOptions(args), UsageError) << args.front();
+    }
+}
+
+TEST(Options, SocialIdsMustLookSocial) {
+    const auto dir = freshDir("okey-options-social");
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "settings.json") << R"({"social_tokens": {"t": {"id": 12, "name": "X"}}})";
+    EXPECT_THROW(loadOptions({"--data-dir", dir.string()}), UsageError);
+}
+
+}  // namespace
+}  // namespace okey::server
