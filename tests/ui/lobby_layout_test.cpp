@@ -279,6 +279,7 @@ TEST_F(LobbyLayout, RoomWheelPutsEachRoomOnTheSelectionLine) {
     Node& wheel = at("LOBBYSCREEN/RoomsPanel/SwipeScript");
     Node& content = *wheel.get<ScrollView>()->content();
     ASSERT_EQ(content.name(), "preroomObjArr");
+    EXPECT_FALSE(wheel.get<ScrollView>()->clamped()) << "held at its edges it could not wrap";
     ASSERT_EQ(content.childCount(), 6);
     std::set<std::string> names;
     for (int i = 0; i < 6; ++i) {
@@ -316,6 +317,7 @@ TEST_F(LobbyLayout, TableListHoldsFiftyHiddenRowsShapedLikeTheTemplate) {
     const Node& tmpl = s_layout->templ("PreList");
     EXPECT_FALSE(tmpl.active()) << "a row waits hidden until a list fills it";
     Node& content = at("LOBBYSCREEN/TablesPanel/GameList/ContentPreList");
+    EXPECT_EQ(at("LOBBYSCREEN/TablesPanel/GameList").get<ScrollView>()->content(), &content);
     EXPECT_NE(content.get<VerticalLayout>(), nullptr) << "rows moved to the top stack again";
     ASSERT_EQ(content.childCount(), 50);
     for (int i = 0; i < 50; ++i) {
@@ -379,6 +381,10 @@ TEST_F(LobbyLayout, FriendAndNoticeTemplatesKeepTheChildOrderTheCodeReads) {
     EXPECT_FALSE(friendEntry.child(4)->active()) << "only while the friend is online";
     EXPECT_NE(friendEntry.child(5)->getInChildren<Label>(), nullptr) << "the unread count";
     EXPECT_FALSE(friendEntry.child(5)->active());
+
+    Node& friends = at("LOBBYSCREEN/FriendsPanel/FriendScrollRect");
+    EXPECT_EQ(friends.get<ScrollView>()->content(), friends.child(0)) << "entries scroll";
+    EXPECT_NE(friends.child(0)->get<VerticalLayout>(), nullptr) << "entries moved stack again";
 
     const Node& box = s_layout->templ("BoxReqest");
     ASSERT_EQ(box.childCount(), 4);
