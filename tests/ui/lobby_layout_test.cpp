@@ -417,6 +417,21 @@ TEST_F(LobbyLayout, WhatOtherPlayersWroteShowsAsPlainText) {
     EXPECT_FALSE(s_layout->templ("BoxReqest").child(1)->child(1)->get<Label>()->richText());
 }
 
+// The click dispatch tells a view by words in its name: "Player" is a seat and "Spector" a
+// spectator at the table. A lobby node carrying either would be taken for one.
+void expectNoTableWords(const Node& n) {
+    for (const char* word : {"Player", "Spector"})
+        EXPECT_EQ(n.name().find(word), std::string::npos) << n.name();
+    for (const auto& c : n.children()) expectNoTableWords(*c);
+}
+
+TEST_F(LobbyLayout, NamesHoldNoWordOfTheTablesViews) {
+    expectNoTableWords(lobby());
+    for (const char* name : {"RoomEntry", "PreList", "preFriendObj", "BoxReqest", "GozRow",
+                             "PreLeader", "PreLeaderPodium", "LeaderTab", "OptionToggle"})
+        expectNoTableWords(s_layout->templ(name));
+}
+
 TEST_F(LobbyLayout, NoticesSlideInFromOutsideTheCanvas) {
     // Boxes stand at x 0 in their column and slide in from 555 (out to 555 or 945).
     Node& goz = at("LOBBYSCREEN/BoxContent/BoxGoz");
