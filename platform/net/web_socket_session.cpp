@@ -43,9 +43,19 @@ bool isIpAddress(const std::string& host) {
     return !ec;
 }
 
+// Beast fails the link on a bad frame by sending its close frame and shutting TLS down at once;
+// the server's answering close frame then meets our close_notify, and that error is all the read
+// reports. So on a read this error means the server broke the protocol.
+bool isTeardownAfterBadFrame(error_code ec) {
+    return ec.category() == asio::error::get_ssl_category() &&
+           ERR_GET_REASON(static_cast<unsigned long>(ec.value())) ==
+               SSL_R_APPLICATION_DATA_AFTER_CLOSE_NOTIFY;
+}
+
 // The code this side puts in its close frame when a read fails it, as Beast does; 1006 means
 // the link went away without one.
 int closeCodeOf(error_code ec) {
+    if (isTeardownAfterBadFrame(ec)) return websocket::close_code::protocol_error;
     if (ec == websocket::error::bad_frame_payload) return websocket::close_code::bad_payload;
     if (ec == websocket::condition::protocol_violation)
         return websocket::close_code::protocol_error;
@@ -258,6 +268,8 @@ void WebSocketSession::fail(std::string_view step, error_code ec) {
     if (m_state == State::finished) return;
     if (m_quiet) return finish();
     std::string reason = ec ? ec.message() : m_setupProblem;
+    if (isTeardownAfterBadFrame(ec))
+        reason = "the server sent a frame that breaks the WebSocket protocol";
     if (ec == asio::error::timed_out) {
         reason = "no answer within " + std::to_string(m_deadlineLimit.count()) + " ms";
     }

@@ -84,6 +84,13 @@ class ServerSession : public std::enable_shared_from_this<ServerSession> {
 
     void drop() { beast::get_lowest_layer(m_ws).close(); }
 
+    // Bytes straight onto the TLS stream, past the WebSocket framing.
+    void sendRaw(std::string bytes) {
+        m_raw = std::move(bytes);
+        asio::async_write(m_ws.next_layer(), asio::buffer(m_raw),
+                          [self = shared_from_this()](error_code, std::size_t) {});
+    }
+
   private:
     void readUpgrade() {
         http::async_read(m_ws.next_layer(), m_buffer, m_request,
@@ -119,9 +126,12 @@ class ServerSession : public std::enable_shared_from_this<ServerSession> {
     void onRead(error_code ec) {
         if (ec == websocket::error::closed) m_mail.closeCodes.put(m_ws.reason().code);
         if (ec) return;
-        m_mail.messages.put(beast::buffers_to_string(m_buffer.data()));
+        std::string message = beast::buffers_to_string(m_buffer.data());
         m_buffer.consume(m_buffer.size());
-        readNext();
+        const bool playDead = message == TestWebSocketServer::kStopReading;
+        m_mail.messages.put(std::move(message));
+        // With no read pending, Beast answers no more pings: the server looks dead.
+        if (!playDead) readNext();
     }
 
     void writeNext() {
@@ -139,6 +149,7 @@ class ServerSession : public std::enable_shared_from_this<ServerSession> {
     http::request<http::string_body> m_request;
     http::response<http::string_body> m_response;
     std::deque<std::string> m_outbox;
+    std::string m_raw;
 };
 
 }  // namespace
@@ -218,6 +229,12 @@ void TestWebSocketServer::send(std::string text) {
 
 void TestWebSocketServer::close(int code) {
     m_impl->withClient([code](ServerSession& client) { client.close(code); });
+}
+
+void TestWebSocketServer::sendRaw(std::string bytes) {
+    m_impl->withClient([bytes = std::move(bytes)](ServerSession& client) mutable {
+        client.sendRaw(std::move(bytes));
+    });
 }
 
 void TestWebSocketServer::drop() {

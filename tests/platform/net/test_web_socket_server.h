@@ -34,10 +34,14 @@ class TestWebSocketServer {
 
     void send(std::string text);
     void close(int code);
+    // Writes bytes as they are, not as a WebSocket frame: for frames no good server sends.
+    void sendRaw(std::string bytes);
     // Cuts the TCP connection without a close frame.
     void drop();
 
     static constexpr std::chrono::milliseconds kWait{5000};
+    // A client message after which the server reads nothing more, pings included.
+    static constexpr const char* kStopReading = "stop reading";
 
   private:
     class Impl;

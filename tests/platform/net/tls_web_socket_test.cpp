@@ -118,6 +118,51 @@ TEST_F(TlsWebSocketTest, EachWayOfClosingEndsInOneCloseEventWithItsCode) {
     }
 }
 
+TEST_F(TlsWebSocketTest, PingsKeepAQuietServerAndTheIdleTimeoutCutsADeadOne) {
+    TestWebSocketServer server(*s_localhost);
+    WebSocketEndpoint endpoint = endpointFor(server.port());
+    endpoint.idleTimeout = std::chrono::milliseconds(400);
+    TlsWebSocket socket(endpoint);
+    EventLog log(socket);
+    socket.connect();
+    ASSERT_TRUE(log.waitFor("open"));
+
+    log.settle(std::chrono::milliseconds(1200));
+    EXPECT_THAT(log.kinds(), ElementsAre("open"));
+
+    log.clear();
+    socket.sendText(TestWebSocketServer::kStopReading);
+    ASSERT_TRUE(log.waitFor("close"));
+    EXPECT_THAT(log.kinds(), ElementsAre("error", "close"));
+    EXPECT_EQ(log.events()[1].code, 1006);
+}
+
+TEST_F(TlsWebSocketTest, ABrokenFrameFailsTheLinkAndTheNextConnectionWorks) {
+    using namespace std::string_literals;
+    const std::vector<std::pair<const char*, std::string>> frames = {
+        {"text that is not UTF-8", "\x81\x02\xC3\x28"s},
+        {"a reserved opcode", "\x83\x00"s},
+        {"a masked frame from the server", "\x81\x81\x01\x02\x03\x04\x61"s},
+        {"a ping longer than a control frame may be", "\x89\x7E\x00\xC8"s + std::string(200, 'p')},
+        {"a continuation with nothing to continue", "\x80\x01x"s},
+    };
+    TestWebSocketServer server(*s_localhost);
+    TlsWebSocket socket(endpointFor(server.port()));
+    EventLog log(socket);
+    for (const auto& [name, frame] : frames) {
+        SCOPED_TRACE(name);
+        log.clear();
+        socket.connect();
+        ASSERT_TRUE(log.waitFor("open"));
+        ASSERT_TRUE(server.waitForClient());
+        server.sendRaw(frame);
+        ASSERT_TRUE(log.waitFor("close"));
+        EXPECT_THAT(log.kinds(), ElementsAre("open", "error", "close"));
+        EXPECT_THAT(log.events()[1].text, HasSubstr("WebSocket protocol"));
+        EXPECT_EQ(log.events().back().code, 1002);
+    }
+}
+
 TEST_F(TlsWebSocketTest, ClosingSendsTheNormalClosureToTheServer) {
     TestWebSocketServer server(*s_localhost);
     {
