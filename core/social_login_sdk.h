@@ -2,11 +2,12 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace okey {
 
-// The Facebook login client as the controller uses it. Builds without one (the desktop) pass no
-// SDK at all, and every social-login path then stays closed.
+// The Facebook login client as the controller uses it. A build may pass none at all, and every
+// social-login path then stays closed. Every callback runs on the UI thread.
 class SocialLoginSdk {
   public:
     virtual ~SocialLoginSdk() = default;
@@ -20,6 +21,14 @@ class SocialLoginSdk {
     virtual bool isLoggedIn() const = 0;
     // The current access token's text; empty when nobody is logged in.
     virtual std::string accessToken() const = 0;
+    // Opens the SDK's login; `done` runs when it ends, whether the player logged in or cancelled
+    // (isLoggedIn() tells which).
+    virtual void logIn(const std::vector<std::string>& readPermissions,
+                       std::function<void()> done) = 0;
+    virtual void logOut() = 0;
+    // Lets the player pick friends to invite with `message`; `done` gets the SDK's result text.
+    virtual void appRequest(const std::string& message,
+                            std::function<void(const std::string& result)> done) = 0;
 };
 
 }  // namespace okey

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -9,8 +11,14 @@
 #include "core/connection.h"
 #include "core/controller/functions_state.h"
 #include "core/controller/services.h"
+#include "core/status_script.h"
+#include "lobby/rules/friend_game.h"
 
 namespace okey {
+
+class Slider;
+
+struct PictureSource;
 
 // The one controller of the client: holds the screens and the state, runs the start-up, the
 // per-frame and once-a-second work, and receives every server message through `Commands`.
@@ -65,6 +73,20 @@ class FunctionsScript final : public ConnectionHost {
     void pressPulse(const NodeHandle& button, float strength = -0.1f);
     // The disconnection panel's button: back to the login screen and connect again.
     void ResetGame();
+    // The click of the interface: only when no other sound plays.
+    void clickSound();
+    // The common panel animation: rises and fades in, or fades out and hides.
+    void openPanel(const NodeHandle& panel);
+    void closePanel(const NodeHandle& panel);
+    void togglePanel(const NodeHandle& panel);
+    void ShowSettingPanel();
+    void openStorePage();
+    void openSocialPage();
+    void socialInvitation();
+    // Either sound toggle: on means sound off; the other toggle follows.
+    void soundSwitched(bool off);
+    // A ban that blocks the account: silence, and the panel with the server's reason.
+    void showBannedPanel(std::string_view reason);
 
     // Account.
     bool isSupportFb() const;
@@ -72,18 +94,62 @@ class FunctionsScript final : public ConnectionHost {
     void LoginWithFaceBook();
     void FacebookLogin(std::string_view accessToken);
     void InitCallback();
+    void AuthCallback();
+    void FBLogout();
+    void disconnectSocial();
     void gameShown(bool shown);
+    std::string deviceInfo() const;
+    void showNameChange();
+    void sendNewName();
+    void onlineCount(const json::Value& msg) override;           // "io"
+    void loginReply(const json::Value& msg) override;            // "name"
+    void registerDevice(const json::Value& msg) override;        // com "regdev"
+    void socialLoginRequested(const json::Value& msg) override;  // com "regfb"
+    void socialLoginExpired(const json::Value& msg) override;    // com "clfb"
+    void nameChangeSaved(const json::Value& msg) override;       // com "ncs"
+    void showGuestLogin(const json::Value& msg) override;        // com "gla"
+    void deviceHasAccount(const json::Value& msg) override;      // com "xipa"
+
+    // Profile pictures: the player the view's StatusScript names, on that view.
+    void getImage(const NodeHandle& view);
+
+    // Lobby: rooms, the table list, joining and opening a table.
+    void switchRoom(int room);
+    void checkRoomLock();
+    void cleanPreList();
+    void joinGame(const std::string& gameId, const std::string& ucret);
+    void joinPlayer(int seat);
+    void ShowCreatePanel();
+    void SetCreateSliderValue();
+    void CreateReq();
+    void refreshStakeLabel(float value);
+    void isDualGame();
+    // The own chips and pid, as the profile view holds them since the login reply.
+    std::int64_t ownChips() const;
+    std::string ownPid() const;
+    void roomPlayerCounts(const json::Value& msg) override;      // "ioo"
+    void tableList(const json::Value& msg) override;             // "gamelist"
+    void tableCreated(const json::Value& msg) override;          // com "cr"
+    void joinAccepted(const json::Value& msg) override;          // com "jg"
+    void stakeRefused(const json::Value& msg) override;          // com "hf"
+    void handRunningRefused(const json::Value& msg) override;    // com "lk"
+    // A click on any view that carries a StatusScript: a player, a table row, a seat...
+    void statusClick(Node& view, Node& target);
 
     // Operations of features still being built; wired already, they do nothing yet.
-    void sendNewName();
     void ShowStatsPanel();
     void friendAddClick();
     void muteViewed();
     void foldReport();
     void sendReport();
-    void ShowCreatePanel();
-    void CreateReq();
-    void refreshStakeLabel(float value);
+    void statsReq(const std::string& playerid);
+    // The stats panel's header: name, chips and the picture of the clicked view.
+    void fillStatsHeader(const Node& view, const Node* picture);
+    void leaderStatsReq(const Node& view);
+    void openChatKeyboard();
+    void playerDef();
+    void showOwnPictureOnSeat(Node& seatView);
+    void showNoGift(Node& seatView);
     void closeFriendChat();
     void sendFriendChat(const std::string& line);
     void pullTile();
@@ -99,12 +165,6 @@ class FunctionsScript final : public ConnectionHost {
     void sendTableChat(const std::string& line);
     void sendCannedMessage(const Node& button);
     void congratulateAndClose();
-    void ShowSettingPanel();
-    void disconnectSocial();
-    void openStorePage();
-    void openSocialPage();
-    void socialInvitation();
-    void soundSwitched(bool off);
     void resetTable();
     void clearFriendList();
     void closeLeaders();
@@ -124,6 +184,23 @@ class FunctionsScript final : public ConnectionHost {
     void keepAlive();
     void backKey();
     void log(std::string_view line) const;
+    // Account.
+    void sendVersion();
+    std::string loginDeviceId();
+    void spinWhileLoggingIn(std::function<void()> thenShow);
+    void enterLobby(const std::string& pid);
+    std::shared_ptr<const PictureSource> pictureSource();
+    // Lobby.
+    void setUpLobby();
+    void tableRowTapped(Node& row);
+    void turnListSpinner(double delay, int turns);
+    void stopListSpinner();
+    void showTableOptions(const std::string& status, const lobby::FriendGame& options);
+    Slider* createSlider() const;
+    // The three toggles of the creation panel.
+    lobby::FriendGame createOptions() const;
+    void invitationClicked(Node& button, const StatusScript& record);
+    StatusScript* ownRecord() const;
 
     // Wraps a callback that the scene, the tweener or the SDK keeps, so that it does nothing once
     // the controller is gone instead of reaching a destroyed object.
@@ -137,6 +214,7 @@ class FunctionsScript final : public ConnectionHost {
     Services m_services;
     FunctionsState m_state;
     std::vector<std::string> m_notInLayoutYet;
+    std::shared_ptr<const PictureSource> m_pictures;
     Connection m_connection;
     bool m_started = false;
     // Last member: expires first, before anything a late callback could touch.

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -29,6 +30,7 @@ struct FunctionsState {
     bool multiReg = false;
 
     // Profile, statistics and report.
+    NodeHandle ProfileObject;  // the own profile: its StatusScript holds name, pid, chips, uid
     NodeHandle StatsPanel;
     NodeHandle StatsContent;  // fourth child of StatsPanel
     NodeHandle StatsFill;     // third child of StatsContent
@@ -37,10 +39,30 @@ struct FunctionsState {
     NodeHandle QuietButton;
     NodeHandle ReportButton;
     NodeHandle NameCContent;  // input field child 0, confirm button child 1
+    NodeHandle NameChangeButton;
+    NodeHandle ChipButton;  // its label shows the own chips
+    NodeHandle onlineTx;    // players online
 
     // Lobby.
+    std::array<NodeHandle, 6> preroomObjArr;  // room k at k − 1: count label 0, lock icon 1
+    NodeHandle SwipeScript;                   // the room carousel
     int reqList = 0;  // wall-clock second of the next table-list refresh
+    NodeHandle ContentPreList;  // the rows of the table list
+    NodeHandle PreList;         // a row as the layout makes it
+    // The rows the list content was made with, reused by every list; rows made beyond them are
+    // removed again by the next list.
+    std::vector<NodeHandle> preListRows;
+    // A copy of that row kept out of the scene: rows past the reusable ones are made from it, so
+    // they start as the layout made them, whatever the shown rows went through.
+    std::shared_ptr<Node> preListShelf;
+    NodeHandle GamelistLoading;  // the list spinner
+    TweenHandle DOLoading2;      // its turn
+    TweenHandle DOLoading3;      // the join waiting to go out
     int currentRoomid = 0;
+    float step = 10;  // stake step of the creation slider
+    bool gostergeli = false;
+    bool seri = false;
+    bool dual = false;
     NodeHandle CreatePanel;
     NodeHandle CreatePanelContent;
     NodeHandle CreateGameButton;
@@ -57,7 +79,12 @@ struct FunctionsState {
     std::uint8_t reqStart = 0;  // seconds waited for the hand to start; wraps like a byte
     std::string lastPlayerid;
     NodeHandle StatusObj;
-    std::string roomscriptscore;  // stake of the current table, as the server wrote it
+    NodeHandle CanakObj;  // stake label 1, pot label 2
+    NodeHandle GostergeObj;
+    NodeHandle Sgiconc;      // fast-game icon 0, indicator icon 1
+    NodeHandle SpectorRect;  // the spectator rows
+    std::string roomscriptscore;   // stake of the current table, as the server wrote it
+    std::string roomscriptgameid;  // id of the current table
     std::uint8_t playerLen = 0;
     int friendclickrid = -1;
     NodeHandle PullObj;

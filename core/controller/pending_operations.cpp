@@ -5,19 +5,18 @@
 // it to its own folder.
 namespace okey {
 
-void FunctionsScript::DeviceLogin() {}
-void FunctionsScript::LoginWithFaceBook() {}
-void FunctionsScript::FacebookLogin(std::string_view /*accessToken*/) {}
-void FunctionsScript::InitCallback() {}
-void FunctionsScript::sendNewName() {}
 void FunctionsScript::ShowStatsPanel() {}
 void FunctionsScript::friendAddClick() {}
 void FunctionsScript::muteViewed() {}
 void FunctionsScript::foldReport() {}
 void FunctionsScript::sendReport() {}
-void FunctionsScript::ShowCreatePanel() {}
-void FunctionsScript::CreateReq() {}
-void FunctionsScript::refreshStakeLabel(float /*value*/) {}
+void FunctionsScript::statsReq(const std::string& /*playerid*/) {}
+void FunctionsScript::fillStatsHeader(const Node& /*view*/, const Node* /*picture*/) {}
+void FunctionsScript::leaderStatsReq(const Node& /*view*/) {}
+void FunctionsScript::openChatKeyboard() {}
+void FunctionsScript::playerDef() {}
+void FunctionsScript::showOwnPictureOnSeat(Node& /*seatView*/) {}
+void FunctionsScript::showNoGift(Node& /*seatView*/) {}
 void FunctionsScript::closeFriendChat() {}
 void FunctionsScript::sendFriendChat(const std::string& /*line*/) {}
 void FunctionsScript::pullTile() {}
@@ -33,12 +32,6 @@ void FunctionsScript::ShowChatPanel() {}
 void FunctionsScript::sendTableChat(const std::string& /*line*/) {}
 void FunctionsScript::sendCannedMessage(const Node& /*button*/) {}
 void FunctionsScript::congratulateAndClose() {}
-void FunctionsScript::ShowSettingPanel() {}
-void FunctionsScript::disconnectSocial() {}
-void FunctionsScript::openStorePage() {}
-void FunctionsScript::openSocialPage() {}
-void FunctionsScript::socialInvitation() {}
-void FunctionsScript::soundSwitched(bool /*off*/) {}
 void FunctionsScript::resetTable() {}
 void FunctionsScript::clearFriendList() {}
 void FunctionsScript::closeLeaders() {}

@@ -6,10 +6,12 @@
 #include "core/social_login_sdk.h"
 #include "platform/clock/clock.h"
 #include "platform/clock/wall_clock.h"
+#include "platform/http/http_client.h"
 #include "platform/net/web_socket.h"
 #include "platform/scene/scene.h"
 #include "platform/services/audio.h"
 #include "platform/services/device.h"
+#include "platform/services/image_decoder.h"
 #include "platform/settings/credential_store.h"
 #include "platform/settings/key_value_store.h"
 #include "platform/tween/tweener.h"
@@ -28,8 +30,11 @@ struct Services {
     DeviceInfo& device;
     AudioOut& audio;
     std::unique_ptr<WebSocket> socket;
-    SocialLoginSdk* social = nullptr;  // none on the desktop
-    LogSink log;                       // empty: logging off
+    SocialLoginSdk* social = nullptr;  // none: no social login in this build
+    // Profile pictures; without either every view keeps its default picture.
+    HttpClient* http = nullptr;
+    const ImageDecoder* images = nullptr;
+    LogSink log;  // empty: logging off
 };
 
 // Where the developer hook finds the access token it logs in with. It is a secret, so it lives

@@ -87,6 +87,7 @@ void FunctionsScript::wireStartUpControls() {
     w.click(s.GuestLoginButton, [this] { DeviceLogin(); });
     w.click(s.FBLoginButton, [this] { LoginWithFaceBook(); });
     w.click(childOf(s.NameCContent, 1), [this] { sendNewName(); });
+    w.click(s.NameChangeButton, [this] { showNameChange(); });
     w.click(childOf(s.StatsPanel, 1), [this] { ShowStatsPanel(); });
     w.click(s.FriendAddButton, [this] {
         friendAddClick();

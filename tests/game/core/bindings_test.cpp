@@ -76,7 +76,9 @@ INSTANTIATE_TEST_SUITE_P(
                       MissingCase{"DisconPanel/#2", "DisconPanel/#2"}));
 
 TEST_F(Bindings, NodeWithoutWhatTheCodeNeedsFailsEvenWhenPending) {
-    scene.root().findPath("LOBBYSCREEN")->addChild("StatsPanel");  // no canvas group to fade
+    // The laid-out panel gives way to one without the canvas group it fades on.
+    scene.destroy(*resolveLayoutPath(scene.root(), "*StatsPanel"));
+    scene.root().findPath("LOBBYSCREEN")->addChild("StatsPanel");
     FunctionsState state;
     EXPECT_THROW(
         {

@@ -11,6 +11,7 @@
 #include "core/controller/node_bindings.h"
 #include "platform/clock/clock.h"
 #include "platform/clock/wall_clock.h"
+#include "platform/http/fake_http_client.h"
 #include "platform/net/recording_web_socket.h"
 #include "platform/scene/button.h"
 #include "platform/scene/canvas_group.h"
@@ -18,6 +19,7 @@
 #include "platform/scene/scene.h"
 #include "platform/services/fake_audio_out.h"
 #include "platform/services/fake_device_info.h"
+#include "platform/services/fake_image_decoder.h"
 #include "platform/settings/memory_credential_store.h"
 #include "platform/settings/memory_key_value_store.h"
 #include "platform/tween/tweener.h"
@@ -67,6 +69,8 @@ class ControllerTest : public ::testing::Test {
                                                           .audio = audio,
                                                           .socket = std::move(socket),
                                                           .social = social,
+                                                          .http = &http,
+                                                          .images = &images,
                                                           .log = {}});
         return *game;
     }
@@ -118,6 +122,8 @@ class ControllerTest : public ::testing::Test {
     FakeDeviceInfo device;
     FakeAudioOut audio;
     SocialLoginSdk* social = nullptr;
+    FakeHttpClient http;
+    FakeImageDecoder images;
     RecordingWebSocket* ws = nullptr;
     std::unique_ptr<FunctionsScript> game;
 

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The few things a run keeps for the next one.
+namespace okey {
+
+// In the settings: the device id every login sends.
+inline constexpr const char* kDeviceIdKey = "s_deviceid";
+// In the credential store only: the social access token (kept on Android).
+inline constexpr const char* kSocialTokenKey = "s_token";
+
+// In the settings: the player's last room, "1" to "6".
+inline std::string roomKey(std::string_view pid) {
+    return std::string(pid) + "_roomid";
+}
+
+}  // namespace okey
