@@ -120,7 +120,7 @@ TEST_F(CurlHttpClientTest, GetDeliversStatusBodyAndContentTypeOnTheUiThread) {
 
 struct Failure {
     const char* name;
-    const char* target;
+    std::string url;
     long status;
     const char* error;  // a part of the error text; empty: no error
 };
@@ -137,20 +137,20 @@ TEST_F(CurlHttpClientTest, ReportsEveryFailureWithoutTheQueryOfTheAddress) {
     UiLoop loop(client);
 
     const std::string token = "/picture.png?access_token=123|secret";
-    const std::vector<std::pair<Failure, std::string>> failures = {
-        {{"not found", "", 404, ""}, server.url("/missing?access_token=123|secret")},
-        {{"unknown authority", "", 0, "certificate"}, strangerServer.url(token)},
-        {{"certificate for another host", "", 0, "localhost"}, otherHostServer.url(token)},
-        {{"plain http", "", 0, "http"},
-         "http://localhost:" + std::to_string(server.port()) + token},
-        {{"redirect to plain http", "", 0, "http"},
-         server.url("/to-plain-http?access_token=123|secret")},
-        {{"body over the limit", "", 0, "over 1024 bytes"}, server.url("/huge")},
-        {{"nothing listens", "", 0, "onnect"}, "https://127.0.0.1:1" + token},
+    const std::vector<Failure> failures = {
+        {"not found", server.url("/missing?access_token=123|secret"), 404, ""},
+        {"unknown authority", strangerServer.url(token), 0, "certificate"},
+        {"certificate for another host", otherHostServer.url(token), 0, "localhost"},
+        {"plain http", "http://localhost:" + std::to_string(server.port()) + token, 0,
+         "\"http\" not supported"},
+        {"redirect to plain http", server.url("/to-plain-http?access_token=123|secret"), 0,
+         "\"http\" not supported"},
+        {"body over the limit", server.url("/huge"), 0, "over 1024 bytes"},
+        {"nothing listens", "https://127.0.0.1:1" + token, 0, "onnect"},
     };
-    for (const auto& [failure, url] : failures) {
+    for (const Failure& failure : failures) {
         SCOPED_TRACE(failure.name);
-        const auto response = loop.fetch(url);
+        const auto response = loop.fetch(failure.url);
         ASSERT_TRUE(response);
         EXPECT_FALSE(response->ok());
         EXPECT_EQ(response->status, failure.status);
