@@ -18,6 +18,7 @@ FunctionsScript::FunctionsScript(Services services)
       m_connection(std::move(m_services.socket), *this, m_services.log) {
     m_notInLayoutYet = bindNodes(m_services.scene.root(), m_state);
     for (const std::string& missing : m_notInLayoutYet) log("not in the layout yet: " + missing);
+    setUpLobby();
 
     m_state.isandroid = m_services.device.platformKind() == PlatformKind::Android;
     m_services.clock.setFixedStep(kFixedStepSeconds);

@@ -127,12 +127,12 @@ class FunctionsScript final : public ConnectionHost {
     // The own chips and pid, as the profile view holds them since the login reply.
     std::int64_t ownChips() const;
     std::string ownPid() const;
-    void roomPlayerCounts(const json::Value& msg) override;      // "ioo"
-    void tableList(const json::Value& msg) override;             // "gamelist"
-    void tableCreated(const json::Value& msg) override;          // com "cr"
-    void joinAccepted(const json::Value& msg) override;          // com "jg"
-    void stakeRefused(const json::Value& msg) override;          // com "hf"
-    void handRunningRefused(const json::Value& msg) override;    // com "lk"
+    void roomPlayerCounts(const json::Value& msg) override;    // "ioo"
+    void tableList(const json::Value& msg) override;           // "gamelist"
+    void tableCreated(const json::Value& msg) override;        // com "cr"
+    void joinAccepted(const json::Value& msg) override;        // com "jg"
+    void stakeRefused(const json::Value& msg) override;        // com "hf"
+    void handRunningRefused(const json::Value& msg) override;  // com "lk"
     // A click on any view that carries a StatusScript: a player, a table row, a seat...
     void statusClick(Node& view, Node& target);
 

@@ -46,9 +46,9 @@ struct FunctionsState {
     // Lobby.
     std::array<NodeHandle, 6> preroomObjArr;  // room k at k − 1: count label 0, lock icon 1
     NodeHandle SwipeScript;                   // the room carousel
-    int reqList = 0;  // wall-clock second of the next table-list refresh
-    NodeHandle ContentPreList;  // the rows of the table list
-    NodeHandle PreList;         // a row as the layout makes it
+    int reqList = 0;                          // wall-clock second of the next table-list refresh
+    NodeHandle ContentPreList;                // the rows of the table list
+    NodeHandle PreList;                       // a row as the layout makes it
     // The rows the list content was made with, reused by every list; rows made beyond them are
     // removed again by the next list.
     std::vector<NodeHandle> preListRows;
@@ -81,8 +81,8 @@ struct FunctionsState {
     NodeHandle StatusObj;
     NodeHandle CanakObj;  // stake label 1, pot label 2
     NodeHandle GostergeObj;
-    NodeHandle Sgiconc;      // fast-game icon 0, indicator icon 1
-    NodeHandle SpectorRect;  // the spectator rows
+    NodeHandle Sgiconc;            // fast-game icon 0, indicator icon 1
+    NodeHandle SpectorRect;        // the spectator rows
     std::string roomscriptscore;   // stake of the current table, as the server wrote it
     std::string roomscriptgameid;  // id of the current table
     std::uint8_t playerLen = 0;

@@ -1,0 +1,91 @@
+#include "core/controller/functions_script.h"
+#include "core/controller/scene_access.h"
+#include "core/status/status_click.h"
+#include "lobby/swipe_script.h"
+#include "platform/format/integer_parse.h"
+#include "platform/scene/label.h"
+#include "platform/scene/scroll_view.h"
+
+namespace okey {
+
+using namespace scene_access;
+
+namespace {
+
+// Every view that stands for a player or a table answers clicks through the one dispatch.
+void makeClickable(Node& view, const StatusClick::Handler& handler) {
+    clickableStatus(view, handler);
+}
+
+// The seat views and their mobile badges, which have a notice of their own.
+void makeSeatClickable(Node& seat, const StatusClick::Handler& handler) {
+    makeClickable(seat, handler);
+    if (Node* badge = seat.find("Image_phone (i)")) makeClickable(*badge, handler);
+}
+
+// A table's name was typed by another player: it shows as written, never as markup.
+void plainName(Node& row) {
+    if (row.childCount() == 0) return;
+    if (auto* name = row.child(0)->get<Label>()) name->setRichText(false);
+}
+
+}  // namespace
+
+void FunctionsScript::setUpLobby() {
+    FunctionsState& s = m_state;
+    const StatusClick::Handler click =
+        whileAlive([this](Node& view, Node& target) { statusClick(view, target); });
+
+    if (s.ProfileObject) makeClickable(*s.ProfileObject.get(), click);
+    for (const NodeHandle& seat : s.playersObjArr)
+        if (seat) makeSeatClickable(*seat.get(), click);
+    if (s.chatInputField) makeClickable(*s.chatInputField.get(), click);
+
+    // The rows the list was made with; the template is the layout's own row, else the first of
+    // them, copied before any list touches it.
+    s.preListRows.clear();
+    if (Node* content = s.ContentPreList.get()) {
+        for (const auto& row : content->children()) {
+            makeClickable(*row, click);
+            plainName(*row);
+            s.preListRows.push_back(row->handle());
+        }
+    }
+    const Node* tmpl =
+        s.PreList ? s.PreList.get() : (s.preListRows.empty() ? nullptr : s.preListRows[0].get());
+    if (tmpl) {
+        s.preListShelf = std::make_shared<Node>("PreListShelf");
+        Node& copy = m_services.scene.instantiate(*tmpl, *s.preListShelf);
+        makeClickable(copy, click);
+        plainName(copy);
+    }
+
+    if (Node* carousel = s.SwipeScript.get(); carousel && carousel->get<ScrollView>()) {
+        auto& swipe = carousel->get<okey::SwipeScript>() ? *carousel->get<okey::SwipeScript>()
+                                                         : carousel->add<okey::SwipeScript>();
+        swipe.setUp(m_services.tweener, whileAlive([this](int room) { switchRoom(room); }));
+    }
+}
+
+StatusScript* FunctionsScript::ownRecord() const {
+    return m_state.ProfileObject ? m_state.ProfileObject->get<StatusScript>() : nullptr;
+}
+
+// Before the login reply there are no chips; a count that is not a number counts as none too, so
+// every room stays closed rather than a tap failing.
+std::int64_t FunctionsScript::ownChips() const {
+    const StatusScript* own = ownRecord();
+    if (!own || own->chip.empty()) return 0;
+    try {
+        return fmt::parseInt64(own->chip);
+    } catch (const fmt::FormatError&) {
+        return 0;
+    }
+}
+
+std::string FunctionsScript::ownPid() const {
+    const StatusScript* own = ownRecord();
+    return own ? own->playerid : std::string();
+}
+
+}  // namespace okey
