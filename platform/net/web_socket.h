@@ -28,6 +28,8 @@ struct WebSocketEndpoint {
 };
 
 // What a drain delivers, on the caller's thread. A handler left empty drops its events.
+// message() gets the bytes of text and binary messages alike; a text frame that is not UTF-8
+// breaks the protocol and fails the link, as WebSocket requires.
 struct WebSocketEvents {
     std::function<void()> open;
     std::function<void(std::string text)> error;
@@ -45,7 +47,8 @@ class WebSocket {
   public:
     virtual ~WebSocket() = default;
 
-    // Starts a new connection unless one is already opening or open.
+    // Starts a new connection unless the current one has not yet delivered its last event
+    // (it is opening, open or closing).
     virtual void connect() = 0;
     // Starts the normal closure (1000). While the link is still opening, the attempt is dropped
     // and no event follows.
