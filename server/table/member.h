@@ -14,14 +14,19 @@ class Peer {
 };
 
 // Someone at a table, seated or watching. `chips` mirrors the account's balance as the table
-// last learned it from the database.
+// last learned it from the database. The connection owns the session; the table only points at
+// it, so a session and its table never keep each other alive.
 struct Member {
     int64_t account = 0;
     std::string name;
     uint64_t uid = 0;
     int64_t chips = 0;
     bool bot = false;
-    std::shared_ptr<Peer> peer;
+    std::weak_ptr<Peer> peer;
 };
+
+inline void deliver(const Member& member, const std::string& frame) {
+    if (auto peer = member.peer.lock()) peer->send(frame);
+}
 
 }  // namespace okey::server

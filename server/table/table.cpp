@@ -27,7 +27,7 @@ wire::TableEntry Table::summary() const {
 void Table::create(Member creator) {
     boost::asio::post(m_strand, [self = shared_from_this(), creator = std::move(creator)] {
         self->m_seats[1].member = creator;
-        if (creator.peer) creator.peer->send(wire::com("cr"));
+        deliver(creator, wire::com("cr"));
         self->sendPlayers();
         self->refreshSummary();
         self->considerBots();
@@ -58,9 +58,8 @@ void Table::request(int64_t account, Request request) {
         } catch (const BadRequest& refused) {
             const int seat = self->seatOf(account);
             const Member* watcher = self->spectator(account);
-            const auto& peer =
-                seat != 0 ? self->m_seats[seat].member->peer : (watcher ? watcher->peer : nullptr);
-            if (peer && !refused.toast().empty()) peer->send(wire::toast(refused.toast()));
+            const Member* who = seat != 0 ? &*self->m_seats[seat].member : watcher;
+            if (who && !refused.toast().empty()) deliver(*who, wire::toast(refused.toast()));
         } catch (const std::exception& e) {
             std::cerr << "table " << self->m_settings.id << ": " << e.what() << std::endl;
         }
@@ -69,31 +68,31 @@ void Table::request(int64_t account, Request request) {
 
 void Table::doJoin(Member spectator) {
     if (m_closed) {
-        if (spectator.peer) spectator.peer->send(wire::com("cl"));
+        deliver(spectator, wire::com("cl"));
         return;
     }
     if (seatOf(spectator.account) != 0 || this->spectator(spectator.account)) return;
     m_spectators.push_back(spectator);
-    if (spectator.peer) spectator.peer->send(wire::com("jg"));
+    deliver(spectator, wire::com("jg"));
     sendPlayers();
     sendSpectators();
-    if (m_hand && spectator.peer) {
-        spectator.peer->send(wire::snapshot(m_hand->indicator(), m_settings.stake, m_pot,
-                                            m_hand->pileCount(), m_hand->turn()));
+    if (m_hand) {
+        deliver(spectator, wire::snapshot(m_hand->indicator(), m_settings.stake, m_pot,
+                                          m_hand->pileCount(), m_hand->turn()));
     }
 }
 
 void Table::doLeave(int64_t account, bool answer) {
     std::shared_ptr<Peer> peer;
     if (const int seat = seatOf(account); seat != 0) {
-        peer = m_seats[seat].member->peer;
+        peer = m_seats[seat].member->peer.lock();
         if (m_hand && m_hand->inPlay(seat)) {
             replaceWithBot(seat);
         } else {
             m_seats[seat] = Seat{};
         }
     } else if (Member* watcher = spectator(account)) {
-        peer = watcher->peer;
+        peer = watcher->peer.lock();
         std::erase_if(m_spectators, [&](const Member& m) { return m.account == account; });
     } else if (!answer) {
         return;
@@ -137,12 +136,12 @@ void Table::takeSeat(int64_t account, const boost::json::value& value) {
         throw BadRequest("no such seat");
     }
     if (m_hand) {
-        if (watcher->peer) watcher->peer->send(wire::com("lk"));
+        deliver(*watcher, wire::com("lk"));
         return;
     }
     watcher->chips = m_services.db.balance(account);
     if (watcher->chips < 2 * m_settings.stake) {
-        if (watcher->peer) watcher->peer->send(wire::com("hf"));
+        deliver(*watcher, wire::com("hf"));
         return;
     }
     Seat& target = m_seats[static_cast<size_t>(seat)];
@@ -206,13 +205,13 @@ int Table::humanCount() const {
 void Table::broadcast(const std::string& frame) {
     for (int seat = 1; seat <= 4; ++seat) sendTo(seat, frame);
     for (const auto& m : m_spectators) {
-        if (m.peer) m.peer->send(frame);
+        deliver(m, frame);
     }
 }
 
 void Table::sendTo(int seat, const std::string& frame) {
     const auto& m = m_seats[static_cast<size_t>(seat)].member;
-    if (m && m->peer) m->peer->send(frame);
+    if (m) deliver(*m, frame);
 }
 
 void Table::sendPlayers() {
@@ -270,7 +269,7 @@ void Table::close() {
 
 Member Table::botMember() {
     const Account account = m_services.bots.acquire();
-    return Member{account.id, account.name, account.uid(), account.chips, true, nullptr};
+    return Member{account.id, account.name, account.uid(), account.chips, true, {}};
 }
 
 void Table::releaseBot(const Member& member) {

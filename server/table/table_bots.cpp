@@ -58,7 +58,7 @@ void Table::timeOut(int seat) {
             if (other != seat) sendTo(other, others);
         }
         for (const auto& m : m_spectators) {
-            if (m.peer) m.peer->send(others);
+            deliver(m, others);
         }
         sendTo(seat, wire::autoDiscard(drawn));
         m_hand->discard(seat, drawn);

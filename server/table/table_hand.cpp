@@ -74,7 +74,7 @@ void Table::startHand() {
             continue;
         }
         // Someone who can no longer pay the stake stands up and watches.
-        if (m.peer) m.peer->send(wire::toast("Yetersiz puan"));
+        deliver(m, wire::toast("Yetersiz puan"));
         m_spectators.push_back(m);
         m_seats[seat] = Seat{};
     }
@@ -160,7 +160,7 @@ void Table::drawFor(int seat) {
         if (s != seat) sendTo(s, others);
     }
     for (const auto& m : m_spectators) {
-        if (m.peer) m.peer->send(others);
+        deliver(m, others);
     }
     sendTo(seat, wire::ownDraw(drawn, seat));
 }
@@ -240,7 +240,7 @@ void Table::finishHand(int seat, std::vector<std::vector<TileId>> groups, TileId
         }
     }
     settle({{winner.account, m_pot}}, transfers, winner.account);
-    if (winner.peer) winner.peer->send(wire::com("w"));
+    deliver(winner, wire::com("w"));
     if (okeyFinish) broadcast(wire::com("wb"));
     if (kind == FinishKind::pairs) {
         const int64_t gained = m_seats[seat].member->chips - winner.chips;
