@@ -164,6 +164,19 @@ TEST_F(CurlHttpClientTest, ReportsEveryFailureWithoutTheQueryOfTheAddress) {
     EXPECT_EQ(server.requestedTargets().size(), 3u) << "the plain http redirect is not followed";
 }
 
+TEST_F(CurlHttpClientTest, AMissingExtraCaFileFailsEveryRequestSayingSo) {
+    TestHttpsServer server(*s_localhost, routes());
+    HttpClientConfig broken = config();
+    broken.extraCaFile = "/nonexistent/okey-ca.pem";
+    CurlHttpClient client(broken);
+    UiLoop loop(client);
+
+    const auto response = loop.fetch(server.url("/picture.png?access_token=123|secret"));
+    ASSERT_TRUE(response);
+    EXPECT_THAT(response->error, HasSubstr("cannot read the CA file /nonexistent/okey-ca.pem"));
+    EXPECT_TRUE(server.requestedTargets().empty());
+}
+
 TEST_F(CurlHttpClientTest, ACancelledOrReleasedRequestNeverCallsBack) {
     TestHttpsServer server(*s_localhost, routes());
     CurlHttpClient client(config());
