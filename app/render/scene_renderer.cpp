@@ -55,7 +55,8 @@ LineAlign lineAlign(TextAlign a) {
 
 float quantizedScale(float k) {
     if (!(k > 0)) return 0;
-    return std::exp2(std::ceil(std::log2(k) * 16) / 16);
+    // The tolerance keeps float noise (a quarter turn's cosine) from bumping 1.0 a step up.
+    return std::exp2(std::ceil(std::log2(k) * 16 - 1e-3) / 16);
 }
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, FontLibrary& fonts,
@@ -165,8 +166,13 @@ void SceneRenderer::drawTexture(SDL_Texture* texture, const Quad& q, const Affin
     int tw = 0, th = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
     bool exact = std::abs(tw - w) < 0.5f && std::abs(th - h) < 0.5f;
-    SDL_SetTextureScaleMode(
-        texture, exact && (angle == 0 || m_software) ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    SDL_ScaleMode mode =
+        exact && (angle == 0 || m_software) ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
+    // Setting it flushes SDL's queue of draws whenever the texture is in it (the 106 tiles share
+    // one), so only a real change is passed on.
+    SDL_ScaleMode current = SDL_ScaleModeNearest;
+    if (SDL_GetTextureScaleMode(texture, &current) != 0 || current != mode)
+        SDL_SetTextureScaleMode(texture, mode);
     if (angle == 0 && !mirrored)
         SDL_RenderCopyF(m_renderer, texture, nullptr, &dst);
     else

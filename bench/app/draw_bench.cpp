@@ -15,6 +15,7 @@
 #include "app/text/font_files.h"
 #include "app/text/library_metrics.h"
 #include "busy_table.h"
+#include "platform/scene/canvas_group.h"
 #include "platform/scene/image.h"
 #include "platform/scene/label.h"
 #include "platform/scene/scene.h"
