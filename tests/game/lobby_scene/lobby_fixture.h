@@ -19,6 +19,8 @@ class LobbyTest : public ControllerTest {
   protected:
     // Started, past InitVirel, online, in the lobby, with the player's chips and pid.
     void enterLobby(std::int64_t chips, std::string_view pid = "77") {
+        // Away from second 0, when the first table list is due.
+        wall.set({.year = 2026, .month = 12, .day = 22, .hour = 21, .second = 30});
         started();
         run(1.5);
         goOnline();
