@@ -47,8 +47,9 @@ bool shouldTake(const std::vector<TileId>& rack, TileId discard, Face okeyFace) 
     if (roleOf(discard, okeyFace).wild) return true;
     std::vector<TileId> withDiscard = rack;
     withDiscard.push_back(discard);
-    if (findFinish(withDiscard, okeyFace)) return true;
     const int gained = usefulness(discard, withDiscard, okeyFace);
+    // A tile with no neighbour and no tile of its number cannot finish a hand.
+    if (gained >= 2 && findFinish(withDiscard, okeyFace)) return true;
     const TileId wouldDrop = chooseDiscard(withDiscard, okeyFace);
     return gained >= 6 && wouldDrop != discard;
 }

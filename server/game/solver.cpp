@@ -289,6 +289,46 @@ std::optional<Arrangement> arrangePairs(const std::vector<TileId>& tiles, Face o
     return arrangement;
 }
 
+// A tile with no tile of its colour within two numbers and no tile of its number in another
+// colour can join a meld only through two wilds; without them it can only be put down.
+size_t isolatedTiles(const std::vector<TileId>& tiles, Face okeyFace, size_t& wilds) {
+    std::array<uint8_t, 53> counts{};
+    wilds = 0;
+    for (TileId id : tiles) {
+        auto role = roleOf(id, okeyFace);
+        if (role.wild) {
+            ++wilds;
+        } else {
+            ++counts[static_cast<size_t>(role.face)];
+        }
+    }
+    size_t isolated = 0;
+    for (Face face = 1; face <= 52; ++face) {
+        if (counts[static_cast<size_t>(face)] == 0) continue;
+        const Colour colour = colourOf(face);
+        const int n = numberOf(face);
+        bool partnered = false;
+        for (int d : {-2, -1, 1, 2}) {
+            int m = n + d;
+            if (m == 14) m = 1;  // 13 then 1
+            if (m == 15) m = 2;  // no run goes past the 1, but 13 and 1 sit two apart
+            if (m == 0) m = 13;  // 1 after 13
+            if (m == -1) m = 12;
+            if (m >= 1 && m <= 13 && counts[static_cast<size_t>(faceOf(colour, m))] > 0) {
+                partnered = true;
+            }
+        }
+        for (int c = 0; c < 4 && !partnered; ++c) {
+            if (c != static_cast<int>(colour) &&
+                counts[static_cast<size_t>(faceOf(static_cast<Colour>(c), n))] > 0) {
+                partnered = true;
+            }
+        }
+        if (!partnered) isolated += counts[static_cast<size_t>(face)];
+    }
+    return isolated;
+}
+
 MeldSearch searchFor(const std::vector<TileId>& tiles, Face okeyFace, bool chooseFinishing) {
     std::vector<Real> reals;
     std::vector<TileId> wilds;
@@ -324,11 +364,24 @@ std::optional<Finish> findFinish(const std::vector<TileId>& rack, Face okeyFace)
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
         return roleOf(rack[a], okeyFace).wild && !roleOf(rack[b], okeyFace).wild;
     });
-    for (size_t i : order) {
-        std::vector<TileId> rest = rack;
-        rest.erase(rest.begin() + static_cast<long>(i));
-        if (auto pairs = arrangePairs(rest, okeyFace)) return Finish{*pairs, rack[i]};
+    // Seven pairs: at most one face may be seen an odd number of times beyond what wilds cover,
+    // since one tile is put down.
+    size_t wilds = 0;
+    std::array<uint8_t, 53> counts{};
+    for (TileId id : rack) {
+        auto role = roleOf(id, okeyFace);
+        role.wild ? ++wilds : ++counts[static_cast<size_t>(role.face)];
     }
+    size_t odd = 0;
+    for (uint8_t c : counts) odd += c % 2;
+    if (odd <= wilds + 1) {
+        for (size_t i : order) {
+            std::vector<TileId> rest = rack;
+            rest.erase(rest.begin() + static_cast<long>(i));
+            if (auto pairs = arrangePairs(rest, okeyFace)) return Finish{*pairs, rack[i]};
+        }
+    }
+    if (wilds < 2 && isolatedTiles(rack, okeyFace, wilds) > 1) return std::nullopt;
     MeldSearch search = searchFor(rack, okeyFace, true);
     if (!search.solve()) return std::nullopt;
     return Finish{Arrangement{search.groups(), FinishKind::melds}, search.finishing()};
