@@ -37,6 +37,8 @@ struct TableServices {
     const Options& options;
     BotRoster& bots;
     std::function<void(int64_t tableId)> closed;
+    // Where a hand's 106 tiles come from; empty: shuffled (from the seed setting when given).
+    std::function<std::vector<TileId>()> dealer;
 };
 
 // One table: its seats, spectators and the hand in play. Everything runs on the table's own

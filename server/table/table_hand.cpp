@@ -104,8 +104,8 @@ void Table::startHand() {
         seed = *m_services.options.seed ^ (static_cast<uint64_t>(m_settings.id) << 32) ^
                static_cast<uint64_t>(m_handsPlayed);
     }
-    TileShuffler shuffler(seed);
-    m_hand.emplace(seats, first, shuffler.shuffled());
+    m_hand.emplace(seats, first,
+                   m_services.dealer ? m_services.dealer() : TileShuffler(seed).shuffled());
     for (int seat = 1; seat <= 4; ++seat) {
         Member keep = m_seats[seat].member.value_or(Member{});
         const bool seated = m_seats[seat].member.has_value();
