@@ -136,6 +136,35 @@ class FunctionsScript final : public ConnectionHost {
     // A click on any view that carries a StatusScript: a player, a table row, a seat...
     void statusClick(Node& view, Node& target);
 
+    // Table: tiles. A tile is made from `TileObj` on `parent` at a local position, named
+    // `Tile(` + id + `)`, with its record and painted; ids outside 1..106 throw std::out_of_range.
+    Node& makeTile(int tileId, Node& parent, Vec3 localPosition);
+    void tilecolornum(Node& tile, int face);
+    std::uint8_t tileCount() const;
+    Vec2 PullNull2() const;
+    void tileSnap();
+    void deal(const json::Value& msg) override;  // "hand"
+    // Table: seats, players and spectators.
+    void playerSit(const json::Value& msg);
+    void playerDef();
+    // Where seat "f" of a message is drawn, in canvas units.
+    Vec3 PlayerLoc(const json::Value& msg) const;
+    void playersList(const json::Value& msg) override;     // "oyuncu"
+    void spectatorsList(const json::Value& msg) override;  // "izleyici"
+    // Table: turns, the hand and leaving. whosTurn reads "t"; a null message clears the turn.
+    void whosTurn(const json::Value& msg);
+    void turn(const json::Value& msg) override;       // "t"
+    void handStart(const json::Value& msg) override;  // "gosterge"
+    void yeniStaka();
+    // A table notice in the chat log, after the time stamp.
+    void tableNotice(std::string_view line);
+    void leaveClick();
+    void ShowleaveAskPanel();
+    void leftTable(const json::Value& msg) override;    // com "lg"
+    void tableClosed(const json::Value& msg) override;  // com "cl"
+    // The table's part of ResetGame.
+    void resetTable();
+
     // Operations of features still being built; wired already, they do nothing yet.
     void ShowStatsPanel();
     void friendAddClick();
@@ -147,15 +176,12 @@ class FunctionsScript final : public ConnectionHost {
     void fillStatsHeader(const Node& view, const Node* picture);
     void leaderStatsReq(const Node& view);
     void openChatKeyboard();
-    void playerDef();
     void showOwnPictureOnSeat(Node& seatView);
     void showNoGift(Node& seatView);
     void closeFriendChat();
     void sendFriendChat(const std::string& line);
     void pullTile();
     void ShowDavetPanel();
-    void leaveClick();
-    void ShowleaveAskPanel();
     void arrangeRuns();
     void arrangePairs();
     void goPairsOrShow();
@@ -165,7 +191,6 @@ class FunctionsScript final : public ConnectionHost {
     void sendTableChat(const std::string& line);
     void sendCannedMessage(const Node& button);
     void congratulateAndClose();
-    void resetTable();
     void clearFriendList();
     void closeLeaders();
     void closeHelpPanel();

@@ -7,9 +7,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/json/json.h"
 #include "platform/scene/math.h"
 #include "platform/scene/node.h"
 #include "platform/tween/tween_handle.h"
+#include "table/rules/tile_face.h"
 
 namespace okey {
 
@@ -97,6 +99,23 @@ struct FunctionsState {
     NodeHandle Put1, Put2, Put3, Put4;  // the discard spots
     std::vector<NodeHandle> tilesObjArr;
     std::vector<NodeHandle> endTilesArr;
+    NodeHandle istakaObj;     // the own rack: tiles are its children, placed on its slot grid
+    NodeHandle TileObj;       // the tile every tile on the table is made from
+    NodeHandle PullTweenObj;  // tiles that only fly across the table
+    NodeHandle CiftGitContent;
+    rules::TileColours colours;  // `red`, `blue`, `yellow`, `black` of the tiles' numbers
+    int okey = 0;                // face id of this hand's wild tile
+    bool ial = false;            // may draw or take now
+    bool iat = false;            // may discard now
+    std::uint8_t lastgetTile = 0;
+    std::uint8_t lastThrowTile = 0;
+    std::uint8_t tmpgetTile = 0;
+    std::uint8_t turn = 0;      // seat whose turn it is
+    std::uint8_t turnTime = 0;  // seconds of the running countdown; 0 when none runs
+    TweenHandle DOTurnFill;
+    bool seatanim = false;  // the sit-down sequence ran for this seating
+    // The latest spectators message: the next one is compared with it to tell who came or went.
+    std::shared_ptr<const json::Document> JSONSpec;
 
     // Friends, invitations and chat.
     NodeHandle DavetPanel;
@@ -108,6 +127,8 @@ struct FunctionsState {
     NodeHandle ChatPanel;
     NodeHandle ButtonChatPanel;
     NodeHandle chatInputField;
+    NodeHandle GChatScrollRect;
+    NodeHandle GameChatLorem;  // the table's log: chat lines and table notices
 
     // Notices, settings and system.
     NodeHandle ToastObj;

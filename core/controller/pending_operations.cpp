@@ -14,15 +14,12 @@ void FunctionsScript::statsReq(const std::string& /*playerid*/) {}
 void FunctionsScript::fillStatsHeader(const Node& /*view*/, const Node* /*picture*/) {}
 void FunctionsScript::leaderStatsReq(const Node& /*view*/) {}
 void FunctionsScript::openChatKeyboard() {}
-void FunctionsScript::playerDef() {}
 void FunctionsScript::showOwnPictureOnSeat(Node& /*seatView*/) {}
 void FunctionsScript::showNoGift(Node& /*seatView*/) {}
 void FunctionsScript::closeFriendChat() {}
 void FunctionsScript::sendFriendChat(const std::string& /*line*/) {}
 void FunctionsScript::pullTile() {}
 void FunctionsScript::ShowDavetPanel() {}
-void FunctionsScript::leaveClick() {}
-void FunctionsScript::ShowleaveAskPanel() {}
 void FunctionsScript::arrangeRuns() {}
 void FunctionsScript::arrangePairs() {}
 void FunctionsScript::goPairsOrShow() {}
@@ -32,7 +29,6 @@ void FunctionsScript::ShowChatPanel() {}
 void FunctionsScript::sendTableChat(const std::string& /*line*/) {}
 void FunctionsScript::sendCannedMessage(const Node& /*button*/) {}
 void FunctionsScript::congratulateAndClose() {}
-void FunctionsScript::resetTable() {}
 void FunctionsScript::clearFriendList() {}
 void FunctionsScript::closeLeaders() {}
 void FunctionsScript::closeHelpPanel() {}

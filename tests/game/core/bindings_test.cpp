@@ -18,6 +18,16 @@ std::string_view lastStep(std::string_view path) {
     return path.substr(path.rfind('/') + 1);
 }
 
+// The discard spots keep the names the drag logic tests ("Put (2)"), not their fields' names.
+std::string_view layoutNameOf(std::string_view field) {
+    if (field.size() == 4 && field.starts_with("Put")) {
+        static const std::string names[] = {"Put (1)", "Put (2)", "Put (3)", "Put (4)"};
+        const int spot = field[3] - '1';
+        if (spot >= 0 && spot < 4) return names[spot];
+    }
+    return field;
+}
+
 TEST_F(Bindings, RealLayoutHoldsEveryRequiredNodeAndListsOnlyPendingOnes) {
     FunctionsState state;
     const std::vector<std::string> pending = bindNodes(scene.root(), state);
@@ -35,7 +45,8 @@ TEST_F(Bindings, RealLayoutHoldsEveryRequiredNodeAndListsOnlyPendingOnes) {
         std::string_view last = lastStep(b.path);
         if (b.slot && !last.starts_with('#')) {
             if (last.starts_with('*')) last.remove_prefix(1);
-            EXPECT_EQ(last, b.field) << "a bound node carries its field's name: " << where;
+            EXPECT_EQ(last, layoutNameOf(b.field))
+                << "a bound node carries its field's name: " << where;
         }
         if (b.slot) {
             EXPECT_EQ(b.slot(state).get(), n) << where;

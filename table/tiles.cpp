@@ -1,0 +1,76 @@
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/controller/functions_script.h"
+#include "core/controller/scene_access.h"
+#include "platform/scene/label.h"
+#include "table/rules/free_slot.h"
+#include "table/rules/middle_pile.h"
+#include "table/rules/tile_face.h"
+#include "table/rules/tile_paint.h"
+#include "table/rules/tile_snap.h"
+
+namespace okey {
+
+using namespace scene_access;
+
+namespace {
+
+// A tile's number is its first text; its face element is child 0.
+Label& numberOf(Node& tile) {
+    Label* number = tile.getInChildren<Label>();
+    if (!number) throw std::logic_error("tile " + tile.name() + " has no number text");
+    return *number;
+}
+
+}  // namespace
+
+Node& FunctionsScript::makeTile(int tileId, Node& parent, Vec3 localPosition) {
+    const NodeHandle& tmpl = m_state.TileObj;
+    if (!tmpl) throw std::logic_error("the layout has no tile template TileObj");
+    const int face = rules::faceOf(tileId);  // refuses ids outside 1..106 before anything is made
+    Node& tile = m_services.scene.instantiate(*tmpl.get(), parent);
+    tile.setActive(true);
+    tile.setName("Tile(" + std::to_string(tileId) + ")");
+    tile.setLocalPosition(localPosition);
+    StatusScript& record = statusScriptOf(tile);
+    record.uniq = std::to_string(tileId);
+    record.chip = std::to_string(face);
+    tilecolornum(tile, face);
+    return tile;
+}
+
+void FunctionsScript::tilecolornum(Node& tile, int face) {
+    const FunctionsState& s = m_state;
+    rules::IndicatorLook indicator;
+    if (Label* shown = labelIn(s.GostergeObj)) indicator = {shown->text(), shown->color()};
+    const rules::TilePaint paint = rules::tilecolornum(face, s.okey, indicator, s.colours);
+    Label& number = numberOf(tile);
+    number.setText(paint.text);
+    number.setColor(paint.colour);
+    if (tile.childCount() > 0) tile.child(0)->setActive(paint.faceShown);
+    if (paint.chip) statusScriptOf(tile).chip = std::to_string(*paint.chip);
+    if (paint.invalidFace) tile.setName(std::string(rules::kInvalidFaceTileName));
+}
+
+std::uint8_t FunctionsScript::tileCount() const {
+    return rules::tileCount(m_state.playerLen);
+}
+
+Vec2 FunctionsScript::PullNull2() const {
+    std::vector<Vec2> positions;
+    positions.reserve(m_state.tilesObjArr.size());
+    for (const NodeHandle& tile : m_state.tilesObjArr) {
+        if (!tile) continue;
+        const Vec3 p = tile->localPosition();
+        positions.push_back({p.x, p.y});
+    }
+    return rules::PullNull2(positions);
+}
+
+void FunctionsScript::tileSnap() {
+    m_services.audio.play(rules::tileSnapClip(m_services.wallClock.secondOfMinute()));
+}
+
+}  // namespace okey
