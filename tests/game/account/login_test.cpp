@@ -74,6 +74,15 @@ TEST_F(Login, GuestLoginFromTheServersOfferToTheLobby) {
     EXPECT_TRUE(http.requestedUrls().empty()) << "a device account has no picture to fetch";
 }
 
+TEST_F(Login, ATapOnTheOfferedGuestButtonReachesIt) {
+    startOnline();
+    receive(R"({"com":"gla"})");
+    const Vec3 at = st().GuestLoginButton->position();
+    scene.events().pointerDown({at.x, at.y}, 0);
+    scene.events().pointerUp({at.x, at.y});
+    EXPECT_EQ(sent(), std::vector<std::string>{deviceLogin("test-device")});
+}
+
 TEST_F(Login, TheKeptRoomIsEnteredAfterTheReply) {
     settings.set("77_roomid", "3");
     startOnline();
