@@ -147,7 +147,11 @@ TEST_F(TlsWebSocketTest, ABrokenFrameFailsTheLinkAndTheNextConnectionWorks) {
         {"a continuation with nothing to continue", "\x80\x01x"s},
     };
     TestWebSocketServer server(*s_localhost);
-    TlsWebSocket socket(endpointFor(server.port()));
+    // Now and then the TLS shutdown after the close frame waits for Beast's idle timer, which
+    // fires at half the idle timeout; a short one keeps that wait inside the test's patience.
+    WebSocketEndpoint endpoint = endpointFor(server.port());
+    endpoint.idleTimeout = std::chrono::milliseconds(4000);
+    TlsWebSocket socket(endpoint);
     EventLog log(socket);
     for (const auto& [name, frame] : frames) {
         SCOPED_TRACE(name);
