@@ -40,9 +40,15 @@ void FunctionsScript::leaveClick() {
     ShowleaveAskPanel();
 }
 
+// Opening clicks by itself; closing clicks too.
 void FunctionsScript::ShowleaveAskPanel() {
-    clickSound();  // the closing click too; opening adds none while this one sounds
-    togglePanel(m_state.leaveAskPanel);
+    const NodeHandle& panel = m_state.leaveAskPanel;
+    if (shows(panel)) {
+        clickSound();
+        closePanel(panel);
+    } else {
+        openPanel(panel);
+    }
 }
 
 void FunctionsScript::leftTable(const json::Value& msg) {
