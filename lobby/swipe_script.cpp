@@ -73,7 +73,9 @@ void SwipeScript::positionChanged() {
         Node* item = items[static_cast<std::size_t>(i)].get();
         if (!item) continue;
         float y = viewY(view, *item);
-        if (y > _center || y < -_center) {
+        // Once per crossing in the wheel's turn; a jump of the content by more than the whole
+        // wheel (set by code at once) needs a few.
+        for (int turns = 0; wrap > 0 && turns < 4 && (y > _center || y < -_center); ++turns) {
             freeItems();
             const Vec3 p = item->localPosition();
             _newAnchoredPosition = {p.x, y > _center ? p.y - wrap : p.y + wrap};

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -96,7 +97,6 @@ void fill(Node& row, const lobby::TableListRow& r, std::size_t index) {
         if (auto* group = row.get<CanvasGroup>()) group->setInteractable(*on);
     }
     row.setActive(true);
-    row.setAsFirstSibling();
 }
 
 }  // namespace
@@ -138,18 +138,29 @@ void FunctionsScript::tableList(const json::Value& msg) {
     Node* content = s.ContentPreList.get();
     if (!content) return;
     const LayoutPause pause(content);
-    // Reused rows are found by their place in the list; every row filled moves to the top, so
-    // the newest table shows first.
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        Node* row = nullptr;
-        if (i < s.preListRows.size()) {
-            row = s.preListRows[i].get();
-        } else if (s.preListShelf && s.preListShelf->childCount() > 0) {
-            row = &m_services.scene.instantiate(*s.preListShelf->child(0), *content);
-            row->setName(lobby::preListRowName(i));
+    // The list shows the last table first: the rows end up in the reverse order of their
+    // entries, and the reusable rows left over follow, hidden. Rather than moving each row to
+    // the top in turn (a long list would shift the whole column once per row), the new rows are
+    // made from the last entry down and the few reusable rows are then put after them.
+    const std::size_t reused = std::min(rows.size(), s.preListRows.size());
+    for (std::size_t i = 0; i < reused; ++i)
+        if (Node* row = s.preListRows[i].get()) fill(*row, rows[i], i);
+    if (rows.size() > reused && s.preListShelf && s.preListShelf->childCount() > 0) {
+        const Node& tmpl = *s.preListShelf->child(0);
+        for (std::size_t i = rows.size(); i-- > reused;) {
+            Node& row = m_services.scene.instantiate(tmpl, *content);
+            row.setName(lobby::preListRowName(i));
+            fill(row, rows[i], i);
         }
-        if (row) fill(*row, rows[i], i);
     }
+    for (std::size_t i = reused; i-- > 0;)
+        if (Node* row = s.preListRows[i].get()) row->setAsLastSibling();
+    std::vector<Node*> leftOver;
+    for (const auto& child : content->children()) {
+        for (std::size_t i = reused; i < s.preListRows.size(); ++i)
+            if (s.preListRows[i].get() == child.get()) leftOver.push_back(child.get());
+    }
+    for (Node* row : leftOver) row->setAsLastSibling();
 }
 
 }  // namespace okey

@@ -60,6 +60,19 @@ TEST_F(Carousel, TheWheelHasNoEnd) {
     drag(-60, 12);
     EXPECT_EQ(sent().back(), R"({"l":5})");
     for (int k = 1; k <= 6; ++k) EXPECT_LE(std::abs(lineY(k)), 180.f) << k;
+
+    // Moved by code past a whole turn at once: every room still comes back into the wheel.
+    Node& wheel = *view().get<ScrollView>()->content();
+    const Vec3 p = wheel.localPosition();
+    wheel.setLocalPosition({p.x, p.y + 780, p.z});
+    run(0.1);
+    int onLine = 0;
+    for (int k = 1; k <= 6; ++k) {
+        EXPECT_LE(std::abs(lineY(k)), 180.f) << k;
+        EXPECT_GT(room(k).localScale().x, 0.f) << k;
+        onLine += std::abs(lineY(k) - 30) < 0.01f;
+    }
+    EXPECT_EQ(onLine, 1);
 }
 
 TEST_F(Carousel, IndexSelectorTurnsToARoomAndTheFastOneHidesTheWheelMeanwhile) {

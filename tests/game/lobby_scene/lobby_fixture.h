@@ -33,6 +33,17 @@ class LobbyTest : public ControllerTest {
         run(0.3);
     }
 
+    // The program's frames, with the scene's own update after the game's (scroll views hear of
+    // content moved by code then).
+    void run(double seconds) {
+        const int frames = static_cast<int>(seconds * 30 + 0.5);
+        for (int i = 0; i < frames; ++i) {
+            ControllerTest::run(1.0 / 30);
+            scene.update(1.f / 30);
+            scene.collectGarbage();
+        }
+    }
+
     void receive(std::string_view frame) {
         ws->pushMessage(std::string(frame));
         game->frame();

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <memory>
+
+#include "lobby/rules/friend_game.h"
+#include "platform/scene/node.h"
+
+namespace okey {
+
+// The options of the table a friend-list entry or an invitation points to, carried on its join
+// button. The friend and invitation messages fill it; a tap copies it into the controller's
+// `seri`, `gostergeli` and `dual` before joining.
+class FriendGame : public Component {
+  public:
+    std::unique_ptr<Component> clone() const override {
+        return std::make_unique<FriendGame>(*this);
+    }
+
+    lobby::FriendGame options() const {
+        return {.seri = seri, .gostergeli = gostergeli, .dual = dual};
+    }
+    void setOptions(const lobby::FriendGame& o) {
+        seri = o.seri;
+        gostergeli = o.gostergeli;
+        dual = o.dual;
+    }
+
+    bool seri = false;
+    bool gostergeli = false;
+    bool dual = false;
+};
+
+}  // namespace okey
