@@ -2,13 +2,17 @@
 // three bots, playing as fast as the server's rate limit allows. Prints hands per second and
 // the time from a move to its broadcast coming back (median and 99th percentile).
 //
-//   bench_server [--clients N[,N...]] [--seconds S]
+//   bench_server [--clients N[,N...]] [--seconds S] [--bot-pace S]
+//
+// The bots' pace defaults to 0.05 s: with 0 every table's bots run back to back and the figure
+// measures how fast bots can think on this machine rather than how fast moves come back.
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -39,8 +43,8 @@ double percentile(std::vector<double>& sorted, double p) {
     return sorted[index];
 }
 
-Figures measure(int clients, double seconds) {
-    std::vector<std::string> args = {"--bot-delay", "0", "--bot-pace", "0"};
+Figures measure(int clients, double seconds, const std::string& botPace) {
+    std::vector<std::string> args = {"--bot-delay", "0", "--bot-pace", botPace};
     // Extra server flags for experiments, e.g. OKEY_BENCH_SERVER_ARGS="--threads 4".
     if (const char* extra = std::getenv("OKEY_BENCH_SERVER_ARGS")) {
         std::string word;
@@ -77,7 +81,10 @@ Figures measure(int clients, double seconds) {
         players.push_back(std::move(player));
     }
     for (auto& p : players) p->start();
-    const unsigned threads = std::max(2u, std::min(6u, std::thread::hardware_concurrency() / 2));
+    unsigned threads = std::max(2u, std::min(12u, std::thread::hardware_concurrency()));
+    if (const char* count = std::getenv("OKEY_BENCH_CLIENT_THREADS")) {
+        threads = static_cast<unsigned>(std::max(1, std::atoi(count)));
+    }
     std::vector<std::thread> pool;
     auto guard = net::make_work_guard(io);
     for (unsigned i = 0; i < threads; ++i) pool.emplace_back([&io] { io.run(); });
@@ -95,7 +102,14 @@ Figures measure(int clients, double seconds) {
     f.clients = clients;
     f.seconds = elapsed;
     f.hands = hands;
-    for (auto& p : players) f.connected += p->closed() ? 0 : 1;
+    std::map<std::string, int> errors;
+    for (auto& p : players) {
+        f.connected += p->closed() ? 0 : 1;
+        if (p->closed()) ++errors[p->connection().error()];
+    }
+    for (const auto& [error, count] : errors) {
+        std::fprintf(stderr, "  %d clients lost: %s\n", count, error.c_str());
+    }
     {
         std::lock_guard lock(mutex);
         std::sort(latencies.begin(), latencies.end());
@@ -117,6 +131,7 @@ Figures measure(int clients, double seconds) {
 int main(int argc, char** argv) {
     std::vector<int> counts = {100, 1000};
     double seconds = 15;
+    std::string botPace = "0.05";
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string flag = argv[i];
         if (flag == "--clients") {
@@ -129,6 +144,8 @@ int main(int argc, char** argv) {
             }
         } else if (flag == "--seconds") {
             seconds = std::stod(argv[i + 1]);
+        } else if (flag == "--bot-pace") {
+            botPace = argv[i + 1];
         }
     }
     // Two sockets per client (ours and the server's, which inherits this limit).
@@ -138,11 +155,11 @@ int main(int argc, char** argv) {
         setrlimit(RLIMIT_NOFILE, &files);
     }
     for (int clients : counts) {
-        const Figures f = measure(clients, seconds);
+        const Figures f = measure(clients, seconds, botPace);
         std::printf(
-            "server load: %d clients (%d connected), %.1f s: %lld hands, %.1f hands/s; "
+            "server load: %d clients (%d connected), bots %s s, %.1f s: %lld hands, %.1f hands/s; "
             "%zu moves, move to broadcast p50 %.2f ms, p99 %.2f ms, worst %.2f ms\n",
-            f.clients, f.connected, f.seconds, static_cast<long long>(f.hands),
+            f.clients, f.connected, botPace.c_str(), f.seconds, static_cast<long long>(f.hands),
             static_cast<double>(f.hands) / f.seconds, f.moves, f.p50, f.p99, f.worst);
         std::fflush(stdout);
     }
