@@ -4,6 +4,7 @@
 
 #include "core/controller/functions_script.h"
 #include "core/controller/scene_access.h"
+#include "core/status/status_click.h"
 #include "table/seat_entries.h"
 
 namespace okey {
@@ -52,11 +53,14 @@ void FunctionsScript::spectatorsList(const json::Value& msg) {
         row.setActive(false);
     }
     const bool chatShows = shows(s.ChatPanel);
+    // A spectator's row opens his profile like a seat does.
+    const StatusClick::Handler click =
+        whileAlive([this](Node& view, Node& target) { statusClick(view, target); });
     for (std::size_t k = 0; k < now.size() && k < static_cast<std::size_t>(rows->childCount());
          ++k) {
         Node& row = *rows->child(static_cast<int>(k));
         const table::SpectatorEntry& e = now[k];
-        StatusScript& record = statusScriptOf(row);
+        StatusScript& record = clickableStatus(row, click);
         record.nomre = e.name;
         record.uniq = e.uid;
         record.playerid = e.pid;

@@ -4,6 +4,7 @@
 
 #include "core/controller/functions_script.h"
 #include "core/controller/scene_access.h"
+#include "platform/scene/canvas_group.h"
 #include "platform/scene/label.h"
 #include "table/rules/free_slot.h"
 #include "table/rules/middle_pile.h"
@@ -16,6 +17,8 @@ namespace okey {
 using namespace scene_access;
 
 namespace {
+
+constexpr float kMiniTileScale = 0.5f;
 
 // A tile's number is its first text; its face element is child 0.
 Label& numberOf(Node& tile) {
@@ -38,6 +41,16 @@ Node& FunctionsScript::makeTile(int tileId, Node& parent, Vec3 localPosition) {
     record.uniq = std::to_string(tileId);
     record.chip = std::to_string(face);
     tilecolornum(tile, face);
+    return tile;
+}
+
+Node& FunctionsScript::makeMiniTile(int tileId, Vec2 localPosition) {
+    const NodeHandle& rack = m_state.istakaMiniObj;
+    if (!rack) throw std::logic_error("the layout has no small rack istakaMiniObj");
+    Node& tile = makeTile(tileId, *rack.get(), {localPosition.x, localPosition.y, 0});
+    tile.setLocalScale({kMiniTileScale, kMiniTileScale, 1});
+    // A shown hand is only looked at: its tiles let the pointer through.
+    if (CanvasGroup* group = tile.get<CanvasGroup>()) group->setBlocksRaycasts(false);
     return tile;
 }
 

@@ -139,6 +139,8 @@ class FunctionsScript final : public ConnectionHost {
     // Table: tiles. A tile is made from `TileObj` on `parent` at a local position, named
     // `Tile(` + id + `)`, with its record and painted; ids outside 1..106 throw std::out_of_range.
     Node& makeTile(int tileId, Node& parent, Vec3 localPosition);
+    // A half-size tile of a shown hand on the small rack, which the pointer passes through.
+    Node& makeMiniTile(int tileId, Vec2 localPosition);
     void tilecolornum(Node& tile, int face);
     std::uint8_t tileCount() const;
     Vec2 PullNull2() const;
@@ -147,6 +149,7 @@ class FunctionsScript final : public ConnectionHost {
     // Table: seats, players and spectators.
     void playerSit(const json::Value& msg);
     void playerDef();
+    void showOwnPictureOnSeat(Node& seatView);
     // Where seat "f" of a message is drawn, in canvas units.
     Vec3 PlayerLoc(const json::Value& msg) const;
     void playersList(const json::Value& msg) override;     // "oyuncu"
@@ -176,7 +179,6 @@ class FunctionsScript final : public ConnectionHost {
     void fillStatsHeader(const Node& view, const Node* picture);
     void leaderStatsReq(const Node& view);
     void openChatKeyboard();
-    void showOwnPictureOnSeat(Node& seatView);
     void showNoGift(Node& seatView);
     void closeFriendChat();
     void sendFriendChat(const std::string& line);

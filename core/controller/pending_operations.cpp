@@ -14,7 +14,6 @@ void FunctionsScript::statsReq(const std::string& /*playerid*/) {}
 void FunctionsScript::fillStatsHeader(const Node& /*view*/, const Node* /*picture*/) {}
 void FunctionsScript::leaderStatsReq(const Node& /*view*/) {}
 void FunctionsScript::openChatKeyboard() {}
-void FunctionsScript::showOwnPictureOnSeat(Node& /*seatView*/) {}
 void FunctionsScript::showNoGift(Node& /*seatView*/) {}
 void FunctionsScript::closeFriendChat() {}
 void FunctionsScript::sendFriendChat(const std::string& /*line*/) {}

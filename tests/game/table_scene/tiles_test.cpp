@@ -130,5 +130,17 @@ TEST_F(Tiles, ANewDealReplacesTheRack) {
     EXPECT_EQ(st().tilesObjArr.size(), 15u);
 }
 
+TEST_F(Tiles, ShownHandTilesAreHalfSizeAndLetThePointerThrough) {
+    seated();
+    Node& shown = game->makeMiniTile(66, {-192, 46});
+    EXPECT_EQ(shown.parent(), st().istakaMiniObj.get());
+    EXPECT_EQ(shown.name(), "Tile(66)");
+    EXPECT_EQ(shown.get<StatusScript>()->chip, "14");
+    EXPECT_EQ(shown.localScale().x, 0.5f);
+    EXPECT_EQ(shown.localScale().y, 0.5f);
+    EXPECT_FALSE(shown.get<CanvasGroup>()->blocksRaycasts());
+    EXPECT_THROW(game->makeMiniTile(107, {0, 0}), std::out_of_range);
+}
+
 }  // namespace
 }  // namespace okey::test
