@@ -156,5 +156,19 @@ TEST_F(TableAnswers, AFreeSeatIsAskedForOrInvitedTo) {
     EXPECT_TRUE(sent().empty()) << "not while a hand runs";
 }
 
+TEST_F(TableAnswers, TheMobileBadgeOfASeatSaysWhereThePlayerPlays) {
+    enterLobby(5000);
+    game->thirdScene();
+    Node& occupied = *seat(2).child(1);
+    seat(2).child(0)->setActive(false);
+    occupied.setActive(true);
+    Node& badge = *occupied.find("Image_phone (i)");
+    badge.setActive(true);
+    ws->clearSent();
+    tap(badge, 10);
+    EXPECT_EQ(labelOf(*st().ToastObj2->child(0)), "Virel okey mobil uygulaması");
+    EXPECT_TRUE(sent().empty()) << "an occupied seat is not asked for";
+}
+
 }  // namespace
 }  // namespace okey::test

@@ -150,6 +150,24 @@ TEST_F(TableList, IconsOfARowSpeakInsteadOfJoining) {
     EXPECT_EQ(sent(), std::vector<std::string>{R"({"goz":5})"}) << "the eye asks who sits there";
 }
 
+TEST_F(TableList, ADragScrollsTheListWithoutJoiningAndTheWheelScrollsItToo) {
+    receive(gamelist(30));
+    ws->clearSent();
+    const float top = content().localPosition().y;
+    const Vec3 at = row(2).position();
+    EventSystem& events = scene.events();
+    events.pointerDown({at.x, at.y}, 10);
+    for (int step = 1; step <= 10; ++step) events.pointerMove({at.x, at.y + 20.f * step});
+    events.pointerUp({at.x, at.y + 200});
+    EXPECT_NEAR(content().localPosition().y, top + 200, 0.5);
+    run(1);
+    EXPECT_TRUE(sent().empty()) << "a drag over a row is no tap";
+
+    const float dragged = content().localPosition().y;
+    events.wheel({at.x, at.y}, 1);  // up: back towards the top
+    EXPECT_LT(content().localPosition().y, dragged);
+}
+
 TEST_F(TableList, RoomPlayerCounts) {
     receive(R"({"ioo":["0","12","3","0","1500","7"]})");
     const char* expected[] = {"", "12 Oyuncu", "3 Oyuncu", "", "1500 Oyuncu", "7 Oyuncu"};
