@@ -214,5 +214,29 @@ TEST_F(TableRules, WhenThePileRunsOutThePotGoesBack) {
     EXPECT_TRUE(balanced());
 }
 
+TEST_F(TableRules, GoingPairsAndChatReachTheTable) {
+    open(false, flat(kMelds, R(11)), kIndicator);
+    send(a.id, R"(["cg"])");
+    send(a.id, R"(["cg"])");
+    const auto* going = peerB->first("cg");
+    ASSERT_NE(going, nullptr);
+    EXPECT_EQ(going->at("cg").as_array().at(0), "Ayşe");
+    EXPECT_EQ(going->at("cg").as_array().at(1), 1);
+    EXPECT_NE(peerA->first("com", "cgx"), nullptr) << "asked twice";
+    EXPECT_EQ(peerB->first("com", "cgx"), nullptr);
+
+    send(b.id, R"({"chat":"Merhaba <b>kalın</b> \"dostlar\""})");
+    const auto* line = peerA->first("chat");
+    ASSERT_NE(line, nullptr);
+    const auto& entry = line->at("chat").as_array().at(0).as_object();
+    EXPECT_EQ(entry.at("p"), 3);
+    EXPECT_EQ(entry.at("name"), "Burak");
+    EXPECT_EQ(entry.at("msg"), "Merhaba <b>kalın</b> \"dostlar\"") << "relayed as the text it was";
+    peerA->frames.clear();
+    send(b.id, R"({"chat":"kötü\u0007satır"})");
+    EXPECT_EQ(peerA->first("chat"), nullptr);
+    EXPECT_NE(peerB->first("toast"), nullptr);
+}
+
 }  // namespace
 }  // namespace okey::server
