@@ -82,9 +82,12 @@ void FunctionsScript::resetTable() {
     FunctionsState& s = m_state;
     if (s.playing) {
         yeniStaka();
-        whosTurn(s.JSONSpec ? s.JSONSpec->root()["x"] : json::Value());
         playerDef();
     }
+    // No countdown may outlive the table, or it would report a time-out to a table left behind;
+    // and the next table's spectators are not compared with this one's.
+    whosTurn(json::Value());
+    s.JSONSpec.reset();
     s.playing = false;
     s.seat = 0;
     s.reqStart = 0;

@@ -5,6 +5,7 @@
 #include "core/controller/functions_script.h"
 #include "core/controller/scene_access.h"
 #include "core/status/status_click.h"
+#include "platform/scene/rich_text.h"
 #include "table/seat_entries.h"
 
 namespace okey {
@@ -14,6 +15,11 @@ using namespace scene_access;
 namespace {
 
 constexpr int kRowName = 1;
+
+// The side notice understands tags; a name shows there exactly as its player typed it.
+std::string asTyped(const std::string& name) {
+    return escapeRichText(name);
+}
 
 }  // namespace
 
@@ -28,17 +34,17 @@ void FunctionsScript::spectatorsList(const json::Value& msg) {
     const std::string own = ownPid();
 
     if (!now.empty() && now.back().pid != own && (!s.JSONSpec || before.size() < now.size()))
-        ToastBox2(now.back().name + " masaya katıldı.");
+        ToastBox2(asTyped(now.back().name) + " masaya katıldı.");
     if (s.JSONSpec) {
         for (std::size_t k = 0; k < before.size(); ++k) {
             const table::SpectatorEntry& was = before[k];
             if (s.lastPlayerid == was.pid && was.pid != own) {
-                ToastBox2(was.name + " masaya oturdu.");
+                ToastBox2(asTyped(was.name) + " masaya oturdu.");
                 m_services.audio.play("Audio/sit");
                 break;
             }
             if ((k >= now.size() || now[k].pid != was.pid) && s.lastPlayerid != was.pid) {
-                ToastBox2(was.name + " masadan ayrıldı.");
+                ToastBox2(asTyped(was.name) + " masadan ayrıldı.");
                 break;
             }
         }

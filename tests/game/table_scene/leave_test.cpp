@@ -83,6 +83,7 @@ TEST_F(Leave, AClosedTableIsToldAndStopsTheListSpinner) {
 
 TEST_F(Leave, ResetAfterALostConnectionClearsTheTable) {
     inHand();
+    receive(R"({"izleyici":[{"name":"Can","uid":"8","pid":"8","score":"1"}],"x":{"t":"1"}})");
     const NodeHandle dealt = st().tilesObjArr[0];
     game->ResetGame();
     EXPECT_FALSE(dealt);
@@ -95,8 +96,9 @@ TEST_F(Leave, ResetAfterALostConnectionClearsTheTable) {
     EXPECT_FALSE(occupied(2));
     EXPECT_FALSE(ring(1).active());
     EXPECT_TRUE(st().LOGINSCREEN->active());
+    EXPECT_FALSE(st().JSONSpec);
     run(30);
-    EXPECT_EQ(count(R"({"t":1})"), 0);
+    EXPECT_EQ(count(R"({"t":1})"), 0) << "no countdown survives the reset, whatever was saved";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "core/status_script.h"
 #include "platform/scene/image.h"
 #include "platform/scene/label.h"
+#include "platform/scene/rich_text.h"
 #include "tests/game/core/controller_fixture.h"
 
 namespace okey::test {
@@ -45,7 +46,11 @@ class TableTest : public ControllerTest {
         return n->child(child)->getInChildren<Label>()->text();
     }
     std::string status() { return textOf(st().StatusObj, 1); }
-    std::string sideNotice() { return st().ToastObj2->child(0)->get<Label>()->text(); }
+    // The side notice as it reads on the screen, its tags applied.
+    std::string sideNotice() {
+        const Label& label = *st().ToastObj2->child(0)->get<Label>();
+        return label.richText() ? plainText(parseRichText(label.text(), {})) : label.text();
+    }
     std::string chatLog() { return st().GameChatLorem->get<Label>()->text(); }
     std::string seatButton(int seat) { return view(seat).child(0)->getInChildren<Label>()->text(); }
     bool occupied(int seat) { return view(seat).child(1)->active(); }
