@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/render/fill_shape.h"
 #include "app/render/label_raster.h"
 #include "app/text/library_metrics.h"
 #include "platform/scene/canvas_group.h"
@@ -201,78 +202,20 @@ void SceneRenderer::drawSolid(const Quad& q, const Affine2& world, Color tint) {
 
 void SceneRenderer::drawFilled(SDL_Texture* texture, const Image& image, const Quad& q,
                                const Affine2& world, Color tint) {
-    float f = image.fillAmount();
-    if (f <= 0) return;
+    std::vector<Vec2> shape = fillShape({q.min, q.max}, image.fillMethod(), image.fillOrigin(),
+                                        image.fillClockwise(), image.fillAmount());
+    if (shape.size() < 3) return;
     Affine2 p = toPixels(world);
     SDL_Color c = sdlColor(tint);
     float w = q.max.x - q.min.x, h = q.max.y - q.min.y;
-    auto vertex = [&](Vec2 local) {
-        Vec2 px = p.apply(local);
-        return SDL_Vertex{{px.x, px.y}, c, {(local.x - q.min.x) / w, (q.max.y - local.y) / h}};
-    };
     std::vector<SDL_Vertex> v;
-    std::vector<int> indices;
-    auto addQuad = [&](Vec2 a, Vec2 b) {
-        int base = static_cast<int>(v.size());
-        v.push_back(vertex({a.x, a.y}));
-        v.push_back(vertex({b.x, a.y}));
-        v.push_back(vertex({b.x, b.y}));
-        v.push_back(vertex({a.x, b.y}));
-        for (int i : {0, 1, 2, 0, 2, 3}) indices.push_back(base + i);
-    };
-
-    switch (image.fillMethod()) {
-        case FillMethod::Horizontal:
-            if (image.fillOrigin() == 1)
-                addQuad({q.max.x - w * f, q.min.y}, q.max);
-            else
-                addQuad(q.min, {q.min.x + w * f, q.max.y});
-            break;
-        case FillMethod::Vertical:
-            if (image.fillOrigin() == 1)
-                addQuad({q.min.x, q.max.y - h * f}, q.max);
-            else
-                addQuad(q.min, {q.max.x, q.min.y + h * f});
-            break;
-        case FillMethod::Radial360: {
-            // A pie from the centre: the edge points are where the sweep starts and ends and the
-            // corners in between, since the rectangle's sides are straight between corners.
-            Vec2 centre{(q.min.x + q.max.x) / 2, (q.min.y + q.max.y) / 2};
-            float hw = w / 2, hh = h / 2;
-            const float startAngles[] = {-90, 0, 90, 180};  // bottom, right, top, left
-            float start = startAngles[std::clamp(image.fillOrigin(), 0, 3)];
-            float dir = image.fillClockwise() ? -1.f : 1.f;
-            float sweep = 360 * f;
-            auto edgePoint = [&](float deg) {
-                float r = deg * static_cast<float>(M_PI) / 180;
-                float cx = std::cos(r), cy = std::sin(r);
-                float t = std::min(std::abs(cx) > 1e-6f ? hw / std::abs(cx) : 1e9f,
-                                   std::abs(cy) > 1e-6f ? hh / std::abs(cy) : 1e9f);
-                return Vec2{centre.x + cx * t, centre.y + cy * t};
-            };
-            std::vector<float> steps{0};
-            float cornerDeg = std::atan2(hh, hw) * 180 / static_cast<float>(M_PI);
-            const float corners[] = {cornerDeg, 180 - cornerDeg, 180 + cornerDeg, 360 - cornerDeg};
-            for (float corner : corners) {
-                for (float turn : {0.f, 360.f}) {
-                    // How far along the sweep this corner comes.
-                    float along = std::fmod(dir * (corner + turn - start) + 720, 360);
-                    if (along > 0 && along < sweep) steps.push_back(along);
-                }
-            }
-            steps.push_back(sweep);
-            std::sort(steps.begin(), steps.end());
-            steps.erase(std::unique(steps.begin(), steps.end()), steps.end());
-            v.push_back(vertex(centre));
-            for (float s : steps) v.push_back(vertex(edgePoint(start + dir * s)));
-            for (int i = 1; i + 1 < static_cast<int>(v.size()); ++i)
-                for (int k : {0, i, i + 1}) indices.push_back(k);
-            break;
-        }
-        case FillMethod::None:
-            break;
+    for (Vec2 local : shape) {
+        Vec2 px = p.apply(local);
+        v.push_back({{px.x, px.y}, c, {(local.x - q.min.x) / w, (q.max.y - local.y) / h}});
     }
-    if (v.empty()) return;
+    std::vector<int> indices;
+    for (int i = 1; i + 1 < static_cast<int>(v.size()); ++i)
+        for (int k : {0, i, i + 1}) indices.push_back(k);
     if (texture) {
         SDL_SetTextureColorMod(texture, 255, 255, 255);
         SDL_SetTextureAlphaMod(texture, 255);
