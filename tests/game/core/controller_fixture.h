@@ -41,7 +41,6 @@ class ControllerTest : public ::testing::Test {
         Node& davet = addMissing("", "DavetPanel");
         if (!davet.get<CanvasGroup>()) davet.add<CanvasGroup>();
         davet.setActive(false);
-        for (const char* put : {"Put1", "Put2", "Put3", "Put4"}) addMissing("VIREL", put);
         Node& ask = addMissing("", "leaveAskPanel");
         if (!ask.get<CanvasGroup>()) ask.add<CanvasGroup>();
         if (ask.childCount() == 0) {
