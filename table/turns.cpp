@@ -55,7 +55,9 @@ void FunctionsScript::whosTurn(const json::Value& msg) {
     if (!ring) return;
     setShown(occupiedChild(view, kTurnRing), true);
     Tweener& tweener = m_services.tweener;
-    tweener.rewindAll(*view.get());
+    // A nudge under way settles first, and a seat still moving to its place gets there: a
+    // rewind would leave it paused off its place, where discards are told apart by its y.
+    tweener.killAll(*view.get(), true);
     tweener.punchPosition(*view.get(), kTurnNudge, kTurnNudgeSeconds, 0, 1);
     s.DOTurnFill =
         tweener.fill(*ring, 0, s.turnTime)

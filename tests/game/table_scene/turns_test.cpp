@@ -66,8 +66,20 @@ TEST_F(Turns, TheTurnNudgeSettlesTheViewBackOnItsPlace) {
     receive(R"({"t":"2"})");
     run(0.3);
     EXPECT_NE(view(2).localPosition(), rest);
-    run(0.5);
+    receive(R"({"t":"2"})");  // the same seat again, mid-nudge
+    run(0.8);
     EXPECT_EQ(view(2).localPosition(), rest);
+}
+
+TEST_F(Turns, ATurnDuringTheSitDownStillBringsTheSeatToItsPlace) {
+    atTable();
+    receive(players({player(1, "Ali", "501"), player(2, "Ayşe", "9001", "77")}));
+    receive(R"({"gosterge":"7","canak":"0"})");
+    run(0.2);
+    receive(R"({"t":"1"})");
+    run(1);
+    EXPECT_EQ(at(view(1)), st().solP) << "seat 1 sits left of the own seat 2";
+    EXPECT_EQ(at(view(2)), st().altP);
 }
 
 TEST_F(Turns, NoCountdownWhileAloneOrForAnEmptyTurn) {
