@@ -30,7 +30,10 @@ TEST_F(TableList, RowsBeyondTheReusableFiftyAreMadeAndRemovedAgain) {
     EXPECT_EQ(record(row(0)).uniq, "1059");
     EXPECT_EQ(record(row(59)).uniq, "1000");
     EXPECT_EQ(labelOf(*row(0).child(0)), "Masa 59");
-    EXPECT_TRUE(row(0).getInChildren<StatusScript>()) << "made rows answer taps too";
+    ws->clearSent();
+    tap(row(0), 10);
+    run(0.6);
+    EXPECT_EQ(sent(), std::vector<std::string>{R"({"jg":1059})"}) << "made rows answer taps too";
 
     receive(gamelist(0));
     EXPECT_EQ(content().childCount(), 50);
