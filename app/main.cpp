@@ -1,9 +1,11 @@
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/application.h"
+#include "app/game_session.h"
 #include "app/options.h"
 
 int main(int argc, char** argv) {
@@ -19,6 +21,9 @@ int main(int argc, char** argv) {
     }
     try {
         okey::Application app(*parsed.options);
+        // Without the layout the placeholder screen shows, which runs without the game.
+        std::optional<okey::GameSession> game;
+        if (app.layout()) game.emplace(app);
         return app.run();
     } catch (const std::exception& e) {
         std::cerr << "okey: " << e.what() << "\n";
