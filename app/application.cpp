@@ -148,6 +148,10 @@ void Application::handleEvent(const SDL_Event& e) {
     }
 }
 
+int Application::pendingArt() const {
+    return m_renderer->pendingArt();
+}
+
 void Application::followTextFocus() {
     bool want = m_scene.events().focusedInput() != nullptr;
     if (want == m_textInputOn) return;

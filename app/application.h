@@ -67,6 +67,8 @@ class Application : private automation::AutomationHost {
     // Seconds since start, by the monotonic clock.
     double now() const override;
     long long framesDrawn() const { return m_framesDrawn; }
+    // Art asked for by a frame and still being rasterised.
+    int pendingArt() const;
 
   private:
     bool saveScreenshot(const std::string& file, std::string& error) override;

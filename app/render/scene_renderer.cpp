@@ -1,6 +1,7 @@
 #include "app/render/scene_renderer.h"
 
 #include <SDL.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -276,6 +277,9 @@ bool SceneRenderer::takeFinishedArt() {
             m_spriteOfRequest.erase(it);
         }
     }
+    // The workers' big scratch buffers were freed into their own malloc arenas, which glibc keeps
+    // from the system; once a burst of art is done they are handed back.
+    if (!done.empty() && m_rasterizer.pending() == 0) malloc_trim(0);
     return !done.empty();
 }
 

@@ -103,6 +103,12 @@ void inProcessFigures(double& firstFrameMs, double& rssMb, double& peakMb) {
                     .count();
             buildBusyTable(app.scene().root());
             app.runFrame();
+            // Until every picture of the table is made and drawn.
+            for (int i = 0; i < 500 && app.pendingArt() > 0; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                app.runFrame();
+            }
+            app.runFrame();
             figures[1] = residentKb("VmRSS") / 1024.0;
             figures[2] = residentKb("VmHWM") / 1024.0;
         }
