@@ -1,11 +1,13 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 struct sqlite3;
@@ -91,8 +93,16 @@ class Database {
     Account readAccount(int64_t id);
     void addChips(int64_t account, int64_t delta, const char* reason, std::optional<int64_t> hand);
 
+    void checkpointLoop(std::filesystem::path file);
+
     std::mutex m_mutex;
     sqlite3* m_db = nullptr;
+    // Copying the write-ahead log back into the database (and syncing it) happens on a thread
+    // of its own, so no table waits for the disk while it holds the lock.
+    std::mutex m_stopMutex;
+    std::condition_variable m_stopSignal;
+    bool m_stopping = false;
+    std::thread m_checkpointer;
 };
 
 }  // namespace okey::server
