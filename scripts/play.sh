@@ -1,22 +1,61 @@
 #!/usr/bin/env bash
 # Starts the bundled server on the loopback address and opens the client against it.
 # Usage: scripts/play.sh BUILD_DIR [client flags...]
+#
+# Both login buttons work on a fresh machine: the first play makes a random social token (and
+# the picture service's token) in the server's settings, and every play hands them to the client
+# through its environment, from where the client moves them into its credential store. No token
+# is part of the sources, and none appears on a command line.
 set -euo pipefail
 build_dir="$1"; shift
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 data_dir="${OKEY_SERVER_DATA:-${XDG_DATA_HOME:-$HOME/.local/share}/okey-server}"
 port="${OKEY_PORT:-2096}"
-mkdir -p "$data_dir"
+social_app_id="okey-local"
 
-if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
+headless=0
+for arg in "$@"; do [[ "$arg" == "--headless" ]] && headless=1; done
+if [[ $headless == 0 && -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
   cat >&2 <<MSG
 There is no display here (neither DISPLAY nor WAYLAND_DISPLAY is set), so no window can open.
 Run the client headless instead, for example:
-  $build_dir/app/okey --headless --screenshot shot.png --after 3
+  ./dev play --headless --screenshot shot.png --after 5
 or start a virtual display first:  xvfb-run -s "-screen 0 1920x1080x24" ./dev play
 MSG
   exit 1
 fi
+
+mkdir -p "$data_dir"
+chmod 700 "$data_dir"
+
+# Prints the social token and the picture token, making what is missing. A social token the
+# owner listed already is used as it is.
+tokens="$(python3 - "$data_dir/settings.json" "${USER:-oyuncu}" <<'PY'
+import json, os, secrets, sys
+path, name = sys.argv[1], sys.argv[2]
+settings = {}
+if os.path.exists(path):
+    with open(path, encoding="utf-8") as f:
+        settings = json.load(f)
+changed = False
+if not settings.get("picture_token"):
+    settings["picture_token"] = secrets.token_hex(24)
+    changed = True
+social = settings.setdefault("social_tokens", {})
+if not social:
+    social[secrets.token_hex(24)] = {"id": 3000000 + secrets.randbelow(900000) + 1, "name": name}
+    changed = True
+if changed:
+    os.umask(0o077)
+    with open(path + ".new", "w", encoding="utf-8") as f:
+        json.dump(settings, f, ensure_ascii=False)
+        f.write("\n")
+    os.replace(path + ".new", path)
+print(next(iter(social)))
+print(settings["picture_token"])
+PY
+)"
+social_token="$(sed -n 1p <<<"$tokens")"
+picture_token="$(sed -n 2p <<<"$tokens")"
 
 log="$data_dir/server.log"
 "$build_dir/server/okey-server" --port "$port" --data-dir "$data_dir" >"$log" 2>&1 &
@@ -33,4 +72,9 @@ for _ in $(seq 1 100); do
   sleep 0.1
 done
 
-"$build_dir/app/okey" --host localhost --port "$port" --ca-file "$data_dir/ca.pem" "$@"
+# The port the server reports, which also answers OKEY_PORT=0 (any free port).
+port="$(grep -o 'listening on wss://[^ ]*' "$log" | head -n 1 | sed 's/.*://')"
+
+OKEY_SOCIAL_APP_ID="$social_app_id" OKEY_SOCIAL_TOKEN="$social_token" \
+  OKEY_GRAPH_TOKEN="$picture_token" \
+  "$build_dir/app/okey" --host localhost --port "$port" --ca-file "$data_dir/ca.pem" "$@"
