@@ -86,6 +86,10 @@ Application::Application(AppOptions options) : m_options(std::move(options)) {
 Application::~Application() {
     if (m_display && !m_display->isHeadless())
         saveWindowSize(m_options.settingsDir, m_display->windowSize());
+    // The stdin reader and the art workers call wake(); they go first, while what wake() uses
+    // still exists.
+    m_channel.reset();
+    m_renderer.reset();
 }
 
 double Application::now() const {

@@ -33,12 +33,23 @@ float length(Vec2 v) {
     return std::sqrt(v.x * v.x + v.y * v.y);
 }
 
-SDL_Texture* makeTexture(SDL_Renderer* r, SDL_Surface* s) {
-    if (!s) return nullptr;
-    SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
-    SDL_FreeSurface(s);
-    if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    return t;
+// Whether the picture hides what is behind it, and whether it is one colour throughout.
+void examine(SDL_Surface* s, CachedTexture& look) {
+    if (s->format->BytesPerPixel != 4 || SDL_MUSTLOCK(s) || s->w == 0 || s->h == 0) return;
+    const Uint32 alpha = s->format->Amask;
+    const Uint32 first = *static_cast<const Uint32*>(s->pixels);
+    look.opaque = look.uniform = true;
+    for (int y = 0; y < s->h && (look.opaque || look.uniform); ++y) {
+        const Uint32* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x) {
+            if ((row[x] & alpha) != alpha) look.opaque = false;
+            if (row[x] != first) look.uniform = false;
+        }
+    }
+    Uint8 r, g, b, a;
+    SDL_GetRGBA(first, s->format, &r, &g, &b, &a);
+    look.uniformColor = Color::rgb255(r, g, b, a);
 }
 
 std::string colorKey(Color c) {
@@ -55,6 +66,18 @@ LineAlign lineAlign(TextAlign a) {
 
 }  // namespace
 
+CachedTexture SceneRenderer::makeTexture(SDL_Surface* s) {
+    CachedTexture made;
+    if (!s) return made;
+    examine(s, made);
+    made.texture = SDL_CreateTextureFromSurface(m_renderer, s);
+    made.width = s->w;
+    made.height = s->h;
+    SDL_FreeSurface(s);
+    if (made.texture) SDL_SetTextureBlendMode(made.texture, SDL_BLENDMODE_BLEND);
+    return made;
+}
+
 float quantizedScale(float k) {
     if (!(k > 0)) return 0;
     // The tolerance keeps float noise (a quarter turn's cosine) from bumping 1.0 a step up.
@@ -70,7 +93,7 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, FontLibrary& fonts,
     // A plain rectangle is a white pixel stretched and tinted, so it takes the same path as art.
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_FillRect(s, nullptr, 0xffffffff);
-    m_white = makeTexture(m_renderer, s);
+    m_white = makeTexture(s).texture;
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info{};
     m_software =
@@ -144,7 +167,7 @@ float SceneRenderer::pixelsPerUnit(const Affine2& world) const {
 }
 
 void SceneRenderer::drawTexture(SDL_Texture* texture, const Quad& q, const Affine2& world,
-                                Color tint) {
+                                Color tint, bool opaque) {
     Affine2 p = toPixels(world);
     Vec2 tl = p.apply({q.min.x, q.max.y});
     Vec2 tr = p.apply({q.max.x, q.max.y});
@@ -163,6 +186,13 @@ void SceneRenderer::drawTexture(SDL_Texture* texture, const Quad& q, const Affin
     SDL_Color c = sdlColor(tint);
     SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(texture, c.a);
+    // An opaque picture (the felt) is copied, not blended: the software renderer does that
+    // several times faster, and every frame starts with the full-screen felt.
+    SDL_BlendMode blend =
+        c.a == 255 && angle == 0 && opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    SDL_BlendMode currentBlend = SDL_BLENDMODE_BLEND;
+    if (SDL_GetTextureBlendMode(texture, &currentBlend) != 0 || currentBlend != blend)
+        SDL_SetTextureBlendMode(texture, blend);
     // Art drawn at the size it was rasterised needs no filtering, and the software renderer is
     // several times faster without; anything stretched or shrunk is filtered.
     int tw = 0, th = 0;
@@ -225,29 +255,29 @@ void SceneRenderer::drawFilled(SDL_Texture* texture, const Image& image, const Q
                        static_cast<int>(indices.size()));
 }
 
-SDL_Texture* SceneRenderer::imageTexture(const Image& image, const Affine2& world, Vec2 size) {
+CachedTexture SceneRenderer::imageTexture(const Image& image, const Affine2& world, Vec2 size) {
     if (const auto& picture = image.picture()) {
         char key[48];
         std::snprintf(key, sizeof key, "picture:%p", static_cast<const void*>(picture.get()));
         // An address can come back for a later picture; the weak owner tells them apart.
         auto& owner = m_pictureOwners[key];
-        if (auto t = m_textures.find(key); t && owner.lock() == picture) return t->texture;
+        if (auto t = m_textures.find(key); t && owner.lock() == picture) return *t;
         owner = picture;
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, picture->width, picture->height, 32,
                                                         SDL_PIXELFORMAT_RGBA32);
-        if (!s) return nullptr;
+        if (!s) return {};
         if (picture->rgba.size() >= size_t(picture->width) * picture->height * 4)
             for (int y = 0; y < picture->height; ++y)
                 std::copy_n(picture->rgba.data() + size_t(y) * picture->width * 4,
                             picture->width * 4, static_cast<Uint8*>(s->pixels) + y * s->pitch);
-        SDL_Texture* t = makeTexture(m_renderer, s);
-        m_textures.put(key, {t, picture->width, picture->height, {}});
+        CachedTexture t = makeTexture(s);
+        m_textures.put(key, t);
         return t;
     }
     const std::string& sprite = image.sprite();
-    if (sprite.empty()) return m_white;
+    if (sprite.empty()) return {m_white, 1, 1, {}, true, true, {1, 1, 1, 1}};
     const ArtSource& source = m_art.source(sprite);
-    if (!source.bytes) return nullptr;
+    if (!source.bytes) return {};
     int pw = 0, ph = 0;
     std::string key = "png:" + sprite;
     if (source.svg) {
@@ -256,22 +286,21 @@ SDL_Texture* SceneRenderer::imageTexture(const Image& image, const Affine2& worl
         ph = std::clamp(static_cast<int>(std::ceil(size.y * k)), 1, 4096);
         key = "svg:" + sprite + ":" + std::to_string(pw) + "x" + std::to_string(ph);
     }
-    if (auto t = m_textures.find(key)) return t->texture;
+    if (auto t = m_textures.find(key)) return *t;
     m_spriteOfRequest.emplace(key, sprite);
     m_rasterizer.request(key, source, pw, ph);
     // Meanwhile the picture made for another size stands in, stretched.
     if (auto latest = m_latestOfSprite.find(sprite); latest != m_latestOfSprite.end())
-        if (auto t = m_textures.find(latest->second)) return t->texture;
-    return nullptr;
+        if (auto t = m_textures.find(latest->second)) return *t;
+    return {};
 }
 
 bool SceneRenderer::takeFinishedArt() {
     std::vector<ArtRasterizer::Result> done = m_rasterizer.collect();
     for (ArtRasterizer::Result& r : done) {
-        SDL_Texture* t = makeTexture(m_renderer, r.surface);
-        int w = 0, h = 0;
-        if (t) SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
-        m_textures.put(r.key, {t, w, h, {}});
+        CachedTexture made = makeTexture(r.surface);
+        SDL_Texture* t = made.texture;
+        m_textures.put(r.key, made);
         if (auto it = m_spriteOfRequest.find(r.key); it != m_spriteOfRequest.end()) {
             if (t) m_latestOfSprite[it->second] = r.key;
             m_spriteOfRequest.erase(it);
@@ -296,12 +325,12 @@ void SceneRenderer::drawImage(const Image& image, const Node& node, const Affine
     if (tint.a <= 0) return;
     Rect r = node.rect();
     if (r.width() <= 0 || r.height() <= 0) return;
-    SDL_Texture* t = imageTexture(image, world, {r.width(), r.height()});
+    CachedTexture look = imageTexture(image, world, {r.width(), r.height()});
+    SDL_Texture* t = look.texture;
     if (!t) return;
     Quad q{r.min, r.max};
-    if (image.preserveAspect()) {
-        int tw = 0, th = 0;
-        SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
+    if (image.preserveAspect() && !look.uniform) {
+        int tw = look.width, th = look.height;
         if (tw > 0 && th > 0) {
             float aspect = static_cast<float>(tw) / th;
             float w = r.width(), h = r.height();
@@ -314,15 +343,18 @@ void SceneRenderer::drawImage(const Image& image, const Node& node, const Affine
         }
     }
     bool whole = image.fillMethod() == FillMethod::None || image.fillAmount() >= 1;
-    if (t == m_white) {
-        // Plain colour as shapes: the software renderer loses a stretched 1-pixel texture
-        // under a clip rectangle.
+    if (look.uniform) {
+        // One colour throughout (a plain panel, a dimming overlay) is drawn as a shape: filling
+        // is far cheaper than blending a picture in the software renderer, and it also keeps a
+        // stretched 1-pixel texture from getting lost under a clip rectangle.
+        Color u = look.uniformColor;
+        tint = {tint.r * u.r, tint.g * u.g, tint.b * u.b, tint.a * u.a};
         if (whole)
             drawSolid(q, world, tint);
         else
             drawFilled(nullptr, image, q, world, tint);
     } else if (whole) {
-        drawTexture(t, q, world, tint);
+        drawTexture(t, q, world, tint, look.opaque);
     } else {
         drawFilled(t, image, q, world, tint);
     }
@@ -347,10 +379,9 @@ void SceneRenderer::drawLabel(const Label& label, const Node& node, const Affine
     } else {
         LibraryMetrics metrics(m_fonts);
         TextBlock block = layoutText(label.runs(), wrapWidth, metrics);
-        SDL_Texture* t = makeTexture(m_renderer, rasterizeTextBlock(block, align, k, m_fonts));
-        int tw = 0, th = 0;
-        if (t) SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
-        cached = {t, tw, th, {block.width, block.height}};
+        cached = makeTexture(rasterizeTextBlock(block, align, k, m_fonts));
+        cached.unitSize = {block.width, block.height};
+        cached.uniform = false;  // a blank block is no panel
         m_textures.put(key, cached);
     }
     if (!cached.texture) return;
@@ -361,7 +392,8 @@ void SceneRenderer::drawLabel(const Label& label, const Node& node, const Affine
     // The texture is whole pixels; drawn at exactly its size the glyphs are copied, not resampled.
     float drawnScale = pixelsPerUnit(world);
     float tw = cached.width / drawnScale, th = cached.height / drawnScale;
-    drawTexture(cached.texture, {{left, top - th}, {left + tw, top}}, world, {1, 1, 1, alpha});
+    drawTexture(cached.texture, {{left, top - th}, {left + tw, top}}, world, {1, 1, 1, alpha},
+                false);
 }
 
 bool SceneRenderer::pushClip(const Node& node, const Affine2& world) {

@@ -17,6 +17,7 @@
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Rect;
+struct SDL_Surface;
 
 namespace okey {
 
@@ -58,11 +59,13 @@ class SceneRenderer {
                    Color state);
     void drawLabel(const Label& label, const Node& node, const Affine2& world, float alpha);
     // A whole texture over a local rectangle, any rotation and mirror.
-    void drawTexture(SDL_Texture* texture, const Quad& q, const Affine2& world, Color tint);
+    void drawTexture(SDL_Texture* texture, const Quad& q, const Affine2& world, Color tint,
+                     bool opaque);
     void drawSolid(const Quad& q, const Affine2& world, Color tint);
     void drawFilled(SDL_Texture* texture, const Image& image, const Quad& q, const Affine2& world,
                     Color tint);
-    SDL_Texture* imageTexture(const Image& image, const Affine2& world, Vec2 size);
+    CachedTexture imageTexture(const Image& image, const Affine2& world, Vec2 size);
+    CachedTexture makeTexture(SDL_Surface* s);  // takes the surface
     bool pushClip(const Node& node, const Affine2& world);
     void popClip();
     Affine2 toPixels(const Affine2& world) const;

@@ -15,7 +15,10 @@ struct CachedTexture {
     SDL_Texture* texture = nullptr;
     int width = 0;
     int height = 0;
-    Vec2 unitSize;  // a text block's size in canvas units
+    Vec2 unitSize;         // a text block's size in canvas units
+    bool opaque = false;   // no pixel lets anything behind it show
+    bool uniform = false;  // every pixel is uniformColor (a plain panel or overlay)
+    Color uniformColor;
 };
 
 // Textures by key (what was rasterised and at which pixel size). A texture left unused for a

@@ -48,8 +48,13 @@ double cpuOf(pid_t pid) {
 
 // Runs the client to its end; CPU time from getrusage of the waited-for child. With
 // quietFrom < quietTo, also the CPU it used between those seconds after its start.
-ChildRun runClient(std::vector<std::string> args, double quietFrom = 0, double quietTo = 0,
-                   double* quietCpu = nullptr) {
+ChildRun runClient(std::vector<std::string> args, const std::string& assets, double quietFrom = 0,
+                   double quietTo = 0, double* quietCpu = nullptr) {
+    std::vector<std::string> envStrings{"OKEY_ASSETS=" + assets};
+    for (char** e = environ; *e; ++e) envStrings.push_back(*e);  // the first of a name wins
+    std::vector<char*> envp;
+    for (auto& e : envStrings) envp.push_back(e.data());
+    envp.push_back(nullptr);
     args.insert(args.begin(), OKEY_CLIENT_EXE);
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
@@ -57,7 +62,7 @@ ChildRun runClient(std::vector<std::string> args, double quietFrom = 0, double q
     auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
     ChildRun run;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return run;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return run;
     if (quietCpu && quietTo > quietFrom) {
         std::this_thread::sleep_for(std::chrono::duration<double>(quietFrom));
         double a = cpuOf(pid);
@@ -132,23 +137,43 @@ void printProcessFigures() {
     inProcessFigures(firstFrameMs, rssMb, peakMb);
     std::printf("start to first drawn frame (in process): %.1f ms (goal < 150 ms)\n", firstFrameMs);
 
-    // The whole program: start, first frame, written picture, exit.
-    ChildRun quick = runClient({"--headless", "--screenshot", "/dev/null", "--after", "0",
-                                "--settings-dir", "/tmp/okey_bench_settings"});
+    // The whole program with the game and its layout: start, first frame with all its art, the
+    // written picture, exit. Port 1: no server answers, so nothing else happens.
+    const std::string layout = assetDirectory();
+    const std::vector<std::string> common = {"--headless",
+                                             "--screenshot",
+                                             "/dev/null",
+                                             "--settings-dir",
+                                             "/tmp/okey_bench_settings",
+                                             "--port",
+                                             "1",
+                                             "--after"};
+    auto args = [&](const char* after) {
+        std::vector<std::string> a = common;
+        a.push_back(after);
+        return a;
+    };
+    ChildRun quick = runClient(args("0"), layout);
     std::printf("start, first frame, screenshot and exit (process): %.1f ms wall, exit %d\n",
                 quick.wallSeconds * 1000, quick.exitCode);
     std::printf("resident memory with the busy table drawn: %.1f MB (peak %.1f MB; goal < 60 MB)\n",
                 rssMb, peakMb);
 
-    // Idle: the login screen left alone from 1.5 s to 11.5 s after start.
+    // Idle: a screen with nothing moving (the login screen without the game: an asset folder
+    // with no layout), left alone from 1.5 s to 11.5 s after start.
     double idleCpu = 0;
-    ChildRun idle = runClient({"--headless", "--screenshot", "/dev/null", "--after", "12",
-                               "--settings-dir", "/tmp/okey_bench_settings"},
-                              1.5, 11.5, &idleCpu);
+    ChildRun idle = runClient(args("12"), "/nonexistent", 1.5, 11.5, &idleCpu);
     std::printf(
         "idle screen for 10 s: %.3f s CPU = %.2f %% of a core (goal <= 1 %%); "
         "whole 12 s run by getrusage: %.3f s CPU\n",
         idleCpu, idleCpu / 10 * 100, idle.cpuSeconds);
+
+    // For comparison, the game's own screen while its link is down: the disconnection panel's
+    // spinner turns, so frames run at the full rate.
+    double busyCpu = 0;
+    runClient(args("12"), layout, 1.5, 11.5, &busyCpu);
+    std::printf("game screen with the link down (spinner turning) for 10 s: %.2f %% of a core\n",
+                busyCpu / 10 * 100);
 }
 
 }  // namespace okey::bench

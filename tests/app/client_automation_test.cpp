@@ -2,6 +2,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 #include <chrono>
@@ -142,17 +143,38 @@ TEST_F(ClientAutomation, ScreenshotShowsTheTurkishStatusLine) {
     SDL_FreeSurface(shot);
 }
 
-// The installed layout: the login screen as authored, drawn with its Turkish tagline.
+// Pixels clearly brighter than the typical pixel of a node's rectangle: its text, over whatever
+// lies behind it (the felt, or a dimming panel on top).
+int standOutPixels(SDL_Surface* shot, const boost::json::object& node) {
+    const auto& world = node.at("world").as_array();
+    const auto& size = node.at("size").as_array();
+    float cx = float(world[0].to_number<double>()), cy = float(world[1].to_number<double>());
+    float w = float(size[0].to_number<double>()), h = float(size[1].to_number<double>());
+    std::vector<int> light;
+    for (int y = int(540 - cy - h / 2); y < int(540 - cy + h / 2); ++y)
+        for (int x = int(960 + cx - w / 2); x < int(960 + cx + w / 2); ++x) {
+            const Uint8* p = static_cast<const Uint8*>(shot->pixels) + y * shot->pitch + x * 4;
+            light.push_back((p[0] * 3 + p[1] * 6 + p[2]) / 10);
+        }
+    std::vector<int> sorted = light;
+    std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+    int median = sorted[sorted.size() / 2];
+    return static_cast<int>(
+        std::count_if(light.begin(), light.end(), [&](int l) { return l > median + 40; }));
+}
+
+// The installed layout with the game behind it; no server answers on port 1, so nothing logs in
+// and the login screen stays as authored under whatever the game shows about the lost link.
 TEST(ClientLayout, LoadsTheRealLoginScreen) {
     std::string dir = freshTempDir("okey_client_layout");
-    ClientProcess c({"--headless", "--automation", "--settings-dir", dir},
+    ClientProcess c({"--headless", "--automation", "--settings-dir", dir, "--port", "1"},
                     {"OKEY_ASSETS=" OKEY_SOURCE_DIR "/assets"});
     auto login = answer(c, "dump LOGINSCREEN");
     ASSERT_TRUE(isOk(login)) << boost::json::serialize(login);
     EXPECT_TRUE(login.at("node").as_object().at("activeInHierarchy").as_bool());
     auto guest = answer(c, "dump LOGINSCREEN/GuestLoginButton");
     ASSERT_TRUE(isOk(guest));
-    // Hidden until the game offers it: a click at its place reaches what lies beneath.
+    // Hidden until the game offers it: a click at its place reaches what lies on top there.
     EXPECT_FALSE(guest.at("node").as_object().at("active").as_bool());
     auto click = answer(c, "click LOGINSCREEN/GuestLoginButton");
     ASSERT_TRUE(isOk(click));
@@ -164,7 +186,9 @@ TEST(ClientLayout, LoadsTheRealLoginScreen) {
     ASSERT_TRUE(isOk(answer(c, "screenshot " + file)));
     SDL_Surface* shot = loadRgba(file);
     ASSERT_NE(shot, nullptr);
-    EXPECT_GT(lightPixels(shot, tagline), 500);
+    EXPECT_GT(standOutPixels(shot, tagline), 300);
+    boost::json::object felt{{"world", {-700, -400, 0}}, {"size", {200, 100}}};
+    EXPECT_LT(standOutPixels(shot, felt), 20);
     SDL_FreeSurface(shot);
 }
 
