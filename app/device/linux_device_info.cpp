@@ -1,11 +1,14 @@
 #include "app/device/linux_device_info.h"
 
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
 #include <spawn.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -33,21 +36,35 @@ std::string hex64(std::uint64_t v) {
     return buf;
 }
 
-// FNV-1a: the machine id is never handed out raw, only a value derived from it for this game.
-std::uint64_t fnv1a(const std::string& text) {
-    std::uint64_t h = 1469598103934665603ull;
-    for (unsigned char c : text) {
-        h ^= c;
-        h *= 1099511628211ull;
+// The key that makes the identifier this game's own: another program hashing the same machine id
+// gets another value, and the raw machine id never leaves the machine. A build setting, which the
+// environment may override.
+std::string deviceKey() {
+    const char* fromEnvironment = std::getenv("OKEY_DEVICE_KEY");
+    return fromEnvironment && *fromEnvironment ? fromEnvironment : "okey.device-id.v1";
+}
+
+// HMAC-SHA-256 of the machine id under the game's key, as 32 hex digits.
+std::string keyedMachineHash(const std::string& machineId) {
+    const std::string key = deviceKey();
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
+         reinterpret_cast<const unsigned char*>(machineId.data()), machineId.size(), digest,
+         &length);
+    std::string hex;
+    char byte[3];
+    for (unsigned int i = 0; i < length && hex.size() < 32; ++i) {
+        std::snprintf(byte, sizeof byte, "%02x", digest[i]);
+        hex += byte;
     }
-    return h;
+    return hex;
 }
 
 std::string makeDeviceIdentifier(const std::string& settingsDir) {
     std::string machineId = readFirstLine("/etc/machine-id");
     if (machineId.empty()) machineId = readFirstLine("/var/lib/dbus/machine-id");
-    if (!machineId.empty())
-        return hex64(fnv1a("okey-device:" + machineId)) + hex64(fnv1a("okey-salt:" + machineId));
+    if (!machineId.empty()) return keyedMachineHash(machineId);
 
     // No machine id: a random one, kept in the settings folder so it stays the same.
     std::string file = settingsDir + "/device-id";

@@ -76,5 +76,26 @@ TEST(WindowSizeFile, KeepsTheLastPlausibleSize) {
     }
 }
 
+// The identifier is this game's keyed hash of the machine id: never the id itself, and another
+// key gives another identifier.
+TEST(LinuxDeviceInfo, IdentifierIsAKeyedHashOfTheMachineId) {
+    std::ifstream in("/etc/machine-id");
+    std::string machineId;
+    if (!std::getline(in, machineId) || machineId.empty()) GTEST_SKIP() << "no machine id here";
+    auto dir = freshDir("okey_device_key");
+    auto make = [&] {
+        return LinuxDeviceInfo(
+                   dir.string(), [] { return ScreenSize{}; }, [] {})
+            .uniqueDeviceIdentifier();
+    };
+    unsetenv("OKEY_DEVICE_KEY");
+    const std::string id = make();
+    EXPECT_EQ(id.find(machineId.substr(0, 8)), std::string::npos);
+    setenv("OKEY_DEVICE_KEY", "another game", 1);
+    EXPECT_NE(make(), id);
+    unsetenv("OKEY_DEVICE_KEY");
+    EXPECT_EQ(make(), id);
+}
+
 }  // namespace
 }  // namespace okey
