@@ -163,7 +163,7 @@ const NodeBinding kBindings[] = {
     {"DavetPanel close", "*DavetPanel/#1", Needs::Button, Later, nullptr},
     {"DavetContent", "*DavetPanel/#2/#0/#0/#0", Needs::Node, Later, field<&S::DavetContent>},
     {"FChatScrollRect", "*FChatScrollRect", Needs::Node, Later, field<&S::FChatScrollRect>},
-    {"FChatScrollRect close", "*FChatScrollRect/CloseButton", Needs::Button, Later, nullptr},
+    {"FChatScrollRect close", "*FChatScrollRect/#3/#2", Needs::Button, Later, nullptr},
     {"InputFieldFChat", "*InputFieldFChat", Needs::InputField, Later, field<&S::InputFieldFChat>},
     {"ChatPanel", "*ChatPanel", Needs::Node, Later, field<&S::ChatPanel>},
     {"ButtonChatPanel", "*ButtonChatPanel", Needs::Button, Later, field<&S::ButtonChatPanel>},
