@@ -6,16 +6,20 @@
 namespace okey {
 
 void CanvasGroup::setAlpha(float a) {
-    m_alpha = std::isnan(a) ? 0.f : std::clamp(a, 0.f, 1.f);
+    const float alpha = std::isnan(a) ? 0.f : std::clamp(a, 0.f, 1.f);
+    if (alpha == m_alpha) return;
+    m_alpha = alpha;
     markSceneChanged();
 }
 
 void CanvasGroup::setInteractable(bool i) {
+    if (m_interactable == i) return;
     m_interactable = i;
     markSceneChanged();
 }
 
 void CanvasGroup::setBlocksRaycasts(bool b) {
+    if (m_blocksRaycasts == b) return;
     m_blocksRaycasts = b;
     markSceneChanged();
 }

@@ -3,11 +3,13 @@
 namespace okey {
 
 void Graphic::setColor(Color c) {
+    if (m_color == c) return;
     m_color = c;
     markSceneChanged();
 }
 
 void Graphic::setAlpha(float a) {
+    if (m_color.a == a) return;
     m_color.a = a;
     markSceneChanged();
 }

@@ -6,6 +6,7 @@
 namespace okey {
 
 void Image::setSprite(std::string key) {
+    if (m_sprite == key) return;
     m_sprite = std::move(key);
     markSceneChanged();
 }
@@ -21,7 +22,9 @@ void Image::setFillMethod(FillMethod m) {
 }
 
 void Image::setFillAmount(float amount) {
-    m_fillAmount = std::isnan(amount) ? 0.f : std::clamp(amount, 0.f, 1.f);
+    const float fill = std::isnan(amount) ? 0.f : std::clamp(amount, 0.f, 1.f);
+    if (fill == m_fillAmount) return;
+    m_fillAmount = fill;
     markSceneChanged();
 }
 

@@ -186,9 +186,16 @@ bool Node::activeInHierarchy() const {
     return true;
 }
 
+// A node that is not drawn (it or a parent is hidden) can move without a new frame: showing it
+// again marks the scene changed. A spinner left turning on a hidden screen then costs nothing.
+void Node::markChangedIfShown() const {
+    if (activeInHierarchy()) markSceneChanged();
+}
+
 void Node::setLocalPosition(Vec3 p) {
+    if (m_localPosition == p) return;
     m_localPosition = p;
-    markSceneChanged();
+    markChangedIfShown();
 }
 
 Vec3 Node::position() const {
@@ -213,18 +220,21 @@ void Node::setSize(Vec2 s) {
 }
 
 void Node::setPivot(Vec2 p) {
+    if (m_pivot == p) return;
     m_pivot = p;
-    markSceneChanged();
+    markChangedIfShown();
 }
 
 void Node::setLocalScale(Vec3 s) {
+    if (m_localScale == s) return;
     m_localScale = s;
-    markSceneChanged();
+    markChangedIfShown();
 }
 
 void Node::setRotationZ(float degrees) {
+    if (m_rotationZ == degrees) return;
     m_rotationZ = degrees;
-    markSceneChanged();
+    markChangedIfShown();
 }
 
 float Node::worldRotationZ() const {

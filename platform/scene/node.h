@@ -160,6 +160,7 @@ class Node : public std::enable_shared_from_this<Node> {
     const std::vector<std::unique_ptr<Component>>& components() const { return m_components; }
 
   private:
+    void markChangedIfShown() const;
     friend class Scene;
     void notifyChildrenChanged();
     void notifyParentOfChange();
