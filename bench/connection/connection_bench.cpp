@@ -73,17 +73,28 @@ Clock::time_point dispatchUntilCountChanges(ClientOverTls& client, const std::st
     }
 }
 
+// One frame, from the server's send to the end of its dispatch, in microseconds.
+double sendAndDispatch(ClientOverTls& client, int count) {
+    const std::string frame = onlineCount(count);
+    const std::string before = client.onlineText();
+    const Clock::time_point sent = Clock::now();
+    client.server().send(frame);
+    return microseconds(dispatchUntilCountChanges(client, before) - sent);
+}
+
 void BM_ArrivalToDispatch(benchmark::State& state) {
     ClientOverTls client;
-    std::vector<double> samples;
     int count = 0;
+    // The first frame after the opening waits some 40 ms before it reaches the client, the length
+    // of a TCP delayed acknowledgement: most likely the test server's Nagle wait (it does not set
+    // TCP_NODELAY; the game server does). It is shown on its own, and a few more frames warm the
+    // path up before measuring.
+    state.counters["first_frame_us"] = sendAndDispatch(client, ++count);
+    for (int i = 0; i < 10; ++i) sendAndDispatch(client, ++count);
+
+    std::vector<double> samples;
     for (auto _ : state) {
-        const std::string frame = onlineCount(++count);
-        const std::string before = client.onlineText();
-        const Clock::time_point sent = Clock::now();
-        client.server().send(frame);
-        const Clock::time_point dispatched = dispatchUntilCountChanges(client, before);
-        const double us = microseconds(dispatched - sent);
+        const double us = sendAndDispatch(client, ++count);
         samples.push_back(us);
         state.SetIterationTime(us / 1e6);
     }
