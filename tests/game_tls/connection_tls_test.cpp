@@ -72,7 +72,8 @@ TEST_P(ConnectionEndingTest, GoesOfflineAndShowsThePanelOnlyWhenTheEndWasNotNorm
     const Ending& e = GetParam();
     goOnline();
     e.end(*server);
-    ASSERT_TRUE(framesUntil([&] { return !online(); }));
+    ASSERT_TRUE(framesUntil([&] { return !online(); }))
+        << "client log: " << ::testing::PrintToString(logLines);
     framesFor(std::chrono::milliseconds(200));
     EXPECT_EQ(panelShows(), e.panel);
     EXPECT_TRUE(logged(std::string("Connection closed! ") + e.closeName));
