@@ -36,6 +36,10 @@ class ConnectionOverTls : public ControllerOverTls {
         startAgainst(serve(*s_localhost).port());
         ASSERT_TRUE(server->waitForClient());
         ASSERT_TRUE(framesUntil([&] { return online(); }));
+        // The server reads only once its side of the handshake is over; until then it may drop a
+        // close it is told to make.
+        game->connection().send(R"(["ready"])");
+        ASSERT_EQ(server->nextMessage(), R"(["ready"])");
     }
 
     std::string label(const NodeHandle& n) { return n->child(0)->get<Label>()->text(); }
@@ -151,10 +155,10 @@ TEST_P(ConnectionComebackTest, ReconnectsOnTheSameSocketAndTheNewLinkCarriesFram
     EXPECT_FALSE(panelShows());
     EXPECT_TRUE(st().LOGINSCREEN->active());
 
+    game->connection().send(R"(["after"])");
+    ASSERT_EQ(server->nextMessage(), R"(["after"])");
     server->send(R"({"io":"1234"})");
     EXPECT_TRUE(framesUntilCountShows("1.234 Kişi Online!"));
-    game->connection().send(R"(["after"])");
-    EXPECT_EQ(server->nextMessage(), R"(["after"])");
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, ConnectionComebackTest,
