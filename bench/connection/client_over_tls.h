@@ -62,6 +62,10 @@ class ClientOverTls {
             sleepUntilWoken();
             m_game->frame();
         }
+        // The server reads only once its side of the handshake is over; until then what it is
+        // told to send may be lost.
+        m_game->connection().send(R"(["ready"])");
+        if (!m_server.nextMessage()) throw std::runtime_error("the server never took the link");
         m_game->secondScene();
     }
 
