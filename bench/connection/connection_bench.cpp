@@ -85,8 +85,8 @@ double sendAndDispatch(ClientOverTls& client, int count) {
 void BM_ArrivalToDispatch(benchmark::State& state) {
     ClientOverTls client;
     int count = 0;
-    // The first frame runs cold paths (the first text set on the label, the first record
-    // decrypted): it is shown on its own, and a few more warm the path up before measuring.
+    // The first frame after the opening is colder than the rest: it is shown on its own, and a
+    // few more warm the path up before measuring.
     state.counters["first_frame_us"] = sendAndDispatch(client, ++count);
     for (int i = 0; i < 10; ++i) sendAndDispatch(client, ++count);
 
