@@ -168,6 +168,45 @@ class FunctionsScript final : public ConnectionHost {
     // The table's part of ResetGame.
     void resetTable();
 
+    // Table: the server's tile events. putLoc: the discard spot a discard message lands on.
+    Vec3 putLoc(const json::Value& msg) const;
+    void tableSnapshot(const json::Value& msg) override;      // "fgosterge"
+    void reDeal(const json::Value& msg) override;             // "rehand"
+    void indicatorBonus(const json::Value& msg) override;     // "doGosterge"
+    void discard(const json::Value& msg) override;            // "tile"
+    void rank(const json::Value& msg) override;               // "rank"
+    void draw(const json::Value& msg) override;               // "pull"
+    void take(const json::Value& msg) override;               // "nget"
+    void pairsWon(const json::Value& msg) override;           // "ciftw"
+    void goesPairs(const json::Value& msg) override;          // "cg"
+    void pot(const json::Value& msg) override;                // "fcanak"
+    void okeyDiscarded(const json::Value& msg) override;      // com "wb"
+    void passNotice(const json::Value& msg) override;         // com "pass"
+    void alreadyGoingPairs(const json::Value& msg) override;  // com "cgx"
+    void automaticDiscard(const json::Value& msg) override;   // com "-1"
+    // The own take, or the own discard, that the server did not confirm goes back.
+    void BackPut1(std::uint8_t tileId);
+    void BackToStaka(std::uint8_t tileId);
+    // Table: the end of a hand.
+    void miniHand(const json::Value& group, float x, float y);
+    void showHand(const json::Value& msg) override;     // "mini"
+    void ownWin(const json::Value& msg) override;       // com "w"
+    void newBalances(const json::Value& msg) override;  // "score"
+    // Table: the own moves with the tiles.
+    void pullTile();
+    void getTile(Node& tile);
+    void throwTile(Node& tile);
+    // Table: arrangement, the declared hand and the opened tiles.
+    void arrangeRuns();
+    void arrangePairs();
+    void seriDiz();
+    void ciftDiz();
+    void goPairsOrShow();
+    void ShowYerdekiTaslar();
+    void ShowciftAskPanel();
+    void CheckForhand(int tileId);
+    void YerdekiTaslar();
+
     // Operations of features still being built; wired already, they do nothing yet.
     void ShowStatsPanel();
     void friendAddClick();
@@ -182,13 +221,7 @@ class FunctionsScript final : public ConnectionHost {
     void showNoGift(Node& seatView);
     void closeFriendChat();
     void sendFriendChat(const std::string& line);
-    void pullTile();
     void ShowDavetPanel();
-    void arrangeRuns();
-    void arrangePairs();
-    void goPairsOrShow();
-    void ShowYerdekiTaslar();
-    void ShowciftAskPanel();
     void ShowChatPanel();
     void sendTableChat(const std::string& line);
     void sendCannedMessage(const Node& button);

@@ -103,6 +103,10 @@ struct FunctionsState {
     NodeHandle TileObj;       // the tile every tile on the table is made from
     NodeHandle PullTweenObj;  // tiles that only fly across the table
     NodeHandle CiftGitContent;
+    // The runs arrangement's colour lists, kept between presses as the rack was last sorted.
+    std::vector<NodeHandle> col_red, col_bla, col_blu, col_yel;
+    NodeHandle woncircleobj;     // the won-hand ring, showing during its 3 s after the own win
+    std::int32_t woncount = 0;   // hands won in a row; lives as long as the program
     rules::TileColours colours;  // `red`, `blue`, `yellow`, `black` of the tiles' numbers
     int okey = 0;                // face id of this hand's wild tile
     bool ial = false;            // may draw or take now

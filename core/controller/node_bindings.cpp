@@ -157,6 +157,7 @@ const NodeBinding kBindings[] = {
     {"ciftAskPanel close 2", "*ciftAskPanel/#4", Needs::Button, Later, nullptr},
     {"istakaMiniObj", "*istakaMiniObj", Needs::Node, Later, field<&S::istakaMiniObj>},
     {"istakaMiniObj close", "*istakaMiniObj/#0", Needs::Button, Later, nullptr},
+    {"woncircleobj", "VIREL/*woncircleobj", Needs::Node, Later, field<&S::woncircleobj>},
 
     // Friends, invitations and chat.
     {"DavetPanel", "*DavetPanel", Needs::Fading, Later, field<&S::DavetPanel>},

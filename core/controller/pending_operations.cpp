@@ -17,13 +17,7 @@ void FunctionsScript::openChatKeyboard() {}
 void FunctionsScript::showNoGift(Node& /*seatView*/) {}
 void FunctionsScript::closeFriendChat() {}
 void FunctionsScript::sendFriendChat(const std::string& /*line*/) {}
-void FunctionsScript::pullTile() {}
 void FunctionsScript::ShowDavetPanel() {}
-void FunctionsScript::arrangeRuns() {}
-void FunctionsScript::arrangePairs() {}
-void FunctionsScript::goPairsOrShow() {}
-void FunctionsScript::ShowYerdekiTaslar() {}
-void FunctionsScript::ShowciftAskPanel() {}
 void FunctionsScript::ShowChatPanel() {}
 void FunctionsScript::sendTableChat(const std::string& /*line*/) {}
 void FunctionsScript::sendCannedMessage(const Node& /*button*/) {}
