@@ -1,0 +1,1 @@
+#include "table/rack_input/drag_drop.h"
