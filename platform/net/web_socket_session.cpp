@@ -122,6 +122,9 @@ void WebSocketSession::onResolve(error_code ec, asio::ip::tcp::resolver::results
 
 void WebSocketSession::onConnect(error_code ec) {
     if (ec || finished()) return fail(m_step, ec);
+    // Moves are a few bytes each: sent at once, not held back to fill a segment.
+    error_code noDelay;
+    beast::get_lowest_layer(m_ws).socket().set_option(asio::ip::tcp::no_delay(true), noDelay);
     m_step = "TLS handshake";
     m_ws.next_layer().async_handshake(
         ssl::stream_base::client,
