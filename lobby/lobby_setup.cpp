@@ -5,6 +5,7 @@
 #include "platform/format/integer_parse.h"
 #include "platform/scene/label.h"
 #include "platform/scene/scroll_view.h"
+#include "table/end_of_hand/effect_script.h"
 
 namespace okey {
 
@@ -65,6 +66,9 @@ void FunctionsScript::setUpLobby() {
                                                          : carousel->add<okey::SwipeScript>();
         swipe.setUp(m_services.tweener, whileAlive([this](int room) { switchRoom(room); }));
     }
+    // The lobby's two soft lights drift for as long as the program runs.
+    if (Node* decor = s.sp_stArr[0] ? s.sp_stArr[0]->parent() : nullptr)
+        addEffect(*decor, s.sp_stArr[0], s.sp_stArr[1], m_services.tweener);
 }
 
 StatusScript* FunctionsScript::ownRecord() const {
