@@ -2,9 +2,8 @@
 #include <vector>
 
 #include "core/controller/functions_script.h"
-#include "table/rules/deal_layout.h"
 #include "table/rules/rack_grid.h"
-#include "table/rules/tile_face.h"
+#include "table/tile_events/dealt_hand.h"
 
 namespace okey {
 
@@ -19,24 +18,16 @@ constexpr std::size_t kTopRowDealt = 7;
 // The own hand: the rack is emptied and the tiles slide in from the right onto their slots.
 void FunctionsScript::deal(const json::Value& msg) {
     FunctionsState& s = m_state;
-    const json::Value hand = msg["hand"];
-    // Every id and the layout are checked before the rack is touched, so a bad hand leaves the
-    // table as it was.
-    std::vector<int> ids;
-    for (std::size_t i = 0; i < hand.count(); ++i) {
-        ids.push_back(hand[i].toInt());
-        rules::faceOf(ids.back());
-    }
-    const std::vector<rules::DealPlace> places = rules::dealLayout(ids.size());
+    const std::vector<tile_events::DealtTile> hand = tile_events::dealtHand(msg["hand"]);
     if (!s.istakaObj) return;
 
     yeniStaka();
-    s.iat = ids.size() == kTilesOfFirstPlayer;
+    s.iat = hand.size() == kTilesOfFirstPlayer;
     s.lastgetTile = s.lastThrowTile = s.tmpgetTile = 0;
     Node& rack = *s.istakaObj.get();
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-        const rules::DealPlace& place = places[i];
-        Node& tile = makeTile(ids[i], rack, {place.start.x, place.start.y, 0});
+    for (std::size_t i = 0; i < hand.size(); ++i) {
+        const rules::DealPlace& place = hand[i].place;
+        Node& tile = makeTile(hand[i].id, rack, {place.start.x, place.start.y, 0});
         // Bottom-row tiles drop to their row at once and then slide along it, as the top row
         // does: only x moves, so each tile comes to rest exactly on its slot.
         if (i >= kTopRowDealt) tile.setLocalPosition({place.start.x, rules::bottom, 0});
