@@ -6,6 +6,8 @@
 #include "core/controller/scene_access.h"
 #include "platform/scene/canvas_group.h"
 #include "platform/scene/label.h"
+#include "table/rack_input/controller_link.h"
+#include "table/rack_input/drag_drop.h"
 #include "table/rules/free_slot.h"
 #include "table/rules/middle_pile.h"
 #include "table/rules/tile_face.h"
@@ -37,6 +39,13 @@ Node& FunctionsScript::makeTile(int tileId, Node& parent, Vec3 localPosition) {
     tile.setActive(true);
     tile.setName("Tile(" + std::to_string(tileId) + ")");
     tile.setLocalPosition(localPosition);
+    if (!tile.get<DragDrop>()) tile.add<DragDrop>();
+    // The drag behaviour finds the controller on the scene's root.
+    Node& root = m_services.scene.root();
+    if (ControllerLink* link = root.get<ControllerLink>())
+        link->point(*this, m_services.tweener, m_lifetime);
+    else
+        root.add<ControllerLink>(*this, m_services.tweener, m_lifetime);
     StatusScript& record = statusScriptOf(tile);
     record.uniq = std::to_string(tileId);
     record.chip = std::to_string(face);
@@ -49,8 +58,9 @@ Node& FunctionsScript::makeMiniTile(int tileId, Vec2 localPosition) {
     if (!rack) throw std::logic_error("the layout has no small rack istakaMiniObj");
     Node& tile = makeTile(tileId, *rack.get(), {localPosition.x, localPosition.y, 0});
     tile.setLocalScale({kMiniTileScale, kMiniTileScale, 1});
-    // A shown hand is only looked at: its tiles let the pointer through.
+    // A shown hand is only looked at: its tiles let the pointer through and do not move.
     if (CanvasGroup* group = tile.get<CanvasGroup>()) group->setBlocksRaycasts(false);
+    tile.get<DragDrop>()->setEnabled(false);
     return tile;
 }
 

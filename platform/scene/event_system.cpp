@@ -147,6 +147,10 @@ void EventSystem::pointerDown(Vec2 at, double timeSeconds) {
                         distance(at, m_lastPressPosition) <= kMultiClickDistance;
     m_event.clickCount = repeat ? m_event.clickCount + 1 : 1;
     m_event.clickTime = timeSeconds;
+    const bool quickTap = m_tapCount > 0 && timeSeconds - m_lastTapTime < kMultiClickSeconds &&
+                          distance(at, m_lastPressPosition) <= kMultiClickDistance;
+    m_tapCount = quickTap ? m_tapCount + 1 : 1;
+    m_lastTapTime = timeSeconds;
     m_lastPress = NodeHandle(press);
     m_lastPressPosition = at;
 
@@ -184,6 +188,8 @@ void EventSystem::pointerUp(Vec2 at) {
     moveTo(at);
     if (!m_pressed) return;
     m_pressed = false;
+    ++m_releaseCount;
+    m_lastRelease = m_event;
     const NodeHandle press = m_event.pointerPress;
     execute<PointerUpHandler>(press, [this](PointerUpHandler& h) { h.onPointerUp(m_event); });
     const NodeHandle click(nearestHandler<PointerClickHandler>(m_event.hit.get()));
@@ -213,7 +219,7 @@ void EventSystem::wheel(Vec2 at, float dy) {
 
 std::vector<Touch> EventSystem::touches() const {
     if (!m_pressed) return {};
-    return {Touch{m_event.position, m_event.clickCount}};
+    return {Touch{m_event.position, m_tapCount}};
 }
 
 void EventSystem::setSelectedElement(Node* node) {

@@ -26,7 +26,8 @@ enum class Key {
     Tab
 };
 
-// A pointer that is down, as a touch screen reports it.
+// A pointer that is down, as a touch screen reports it: its tap count counts quick presses near
+// the same place, whatever lies under them and whatever the handlers did with their click count.
 struct Touch {
     Vec2 position;
     int tapCount = 0;
@@ -61,6 +62,12 @@ class EventSystem {
     Vec2 pointerPosition() const { return m_event.position; }
     std::vector<Touch> touches() const;  // empty while no pointer is down
 
+    // How often the pointer went up so far, and the pointer as it stood at the last release (where,
+    // and what lay under it). Something that follows the pointer without holding the press (a tile
+    // that appeared under it) learns from these that it was let go, and where.
+    int releaseCount() const { return m_releaseCount; }
+    const PointerEvent& lastRelease() const { return m_lastRelease; }
+
     Node* selectedElement() const { return m_selected.get(); }
     void setSelectedElement(Node* node);  // null deselects
     InputField* focusedInput() const;
@@ -82,6 +89,10 @@ class EventSystem {
     std::vector<NodeHandle> m_hovered;  // the hit node and its ancestors
     NodeHandle m_lastPress;             // the press handler of the previous press, for click counts
     Vec2 m_lastPressPosition;
+    int m_tapCount = 0;
+    double m_lastTapTime = 0;
+    int m_releaseCount = 0;
+    PointerEvent m_lastRelease;
     bool m_eligibleForClick = false;
     NodeHandle m_selected;
 };

@@ -91,6 +91,46 @@ TEST(ClickCount, TouchesReportTheTapCountWhilePressed) {
     EXPECT_TRUE(ev.touches().empty());
 }
 
+TEST(ClickCount, TouchTapCountGoesOnWhateverTheHandlersDid) {
+    Scene scene;
+    auto& tile = box(scene.root(), "Tile(3)", {0, 0}).add<TapCounter>();
+    tile.resetOnDouble = true;
+    box(scene.root(), "Dizim", {0, -60}, {100, 20});
+    auto& ev = scene.events();
+    std::vector<int> taps;
+    auto tap = [&](Vec2 at, double t) {
+        ev.pointerDown(at, t);
+        taps.push_back(ev.touches().at(0).tapCount);
+        ev.pointerUp(at);
+    };
+    // The screen counts taps near one place, across the reset click count and across nodes.
+    tap({0, 0}, 1.0);
+    tap({0, 0}, 1.1);
+    tap({0, 0}, 1.2);
+    tap({0, -58}, 5.0);  // the first tap of a pair lands beside the tile
+    tap({0, -45}, 5.1);
+    EXPECT_EQ(tile.counts, (std::vector<int>{1, 2, 1, 1}));
+    EXPECT_EQ(taps, (std::vector<int>{1, 2, 3, 1, 2}));
+}
+
+TEST(Release, TheLastReleaseTellsWhereAndOverWhat) {
+    Scene scene;
+    box(scene.root(), "Dizim", {300, 0});
+    auto& ev = scene.events();
+    EXPECT_EQ(ev.releaseCount(), 0);
+    ev.pointerMove({0, 0});
+    ev.pointerUp({0, 0});  // not pressed: no release
+    EXPECT_EQ(ev.releaseCount(), 0);
+    ev.pointerDown({0, 0}, 1);
+    ev.pointerMove({300, 0});
+    ev.pointerUp({302, 1});
+    ev.pointerMove({-500, 0});  // moving on afterwards leaves the release as it was
+    EXPECT_EQ(ev.releaseCount(), 1);
+    EXPECT_EQ(ev.lastRelease().position, (Vec2{302, 1}));
+    ASSERT_TRUE(ev.lastRelease().currentRaycast);
+    EXPECT_EQ(ev.lastRelease().currentRaycast->name(), "Dizim");
+}
+
 class DragTest : public ::testing::Test {
   protected:
     DragTest() {
