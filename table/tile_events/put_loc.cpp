@@ -1,3 +1,5 @@
+#include <string>
+
 #include "core/controller/functions_script.h"
 #include "table/rules/seats.h"
 #include "table/seat_view.h"
