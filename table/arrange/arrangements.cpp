@@ -44,7 +44,7 @@ std::vector<NodeHandle>* colourList(FunctionsState& s, int face) {
 void FunctionsScript::seriDiz() {
     FunctionsState& s = m_state;
     const RackInOrder rack = rackInOrder(s.tilesObjArr);
-    // The whole layout is worked out first: a chip that is no number leaves the rack untouched.
+    // The whole layout is worked out first, so a chip that is no number moves no tile.
     const std::vector<std::optional<Vec2>> slots = rules::seriDiz(rack.chips);
 
     for (auto* list : {&s.col_red, &s.col_bla, &s.col_blu, &s.col_yel}) list->clear();
