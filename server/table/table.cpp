@@ -209,6 +209,13 @@ void Table::broadcast(const std::string& frame) {
     }
 }
 
+void Table::broadcastExcept(int seat, const std::string& frame) {
+    for (int other = 1; other <= 4; ++other) {
+        if (other != seat) sendTo(other, frame);
+    }
+    for (const auto& m : m_spectators) deliver(m, frame);
+}
+
 void Table::sendTo(int seat, const std::string& frame) {
     const auto& m = m_seats[static_cast<size_t>(seat)].member;
     if (m) deliver(*m, frame);

@@ -80,6 +80,7 @@ class Table : public std::enable_shared_from_this<Table> {
     std::vector<int> occupiedSeats() const;
     int humanCount() const;
     void broadcast(const std::string& frame);
+    void broadcastExcept(int seat, const std::string& frame);
     void sendTo(int seat, const std::string& frame);
     void sendPlayers();
     void sendSpectators();

@@ -246,7 +246,9 @@ void Table::finishHand(int seat, std::vector<std::vector<TileId>> groups, TileId
         const int64_t gained = m_seats[seat].member->chips - winner.chips;
         broadcast(wire::pairsWin(std::max(gained, won), winner.name));
     }
-    broadcast(wire::shownHand(groups, finishing, seat));
+    // The winner is told by "w" and keeps his streak; the shown hand is for everyone else, whose
+    // streak it ends.
+    broadcastExcept(seat, wire::shownHand(groups, finishing, seat));
     sendScores();
 }
 

@@ -147,6 +147,7 @@ TEST_F(TableRules, FinishedHandsPayThePotAndDoubleForPairsAndTheOkey) {
         fixture.send(fixture.a.id, declaration(c.groups, c.finishing));
         EXPECT_NE(fixture.peerA->first("com", "w"), nullptr);
         EXPECT_EQ(fixture.peerB->first("com", "w"), nullptr);
+        EXPECT_EQ(fixture.peerA->first("mini"), nullptr);
         EXPECT_EQ(fixture.peerB->first("com", "wb") != nullptr, c.okeyDown);
         EXPECT_EQ(fixture.peerB->first("ciftw") != nullptr, c.pairs);
         const auto* mini = fixture.peerB->first("mini");
