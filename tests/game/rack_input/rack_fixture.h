@@ -36,31 +36,17 @@ class RackTest : public TableTest {
         return t;
     }
 
-    // The left neighbour's discard, passed to this player, as the table shows it: on the rack at
-    // the spot Put1, the one tile of the spot the pointer can catch.
+    // The left neighbour (seat 2) discards tile `id` to this player; it lands on Put1.
     Node& passedDiscard(int id) {
-        for (const NodeHandle& older : st().endTilesArr)
-            if (older) older->get<CanvasGroup>()->setBlocksRaycasts(false);
-        Node& t = game->makeTile(id, rack(), {});
-        t.setPosition(st().Put1->position());
-        t.setName("Tile(GetTile)");
-        t.setLocalScale({0.8f, 0.8f, 1});
-        st().endTilesArr.push_back(t.handle());
-        st().ial = true;
-        return t;
+        receive(R"({"tile":")" + std::to_string(id) + R"(","f":"2","t":"1"})");
+        frames(0.3);
+        return *st().endTilesArr.back().get();
     }
 
-    // The server's answer to the own draw as the table shows it: the tile appears under the
-    // pointer, and the player may discard.
+    // The server's answer to the own draw: the tile appears under the pointer.
     Node& drawnTile(int id) {
-        Node& t = game->makeTile(id, rack(), {});
-        const Vec2 p = events().pointerPosition();
-        t.setPosition({p.x, p.y, 0});
-        t.setName("Tile(PulledTile)");
-        st().tilesObjArr.push_back(t.handle());
-        st().ial = false;
-        st().iat = true;
-        return t;
+        receive(R"({"pull":")" + std::to_string(id) + R"(","f":"1"})");
+        return *st().tilesObjArr.back().get();
     }
 
     Vec2 pile() { return centre(*st().PullObj->child(0)); }

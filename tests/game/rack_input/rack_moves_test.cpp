@@ -20,7 +20,7 @@ struct ShiftCase {
     std::vector<Placed> tiles;
     int dragged;
     int target;
-    float side;  // where on the target the tile is let go: left half < 0 < right half
+    Vec2 offset;  // from the target's centre to where the tile is let go: x < 0 its left half
     std::vector<Placed> after;
 };
 
@@ -33,7 +33,7 @@ TEST_P(Shift, DroppedTileTakesTheTargetsColumn) {
     for (const Placed& p : c.tiles) tiles[p.id] = &lay(p.id, p.column, p.row);
     Node& target = *tiles.at(c.target);
     const Vec2 over = centre(target);
-    drag(centre(*tiles.at(c.dragged)), {over.x + c.side, over.y + 10});
+    drag(centre(*tiles.at(c.dragged)), {over.x + c.offset.x, over.y + c.offset.y});
     frames(0.3);
     for (const Placed& p : c.after)
         // Exactly: the rack's rules find tiles by their exact slot values.
@@ -56,49 +56,56 @@ INSTANTIATE_TEST_SUITE_P(
                   {{1, 3, top}, {2, 4, top}, {3, 5, top}, {9, 10, top}, {20, 0, bottom}},
                   20,
                   2,
-                  -20,
+                  {-20, 10},
                   {{20, 4, top}, {2, 5, top}, {3, 6, top}, {1, 3, top}, {9, 10, top}}},
         ShiftCase{"LeftIntoRoom",
                   {{1, 3, top}, {2, 4, top}, {3, 5, top}, {20, 0, bottom}},
                   20,
                   2,
-                  20,
+                  {20, 10},
                   {{20, 4, top}, {2, 3, top}, {1, 2, top}, {3, 5, top}}},
         ShiftCase{"RightClosedAtColumn13SoLeft",
                   {{1, 10, top}, {2, 11, top}, {3, 12, top}, {4, 13, top}, {20, 0, bottom}},
                   20,
                   2,
-                  -20,
+                  {-20, 10},
                   {{20, 11, top}, {2, 10, top}, {1, 9, top}, {3, 12, top}, {4, 13, top}}},
         ShiftCase{"LeftClosedAtColumn0SoRight",
                   {{1, 0, top}, {2, 1, top}, {3, 2, top}, {20, 8, bottom}},
                   20,
                   2,
-                  20,
+                  {20, 10},
                   {{20, 1, top}, {2, 2, top}, {3, 3, top}, {1, 0, top}}},
         ShiftCase{"BottomRow",
                   {{1, 5, bottom}, {2, 6, bottom}, {20, 0, top}},
                   20,
                   1,
-                  -20,
+                  {-20, 10},
                   {{20, 5, bottom}, {1, 6, bottom}, {2, 7, bottom}}},
         ShiftCase{"WithinItsOwnRow",
                   {{1, 2, top}, {2, 3, top}, {3, 4, top}, {20, 9, top}},
                   20,
                   2,
-                  -20,
+                  {-20, 10},
                   {{20, 3, top}, {2, 4, top}, {3, 5, top}, {1, 2, top}}},
+        // Let go right on the target's slot, the dropped tile is no part of the run it shifts.
+        ShiftCase{"OnTheTargetsVeryCentre",
+                  {{20, 0, bottom}, {1, 3, top}, {2, 4, top}, {3, 5, top}},
+                  20,
+                  2,
+                  {0, 0},
+                  {{20, 4, top}, {2, 3, top}, {1, 2, top}, {3, 5, top}}},
         ShiftCase{"BothClosedFromTheLeftHalfSwapsRows",
                   fullTopRowAnd({20, 2, bottom}),
                   20,
                   7,
-                  -20,
+                  {-20, 10},
                   {{20, 6, top}, {7, 6, bottom}, {6, 5, top}, {8, 7, top}, {14, 13, top}}},
         ShiftCase{"BothClosedFromTheRightHalfSwapsRows",
                   fullTopRowAnd({20, 2, bottom}),
                   20,
                   7,
-                  20,
+                  {20, 10},
                   {{20, 6, top}, {7, 6, bottom}, {6, 5, top}, {8, 7, top}, {1, 0, top}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
