@@ -93,8 +93,11 @@ void Table::botMove(uint64_t token) {
     if (!playedByBot(seat)) return;
     const Face okey = m_hand->okeyFace();
     if (!m_hand->hasDrawn()) {
+        // A player's own seat played for him only draws: his client adds a drawn tile to the
+        // rack, but it never learns of a take it did not make itself.
+        const bool mayTake = m_seats[seat].member && m_seats[seat].member->bot;
         const auto discard = m_hand->takeable(seat);
-        if (discard && bot::shouldTake(m_hand->rack(seat), *discard, okey)) {
+        if (mayTake && discard && bot::shouldTake(m_hand->rack(seat), *discard, okey)) {
             takeFor(seat);
         } else if (m_hand->pileCount() > 0) {
             drawFor(seat);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <boost/asio/io_context.hpp>
+#include <chrono>
+#include <thread>
 
 #include "server/lobby/bot_roster.h"
 #include "server/store/database.h"
@@ -237,6 +239,39 @@ TEST_F(TableRules, GoingPairsAndChatReachTheTable) {
     send(b.id, R"({"chat":"kötü\u0007satır"})");
     EXPECT_EQ(peerA->first("chat"), nullptr);
     EXPECT_NE(peerB->first("toast"), nullptr);
+}
+
+// A player who keeps missing his turns is played for, but only from the pile: his client adds a
+// drawn tile to the rack and would never learn of a take it did not make.
+TEST_F(TableRules, APlayerPlayedForDrawsAndNeverTakesTheDiscard) {
+    options.turnSeconds = 0.001;
+    const TileId okeyTile = R(5);
+    open(false, flat(kMelds, okeyTile), kIndicator);
+    const auto lastDraw = [](const RecordingPeer& peer) {
+        for (auto f = peer.frames.rbegin(); f != peer.frames.rend(); ++f) {
+            if (f->contains("pull") && f->at("pull").is_int64()) return f->at("pull").as_int64();
+        }
+        return int64_t{0};
+    };
+    const auto missTurn = [&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        send(b.id, R"({"t":3})");
+    };
+    send(a.id, R"({"tile":)" + std::to_string(K(1)) + "}");
+    for (int missed = 0; missed < 3; ++missed) {
+        missTurn();
+        send(a.id, R"({"tile":-2})");
+        const int64_t drawn = lastDraw(*peerA);
+        ASSERT_NE(drawn, 0);
+        // The okey goes down last, when the seat is played for.
+        const TileId discard = missed < 2 ? static_cast<TileId>(drawn) : okeyTile;
+        peerB->frames.clear();
+        send(a.id, R"({"tile":)" + std::to_string(discard) + "}");
+    }
+    EXPECT_EQ(peerB->first("nget"), nullptr);
+    const auto* draw = peerB->first("pull");
+    ASSERT_NE(draw, nullptr);
+    EXPECT_TRUE(draw->at("pull").is_int64());
 }
 
 }  // namespace
