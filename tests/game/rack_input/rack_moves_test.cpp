@@ -147,6 +147,19 @@ INSTANTIATE_TEST_SUITE_P(Rack, DropRefused,
                              return name;
                          });
 
+TEST_F(RackTest, ADraggedTileStaysWhereTheFingerHoldsIt) {
+    seated();
+    Node& tile = lay(5, 3, top);
+    const Vec2 grip{15, -20};
+    const Vec2 from = centre(tile);
+    press({from.x + grip.x, from.y + grip.y});
+    for (Vec2 p : {Vec2{0, 300}, Vec2{-200, 40}, Vec2{350, -100}}) {
+        moveTo(p);
+        EXPECT_EQ(centre(tile), (Vec2{p.x - grip.x, p.y - grip.y})) << "at once, not a frame later";
+    }
+    release({350, -100});
+}
+
 TEST_F(RackTest, DropOnAFreeSlotRestsExactlyThere) {
     seated();
     Node& tile = lay(5, 3, top);
