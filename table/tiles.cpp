@@ -35,11 +35,12 @@ Node& FunctionsScript::makeTile(int tileId, Node& parent, Vec3 localPosition) {
     const NodeHandle& tmpl = m_state.TileObj;
     if (!tmpl) throw std::logic_error("the layout has no tile template TileObj");
     const int face = rules::faceOf(tileId);  // refuses ids outside 1..106 before anything is made
+    // On the template, so that every copy carries it, tiles that only fly across included.
+    if (!tmpl->get<DragDrop>()) tmpl->add<DragDrop>();
     Node& tile = m_services.scene.instantiate(*tmpl.get(), parent);
     tile.setActive(true);
     tile.setName("Tile(" + std::to_string(tileId) + ")");
     tile.setLocalPosition(localPosition);
-    if (!tile.get<DragDrop>()) tile.add<DragDrop>();
     // The drag behaviour finds the controller on the scene's root.
     Node& root = m_services.scene.root();
     if (ControllerLink* link = root.get<ControllerLink>())

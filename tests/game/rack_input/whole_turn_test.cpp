@@ -72,6 +72,22 @@ class WholeTurn : public RackTest {
     }
 };
 
+TEST_F(WholeTurn, EveryTileOnTheTableCarriesTheDragBehaviour) {
+    dealt();
+    receive(R"({"pull":"-1","f":"2"})");  // flies face down from the pile to seat 2
+    int tiles = 0;
+    for (Node* parent : {st().istakaObj.get(), st().PullTweenObj.get()})
+        for (const auto& child : parent->children()) {
+            if (child->name().rfind("Dizim", 0) == 0) continue;
+            ++tiles;
+            const DragDrop* drag = child->get<DragDrop>();
+            ASSERT_NE(drag, nullptr) << child->name();
+            const bool own = listed(st().tilesObjArr, *child);
+            EXPECT_EQ(drag->enabled(), own || child.get() == &passed()) << child->name();
+        }
+    EXPECT_EQ(tiles, 14 + 1 + 1);
+}
+
 TEST_F(WholeTurn, DrawThenDiscardConfirmed) {
     dealt();
     drawFromPile();
