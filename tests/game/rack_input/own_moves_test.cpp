@@ -79,6 +79,17 @@ INSTANTIATE_TEST_SUITE_P(Rack, DoubleTap,
                              return t == "plain" ? "Plain" : t == "okey" ? "Okey" : "PassedDiscard";
                          });
 
+TEST_F(OwnMoves, ATapBesideTheTileThenOnItIsADoubleTapOfTheScreen) {
+    holding();
+    st().iat = true;
+    Node& tile = tileAt(5);
+    const Vec2 c = centre(tile);
+    ASSERT_NE(events().hitTest({c.x + 38, c.y}), &tile) << "the slot's edge, beside the tile";
+    tap({c.x + 38, c.y});
+    tap({c.x + 25, c.y});
+    EXPECT_EQ(sent(), (Sent{R"({"tile":25})"}));
+}
+
 TEST_F(OwnMoves, OkeyDraggedOntoTheOwnSpotIsDiscardedWithANotice) {
     holding();
     st().iat = true;
