@@ -250,6 +250,9 @@ void Table::finishHand(int seat, std::vector<std::vector<TileId>> groups, TileId
     // streak it ends.
     broadcastExcept(seat, wire::shownHand(groups, finishing, seat));
     sendScores();
+    // The seating again: the clients wait their while before asking for the next hand, and the
+    // shown hand stays that long.
+    sendPlayers();
 }
 
 void Table::endWithoutWinner() {
@@ -270,6 +273,7 @@ void Table::endWithoutWinner() {
     settle(credits, {}, std::nullopt);
     broadcast(wire::shownHand({}, 0, lastSeat));
     sendScores();
+    sendPlayers();
 }
 
 void Table::settle(std::vector<std::pair<int64_t, int64_t>> credits,

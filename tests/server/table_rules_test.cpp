@@ -159,6 +159,9 @@ TEST_F(TableRules, FinishedHandsPayThePotAndDoubleForPairsAndTheOkey) {
         EXPECT_EQ(mini->at("mini").as_array().size(), c.groups.size());
         const auto* score = fixture.peerB->first("score");
         ASSERT_NE(score, nullptr);
+        // After the balances, the seating once more: the clients then wait before the next hand.
+        const auto& last = fixture.peerB->frames.back();
+        EXPECT_TRUE(last.contains("oyuncu")) << json::serialize(last);
         EXPECT_EQ(score->at("score").as_array().size(), 2u);
         EXPECT_EQ(fixture.db.balance(fixture.a.id), kNewAccountChips + c.loserPays * kStake);
         EXPECT_EQ(fixture.db.balance(fixture.b.id), kNewAccountChips - c.loserPays * kStake);
