@@ -7,6 +7,7 @@
 #include "core/status_script.h"
 #include "platform/format/integer_parse.h"
 #include "platform/scene/canvas_group.h"
+#include "platform/tween/tweener.h"
 #include "table/arrange/rack_tiles.h"
 #include "table/rules/arrangement.h"
 
@@ -39,10 +40,21 @@ std::vector<NodeHandle>* colourList(FunctionsState& s, int face) {
     return nullptr;
 }
 
+// A slide still running on a tile (the deal's, a refused move's) would otherwise carry on after
+// the arrangement's shorter one and leave the tile off its new slot: it ends where it was going,
+// with whatever it does on arrival, before the rack is read.
+void finishRunningSlides(Tweener& tweener, const std::vector<NodeHandle>& list) {
+    const std::vector<NodeHandle> tiles = list;  // an arrival may change the list
+    for (const NodeHandle& tile : tiles) {
+        if (tile) tweener.killAll(*tile.get(), true);
+    }
+}
+
 }  // namespace
 
 void FunctionsScript::seriDiz() {
     FunctionsState& s = m_state;
+    finishRunningSlides(m_services.tweener, s.tilesObjArr);
     const RackInOrder rack = rackInOrder(s.tilesObjArr);
     // The whole layout is worked out first, so a chip that is no number moves no tile.
     const std::vector<std::optional<Vec2>> slots = rules::seriDiz(rack.chips);
@@ -59,6 +71,7 @@ void FunctionsScript::seriDiz() {
 }
 
 void FunctionsScript::ciftDiz() {
+    finishRunningSlides(m_services.tweener, m_state.tilesObjArr);
     const RackInOrder rack = rackInOrder(m_state.tilesObjArr);
     const std::vector<Vec2> slots = rules::ciftDiz(rack.chips);
     for (std::size_t i = 0; i < rack.tiles.size(); ++i) {

@@ -134,6 +134,21 @@ TEST_F(ArrangeButtons, SevenPairsAlternateRowsAndTheSingleEndsTheBottomRow) {
     EXPECT_EQ(at(*st().istakaObj->find("Tile(30)")), bottomSlot(13));
 }
 
+// The deal slides each tile for 0.5 s; the arrangement's 0.4 s slides must not be overtaken.
+TEST_F(ArrangeButtons, PressedWhileTheDealStillSlidesEveryTileEndsOnItsArrangedSlot) {
+    seatedInHand();
+    receive(R"({"hand":[14,15,16,17,18,19,20,1,2,3,4,5,6,7]})");
+    run(0.05);
+    press(dizButton(0));
+    run(1.0);
+    for (int face = 1; face <= 7; ++face) {
+        EXPECT_EQ(at(*st().istakaObj->find("Tile(" + std::to_string(face) + ")")),
+                  topSlot(face - 1))
+            << "red " << face;
+    }
+    EXPECT_EQ(at(*st().istakaObj->find("Tile(20)")), bottomSlot(0)) << "the seventh black";
+}
+
 TEST_F(ArrangeButtons, ATileGoneFromTheSceneIsDroppedFromTheRack) {
     seatedInHand();
     const std::vector<Node*> tiles = rackOf({9, 8, 7, 6, 5, 4, 3, 2, 1, 10, 11});
