@@ -42,8 +42,8 @@ struct Flags {
 
 Flags parseFlags(const std::vector<std::string>& args) {
     static const std::vector<std::string> known = {
-        "--port", "--data-dir", "--bot-delay", "--bot-pace", "--turn-seconds",
-        "--seed", "--cert",     "--key",       "--bind",     "--threads"};
+        "--port", "--data-dir", "--bot-delay", "--bot-pace", "--turn-seconds", "--seed",
+        "--cert", "--key",      "--bind",      "--threads",  "--deal-file"};
     Flags flags;
     for (size_t i = 0; i < args.size(); ++i) {
         std::string name = args[i];
@@ -153,6 +153,30 @@ void ensurePictureToken(Options& options, const std::filesystem::path& file) {
 
 }  // namespace
 
+std::vector<int> readDealFile(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    if (!in) throw UsageError("--deal-file: cannot read " + file.string());
+    const std::string where = "--deal-file " + file.string() + ": ";
+    std::vector<int> tiles;
+    std::string line;
+    while (std::getline(in, line)) {
+        line = line.substr(0, line.find('#'));
+        std::replace(line.begin(), line.end(), ',', ' ');
+        std::istringstream words(line);
+        std::string word;
+        while (words >> word) {
+            const int tile = parseNumber<int>(where + "tile", word, 1, 106);
+            if (std::find(tiles.begin(), tiles.end(), tile) != tiles.end()) {
+                throw UsageError(where + "tile " + word + " is listed twice");
+            }
+            tiles.push_back(tile);
+        }
+    }
+    if (tiles.empty()) throw UsageError(where + "lists no tiles");
+    if (tiles.front() > 104) throw UsageError(where + "a fake okey cannot be the indicator");
+    return tiles;
+}
+
 std::filesystem::path defaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
         return std::filesystem::path(xdg) / "okey-server";
@@ -174,6 +198,9 @@ std::string usageText() {
            "  --seed N            shuffle from a fixed seed, to replay games\n"
            "  --cert FILE --key FILE  serve this certificate instead of the own CA's\n"
            "  --threads N         worker threads (default: one per core, at most 8)\n"
+           "  --deal-file FILE    tests and demos only: deal every hand with the tile ids of FILE\n"
+           "                      on top (the indicator, then the first player's 15 tiles, then\n"
+           "                      14 for each next player); the rest shuffled; '#' comments\n"
            "  --help              this text\n"
            "settings.json in the data folder may hold: port, bind, bot_delay, bot_pace,\n"
            "turn_seconds, seed, cert, key, picture_token (made on first start) and\n"
@@ -207,6 +234,7 @@ std::optional<Options> loadOptions(const std::vector<std::string>& args) {
         options.seed = parseNumber<uint64_t>("--seed", *v, 0, UINT64_MAX);
     }
     if (auto* v = flag("--threads")) options.threads = parseNumber<int>("--threads", *v, 1, 64);
+    if (auto* v = flag("--deal-file")) options.dealTiles = readDealFile(*v);
     if (auto* v = flag("--cert")) options.certFile = *v;
     if (auto* v = flag("--key")) options.keyFile = *v;
     if (options.certFile.empty() != options.keyFile.empty()) {

@@ -30,7 +30,14 @@ struct Options {
     std::string pictureToken;  // access token of the picture service
     std::map<std::string, SocialIdentity> socialTokens;
     int threads = 0;  // 0: one per core, at most 8
+    // Tests and demos only: every hand is dealt with these tiles on top of the deck (the
+    // indicator first, then the racks in turn order); empty: a fair shuffle.
+    std::vector<int> dealTiles;
 };
+
+// The tile ids of a deal file: numbers 1..106 apart by spaces, commas or line ends, "#" starting
+// a comment; distinct, and the first (the indicator) not a fake okey (105, 106). Throws UsageError.
+std::vector<int> readDealFile(const std::filesystem::path& file);
 
 class UsageError : public std::runtime_error {
   public:

@@ -2,7 +2,9 @@
 
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <array>
+#include <memory>
 #include <stdexcept>
 
 namespace okey::server {
@@ -43,6 +45,26 @@ std::vector<TileId> TileShuffler::shuffled() {
         std::swap(tiles[i], tiles[static_cast<size_t>(r % range)]);
     }
     return tiles;
+}
+
+std::vector<TileId> stackedDeck(const std::vector<TileId>& top, TileShuffler& shuffler) {
+    std::vector<TileId> deck;
+    for (TileId tile : shuffler.shuffled()) {
+        if (std::find(top.begin(), top.end(), tile) == top.end()) deck.push_back(tile);
+    }
+    // The pile's top is its back.
+    deck.insert(deck.end(), top.rbegin(), top.rend());
+    if (deck.size() != allTiles().size()) {
+        throw std::invalid_argument("a stacked deck takes each tile at most once");
+    }
+    return deck;
+}
+
+std::function<std::vector<TileId>()> stackedDealer(std::vector<TileId> top,
+                                                   std::optional<uint64_t> seed) {
+    if (top.empty()) return {};
+    auto shuffler = std::make_shared<TileShuffler>(seed);
+    return [top = std::move(top), shuffler] { return stackedDeck(top, *shuffler); };
 }
 
 }  // namespace okey::server

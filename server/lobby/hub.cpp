@@ -1,5 +1,6 @@
 #include "server/lobby/hub.h"
 
+#include "server/game/shuffle.h"
 #include "server/lobby/client_session.h"
 
 namespace okey::server {
@@ -68,7 +69,8 @@ std::vector<wire::TableEntry> Hub::gameList(int room) const {
 std::shared_ptr<Table> Hub::createTable(TableSettings settings) {
     std::lock_guard lock(m_mutex);
     settings.id = m_nextTableId++;
-    TableServices services{m_db, m_options, m_bots, [this](int64_t id) { tableClosed(id); }, {}};
+    TableServices services{m_db, m_options, m_bots, [this](int64_t id) { tableClosed(id); },
+                           stackedDealer(m_options.dealTiles, m_options.seed)};
     auto table = std::make_shared<Table>(m_executor, std::move(settings), services);
     m_tables[table->settings().id] = table;
     return table;
