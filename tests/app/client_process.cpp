@@ -28,7 +28,7 @@ std::string freshTempDir(const std::string& name) {
 }
 
 ClientProcess::ClientProcess(const std::vector<std::string>& args,
-                             const std::vector<std::string>& env) {
+                             const std::vector<std::string>& env, const std::string& stderrFile) {
     int in[2], out[2];
     if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe");
     posix_spawn_file_actions_t actions;
@@ -37,6 +37,9 @@ ClientProcess::ClientProcess(const std::vector<std::string>& args,
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_addclose(&actions, in[1]);
     posix_spawn_file_actions_addclose(&actions, out[0]);
+    if (!stderrFile.empty())
+        posix_spawn_file_actions_addopen(&actions, 2, stderrFile.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
     std::vector<std::string> all{clientExecutable()};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -99,6 +102,12 @@ std::string ClientProcess::command(const std::string& line, double timeoutSecond
     return readLine(timeoutSeconds);
 }
 
+void ClientProcess::kill() {
+    if (m_exited) return;
+    ::kill(m_pid, SIGKILL);
+    wait(5);
+}
+
 int ClientProcess::wait(double timeoutSeconds) {
     if (m_exited) return m_exitCode;
     auto deadline =
@@ -106,7 +115,7 @@ int ClientProcess::wait(double timeoutSeconds) {
     int status = 0;
     while (waitpid(m_pid, &status, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() > deadline) {
-            kill(m_pid, SIGKILL);
+            ::kill(m_pid, SIGKILL);
             waitpid(m_pid, &status, 0);
             m_exited = true;
             return m_exitCode = -1;

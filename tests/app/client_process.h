@@ -10,9 +10,11 @@ namespace okey::testing {
 // The built client started as a child process, with pipes on its standard input and output.
 class ClientProcess {
   public:
-    // `env` entries ("NAME=value") are added to this process's environment.
+    // `env` entries ("NAME=value") are added to this process's environment; with `stderrFile`
+    // the client's own log goes there instead of into the test's output.
     explicit ClientProcess(const std::vector<std::string>& args,
-                           const std::vector<std::string>& env = {});
+                           const std::vector<std::string>& env = {},
+                           const std::string& stderrFile = {});
     ~ClientProcess();
     ClientProcess(const ClientProcess&) = delete;
     ClientProcess& operator=(const ClientProcess&) = delete;
@@ -24,6 +26,9 @@ class ClientProcess {
     // Waits for the exit (kills after the timeout); the exit code, or -1 when killed.
     int wait(double timeoutSeconds = 10);
     void closeInput();
+    // Ends the client at once (SIGKILL), as a failed test does with what it started.
+    void kill();
+    bool exited() const { return m_exited; }
 
   private:
     pid_t m_pid = -1;

@@ -1,7 +1,4 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
@@ -16,6 +13,7 @@
 #include <vector>
 
 #include "client_process.h"
+#include "tests/e2e/server_process.h"
 
 // The real client against the real server over TLS on loopback: from the login screen to the
 // lobby, with a guest account and with the social login the play script sets up.
@@ -24,52 +22,13 @@ namespace {
 
 namespace json = boost::json;
 
-// okey-server in `dataDir` on a free port, stopped at the end of the test.
-class LocalServer {
-  public:
-    explicit LocalServer(const std::string& dataDir) {
-        std::vector<std::string> args = {
-            OKEY_SERVER_EXE, "--port", "0",          "--data-dir", dataDir,
-            "--bot-delay",   "0",      "--bot-pace", "0"};
-        int out[2];
-        if (::pipe(out) != 0) throw std::runtime_error("pipe");
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::dup2(out[1], STDOUT_FILENO);
-            ::close(out[0]);
-            std::vector<char*> argv;
-            for (auto& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        m_output = ::fdopen(out[0], "r");
-        char line[512];
-        while (std::fgets(line, sizeof line, m_output)) {
-            const std::string text(line);
-            if (text.find("listening on wss://") == std::string::npos) continue;
-            m_port = std::stoi(text.substr(text.rfind(':') + 1));
-            return;
-        }
-        throw std::runtime_error("okey-server did not start");
-    }
-    ~LocalServer() {
-        ::kill(m_pid, SIGTERM);
-        int status = 0;
-        ::waitpid(m_pid, &status, 0);
-        if (m_output) std::fclose(m_output);
-    }
-    LocalServer(const LocalServer&) = delete;
-    LocalServer& operator=(const LocalServer&) = delete;
+using e2e::ServerProcess;
 
-    int port() const { return m_port; }
-
-  private:
-    pid_t m_pid = -1;
-    FILE* m_output = nullptr;
-    int m_port = 0;
-};
+ServerProcess::Setup serverSetup(const std::string& name, std::string settingsJson = {}) {
+    return {{"--bot-delay", "0", "--bot-pace", "0"}, name, std::move(settingsJson), [] {
+                return ::testing::Test::HasFailure();
+            }};
+}
 
 json::object dumped(ClientProcess& client, const std::string& path) {
     boost::system::error_code ec;
@@ -110,18 +69,17 @@ std::string fileText(const std::filesystem::path& file) {
 
 class LoginToLobby : public ::testing::Test {
   protected:
-    LoginToLobby()
-        : m_serverDir(freshTempDir("okey_login_e2e_server")),
-          m_clientDir(freshTempDir("okey_login_e2e_client")) {}
+    LoginToLobby() : m_clientDir(freshTempDir("okey_login_e2e_client")) {}
     ~LoginToLobby() override {
         std::error_code ec;
-        std::filesystem::remove_all(m_serverDir, ec);
         std::filesystem::remove_all(m_clientDir, ec);
     }
 
-    std::vector<std::string> clientArgs(int port) const {
-        return {"--headless",     "--automation",       "--host",    "localhost",
-                "--port",         std::to_string(port), "--ca-file", m_serverDir + "/ca.pem",
+    std::vector<std::string> clientArgs(const ServerProcess& server) const {
+        return {"--headless",     "--automation",
+                "--host",         "localhost",
+                "--port",         std::to_string(server.port()),
+                "--ca-file",      server.caFile().string(),
                 "--settings-dir", m_clientDir};
     }
 
@@ -138,13 +96,12 @@ class LoginToLobby : public ::testing::Test {
                        [](const json::object& p) { return !profileName(p).empty(); });
     }
 
-    std::string m_serverDir;
     std::string m_clientDir;
 };
 
 TEST_F(LoginToLobby, GuestLandsInTheLobbyWithItsName) {
-    LocalServer server(m_serverDir);
-    ClientProcess client(clientArgs(server.port()));
+    ServerProcess server(serverSetup("login-guest"));
+    ClientProcess client(clientArgs(server));
 
     json::object profile = logInWith(client, "GuestLoginButton");
     EXPECT_TRUE(activeInHierarchy(profile));
@@ -159,11 +116,10 @@ TEST_F(LoginToLobby, GuestLandsInTheLobbyWithItsName) {
 TEST_F(LoginToLobby, SocialTokenFromTheEnvironmentLogsInAndStaysOutOfTheSettings) {
     const std::string socialToken = "c0ffee0123456789c0ffee0123456789";
     const std::string pictureToken = "feed0123456789feed0123456789feed";
-    std::ofstream(m_serverDir + "/settings.json")
-        << R"({"picture_token":")" << pictureToken << R"(","social_tokens":{")" << socialToken
-        << R"(":{"id":3000042,"name":"Ayşe Yılmaz"}}})";
-    LocalServer server(m_serverDir);
-    ClientProcess client(clientArgs(server.port()),
+    ServerProcess server(serverSetup(
+        "login-social", R"({"picture_token":")" + pictureToken + R"(","social_tokens":{")" +
+                            socialToken + R"(":{"id":3000042,"name":"Ayşe Yılmaz"}}})"));
+    ClientProcess client(clientArgs(server),
                          {"OKEY_SOCIAL_APP_ID=local", "OKEY_SOCIAL_TOKEN=" + socialToken,
                           "OKEY_GRAPH_TOKEN=" + pictureToken});
 
@@ -181,20 +137,17 @@ TEST_F(LoginToLobby, SocialTokenFromTheEnvironmentLogsInAndStaysOutOfTheSettings
 }
 
 TEST_F(LoginToLobby, ServerCertificateFromAnotherAuthorityIsRefused) {
-    LocalServer server(m_serverDir);
+    ServerProcess server(serverSetup("login-refused"));
     // The CA of another server: the link must not open, and the player is told so.
-    const std::string otherDir = freshTempDir("okey_login_e2e_other");
-    { LocalServer other(otherDir); }
-    std::vector<std::string> args = clientArgs(server.port());
-    args[7] = otherDir + "/ca.pem";
+    ServerProcess other(serverSetup("login-other"));
+    std::vector<std::string> args = clientArgs(server);
+    args[7] = other.caFile().string();
     ClientProcess client(args);
 
     EXPECT_TRUE(activeInHierarchy(waitFor(client, "DisconPanel", activeInHierarchy)));
     EXPECT_FALSE(activeInHierarchy(dumped(client, "LOGINSCREEN/GuestLoginButton")));
     client.send("quit");
     EXPECT_EQ(client.wait(), 0);
-    std::error_code ec;
-    std::filesystem::remove_all(otherDir, ec);
 }
 
 }  // namespace
