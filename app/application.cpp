@@ -198,10 +198,12 @@ void Application::runFrame() {
 
     if (m_renderer->takeFinishedArt()) m_forceRedraw = true;
     bool changed = m_scene.revision() != m_drawnRevision;
-    if (changed || m_forceRedraw) {
+    const bool drawing = changed || m_forceRedraw;
+    if (drawing) {
         draw();
         m_display->present();
     }
+    if (m_executor) m_executor->frameEnded(drawing, m_framesDrawn);
     m_changedLastFrame = m_scene.revision() != before;
 
     if (!m_options.screenshotFile.empty() && t >= m_options.screenshotAfterSeconds) {

@@ -77,6 +77,12 @@ std::variant<Command, ParseError> parseCommand(std::string_view line) {
         c.path = unquote(rest);
         return c;
     }
+    if (verb == "frame") {
+        // The node whose presented place the answer carries; none: only the frame's number.
+        c.kind = CommandKind::Frame;
+        c.path = unquote(rest);
+        return c;
+    }
     if (verb == "move") {
         std::vector<std::string> t;
         double x = 0, y = 0;

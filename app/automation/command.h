@@ -22,12 +22,13 @@ enum class CommandKind {
     Screenshot,
     Quit,
     Dump,
+    Frame,
 };
 
 // One line of the automation channel, already checked for shape (not yet against the scene).
 struct Command {
     CommandKind kind = CommandKind::Quit;
-    std::string path;        // click, doubleclick, press, drag, dump (empty: whole scene)
+    std::string path;        // click, doubleclick, press, drag, dump (empty: whole scene), frame
     std::string targetPath;  // drag PATH TO_PATH
     Vec2 point;              // move X Y, drag PATH X Y (canvas units)
     std::string text;        // type TEXT, key NAME, screenshot FILE

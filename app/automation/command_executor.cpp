@@ -125,7 +125,7 @@ bool CommandExecutor::start(const std::string& line) {
             m_pointer = *from;
             events.pointerMove(*from);
             events.pointerDown(*from, m_host.now());
-            m_job = Job{c.kind, 0, *from, to, 0};
+            m_job = Job{c.kind, 0, *from, to, 0, {}};
             return false;
         }
         case CommandKind::Type: {
@@ -142,7 +142,7 @@ bool CommandExecutor::start(const std::string& line) {
             ok();
             return true;
         case CommandKind::Wait:
-            m_job = Job{c.kind, m_host.now() + c.seconds, {}, {}, 0};
+            m_job = Job{c.kind, m_host.now() + c.seconds, {}, {}, 0, {}};
             return false;
         case CommandKind::Screenshot: {
             std::string why;
@@ -157,6 +157,17 @@ bool CommandExecutor::start(const std::string& line) {
             m_host.requestQuit();
             m_queue.clear();
             return false;
+        case CommandKind::Frame: {
+            if (!c.path.empty()) {
+                auto found = resolveNodePath(m_host.scene().root(), c.path);
+                if (auto* message = std::get_if<std::string>(&found)) {
+                    error(*message);
+                    return true;
+                }
+            }
+            m_job = Job{c.kind, 0, {}, {}, 0, c.path};
+            return false;
+        }
         case CommandKind::Dump: {
             Node* node = &m_host.scene().root();
             if (!c.path.empty()) {
@@ -175,8 +186,28 @@ bool CommandExecutor::start(const std::string& line) {
     return true;
 }
 
+void CommandExecutor::frameEnded(bool drawn, long long framesDrawn) {
+    if (!m_job || m_job->kind != CommandKind::Frame) return;
+    std::string extra = "\"drawn\":" + std::string(drawn ? "true" : "false") +
+                        ",\"frame\":" + std::to_string(framesDrawn);
+    if (!m_job->path.empty()) {
+        // The node may have gone during the frame (a tile destroyed): then it has no place.
+        auto found = resolveNodePath(m_host.scene().root(), m_job->path);
+        if (Node** node = std::get_if<Node*>(&found)) {
+            Vec3 at = (*node)->position();
+            extra += ",\"world\":" + pointJson({at.x, at.y});
+        } else {
+            extra += ",\"world\":null";
+        }
+    }
+    m_job.reset();
+    ok(extra);
+}
+
 bool CommandExecutor::advanceJob() {
     Job& j = *m_job;
+    // Answered by frameEnded once the frame is on the screen.
+    if (j.kind == CommandKind::Frame) return false;
     if (j.kind == CommandKind::Wait) {
         if (m_host.now() < j.until) return false;
         m_job.reset();

@@ -36,8 +36,11 @@ class CommandExecutor {
         : m_host(host), m_answer(std::move(answer)) {}
 
     void submit(std::string line) { m_queue.push_back(std::move(line)); }
-    // Once per frame.
+    // Once per frame, before the frame's update.
     void step();
+    // Once per frame after it went to the screen (`drawn`: something changed and was drawn).
+    // A "frame" command waiting since before this frame is answered here.
+    void frameEnded(bool drawn, long long framesDrawn);
     bool busy() const { return m_job.has_value() || !m_queue.empty(); }
 
   private:
@@ -46,6 +49,7 @@ class CommandExecutor {
         double until = 0;  // wait
         Vec2 from, to;     // drag
         int stepsDone = 0;
+        std::string path;  // frame
     };
 
     // False when the command keeps running in m_job.

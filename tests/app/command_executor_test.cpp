@@ -120,5 +120,34 @@ TEST_F(CommandExecutorTest, PressMoveReleaseAndTheRest) {
     EXPECT_EQ(last().at("ok"), true);
 }
 
+// The frame command answers only after the frame that the commands before it changed has been
+// drawn, with the node's place as drawn; commands behind it wait for that frame.
+TEST_F(CommandExecutorTest, FrameAnswersOnceTheFrameIsOnTheScreen) {
+    Node& tile = *m_scene.root().find("Tile(7)");
+    executor.submit("frame Tile(7)");
+    executor.submit("dump Tile(7)");
+    frame();
+    EXPECT_TRUE(answers.empty()) << "not before the frame went to the screen";
+    EXPECT_TRUE(executor.busy());
+    tile.setLocalPosition({12, -4, 0});  // what the frame's update does
+    executor.frameEnded(true, 41);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0], R"({"ok":true,"drawn":true,"frame":41,"world":[12,-4]})");
+    frame();
+    EXPECT_EQ(answers.size(), 2u) << "the dump ran in the next frame";
+
+    executor.submit("frame");
+    frame();
+    executor.frameEnded(false, 41);
+    EXPECT_EQ(answers.back(), R"({"ok":true,"drawn":false,"frame":41})");
+
+    executor.frameEnded(true, 42);  // nothing waits: no answer
+    EXPECT_EQ(answers.size(), 3u);
+    executor.submit("frame Nowhere");
+    frame();
+    EXPECT_TRUE(last().contains("error"));
+    EXPECT_FALSE(executor.busy());
+}
+
 }  // namespace
 }  // namespace okey::automation

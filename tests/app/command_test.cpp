@@ -52,6 +52,8 @@ TEST(CommandParser, TextArgumentsAndNumbers) {
     EXPECT_EQ(parsed("screenshot /tmp/a b.png").text, "/tmp/a b.png");
     EXPECT_EQ(parsed("quit").kind, CommandKind::Quit);
     EXPECT_EQ(parsed("release").kind, CommandKind::Release);
+    EXPECT_EQ(parsed("frame").kind, CommandKind::Frame);
+    EXPECT_EQ(parsed("frame \"Put (2)/Tile(5)\"").path, "Put (2)/Tile(5)");
 }
 
 TEST(CommandParser, RefusesMalformedLines) {
