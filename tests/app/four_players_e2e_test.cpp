@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "tests/app/table_client.h"
+#include "tests/app/table_moves.h"
+#include "tests/e2e/server_process.h"
+
+// Four real clients at one table, no bots: one opens it, three find it in the lobby's list and
+// sit down, and they play against each other, each move chosen from what its own screen shows.
+namespace okey::testing {
+namespace {
+
+using e2e::ServerProcess;
+
+TEST(FourPlayers, PlayAHandAgainstEachOtherToItsEnd) {
+    // Bots would wait an hour before they sit; a turn lasts long enough for a busy machine.
+    ServerProcess server({{"--bot-delay", "3600", "--turn-seconds", "60"}, "four-players", {}, [] {
+                              return ::testing::Test::HasFailure();
+                          }});
+    std::array<std::unique_ptr<TableClient>, 4> players;
+    for (size_t i = 0; i < players.size(); ++i)
+        players[i] = std::make_unique<TableClient>(server, "four-" + std::to_string(i + 1));
+    for (auto& p : players) ASSERT_FALSE(p->logInAsGuest().empty()) << p->who();
+
+    players[0]->openTable();
+    ASSERT_EQ(players[0]->ownSeat(), 1);
+    for (size_t i = 1; i < players.size(); ++i)
+        ASSERT_TRUE(players[i]->joinListedTableAndSit()) << players[i]->who();
+    std::array<int, 4> seats{};
+    for (size_t i = 0; i < players.size(); ++i) seats[i] = players[i]->ownSeat();
+    std::sort(seats.begin(), seats.end());
+    EXPECT_EQ(seats, (std::array<int, 4>{1, 2, 3, 4})) << "each on a seat of his own";
+
+    // The hand may have begun before the last ones sat: they play from the next one. A hand
+    // counts once all four have played a turn in it.
+    std::array<int, 4> turns{};
+    int handsEnded = 0;
+    bool allPlayedAHand = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    while (!allPlayedAHand && std::chrono::steady_clock::now() < deadline &&
+           !::testing::Test::HasFailure()) {
+        bool moved = false;
+        for (size_t i = 0; i < players.size(); ++i) {
+            TableClient& p = *players[i];
+            if (handShown(p)) continue;
+            if (!p.myTurn() || p.rack().size() < 14) continue;
+            // Take the neighbour's discard now and then, draw otherwise.
+            if (!playTurn(p, turns[i] % 3 == 1)) {
+                if (!handShown(p)) ADD_FAILURE() << p.who() << ": a turn did not come about";
+                break;
+            }
+            ++turns[i];
+            moved = true;
+        }
+        if (handShown(*players[0])) {
+            ++handsEnded;
+            allPlayedAHand = std::all_of(turns.begin(), turns.end(), [](int t) { return t > 0; });
+            if (allPlayedAHand) break;
+            turns = {};
+            // The next hand: everybody's small rack goes and a fresh rack is dealt.
+            for (auto& p : players) p->waitUntil("the next hand", [&] { return !handShown(*p); });
+        } else if (!moved) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    EXPECT_TRUE(allPlayedAHand) << "hands ended: " << handsEnded
+                                << "; turns in the last: " << turns[0] << " " << turns[1] << " "
+                                << turns[2] << " " << turns[3];
+    for (auto& p : players) EXPECT_TRUE(handShown(*p)) << p->who() << " saw the end of the hand";
+}
+
+}  // namespace
+}  // namespace okey::testing

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <boost/json/object.hpp>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/app/client_process.h"
+
+namespace okey::e2e {
+class ServerProcess;
+}
+
+namespace okey::testing {
+
+// The first node named `name` in a dumped tree, depth first; null when there is none.
+const boost::json::object* findNamed(const boost::json::object& tree, std::string_view name);
+const boost::json::array& childrenOf(const boost::json::object& node);
+bool isShown(const boost::json::object& node);  // active in the hierarchy
+std::string textOf(const boost::json::object& node);
+// [x, y] of "local" or "world".
+std::pair<double, double> positionOf(const boost::json::object& node, const char* which);
+
+// A tile on the own rack as the screen shows it.
+struct RackTile {
+    int id = 0;
+    std::string name;  // "Tile(id)"
+    double x = 0;      // local, in the rack's units
+    double y = 0;
+    std::string number;  // the painted number; the okey shows none
+    bool faceShown = true;
+};
+
+// One headless client driven through its automation channel, as a person would play it: every
+// move is a click or a drag through the event system. Its own log (stderr) and the commands sent
+// are printed when the test has failed by the time it goes; it is killed if it does not quit.
+class TableClient {
+  public:
+    // `who` names the player: the device key (a guest account of its own) and its settings folder.
+    TableClient(const e2e::ServerProcess& server, const std::string& who);
+    ~TableClient();
+    TableClient(const TableClient&) = delete;
+    TableClient& operator=(const TableClient&) = delete;
+
+    const std::string& who() const { return m_who; }
+
+    // One command; its answer, or an object with "error" when none came in `seconds`.
+    boost::json::object command(const std::string& line, double seconds = 30);
+    // The dump of the node at `path`; nullopt when there is no such node.
+    std::optional<boost::json::object> node(const std::string& path);
+    bool shown(const std::string& path);
+    // Asks `ready` again every 50 ms until it holds or the deadline passes; false then, with a
+    // failure naming `what`.
+    bool waitUntil(const std::string& what, const std::function<bool()>& ready,
+                   double seconds = 60);
+
+    // Clicks "path" and checks the event system hit it (or something inside it).
+    bool click(const std::string& path);
+    // A drag through the event system from the node at `from` to the node at `to`.
+    boost::json::object drag(const std::string& from, const std::string& to);
+
+    // From the login screen to the lobby with a guest account; its profile name.
+    std::string logInAsGuest();
+    // Opens a table from the lobby with the create panel's defaults, and waits for the table.
+    void openTable();
+    // Joins the first table of the lobby's list and takes a free seat; true when seated.
+    bool joinListedTableAndSit();
+
+    // The own seat: the seat view that shows the own name (0 while watching or not at a table).
+    int ownSeat();
+    std::vector<RackTile> rack();
+    bool myTurn();
+    // Chips on the own seat view.
+    std::string ownChips();
+    std::string log() const;
+
+  private:
+    std::string m_who;
+    std::string m_name;  // the profile's name, once logged in
+    std::string m_settingsDir;
+    std::string m_logFile;
+    std::vector<std::pair<std::string, int>> m_sent;  // the last commands, for a failure report
+    std::unique_ptr<ClientProcess> m_process;
+};
+
+}  // namespace okey::testing
