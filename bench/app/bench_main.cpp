@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "drag_latency.h"
 #include "process_figures.h"
 
 namespace {
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
         std::printf("busy table frame: scene %.2f ms, raw SDL %.2f ms, ratio %.2f (goal <= 1.5)\n",
                     scene, raw, scene / raw);
     okey::bench::printProcessFigures();
+    okey::bench::printDragLatency();
     benchmark::Shutdown();
     return 0;
 }
