@@ -29,10 +29,15 @@ TEST(FourPlayers, PlayAHandAgainstEachOtherToItsEnd) {
 
     players[0]->openTable();
     ASSERT_EQ(players[0]->ownSeat(), 1);
+    // All watch first and then sit down one right after the other, so the first hand (which
+    // begins as soon as two sit) most likely deals all four.
     for (size_t i = 1; i < players.size(); ++i)
-        ASSERT_TRUE(players[i]->joinListedTableAndSit()) << players[i]->who();
-    std::array<int, 4> seats{};
-    for (size_t i = 0; i < players.size(); ++i) seats[i] = players[i]->ownSeat();
+        ASSERT_TRUE(players[i]->watchListedTable()) << players[i]->who();
+    for (size_t i = 1; i < players.size(); ++i)
+        ASSERT_TRUE(players[i]->sitOnAFreeSeat()) << players[i]->who();
+    std::array<int, 4> ownSeats{};
+    for (size_t i = 0; i < players.size(); ++i) ownSeats[i] = players[i]->ownSeat();
+    std::array<int, 4> seats = ownSeats;
     std::sort(seats.begin(), seats.end());
     EXPECT_EQ(seats, (std::array<int, 4>{1, 2, 3, 4})) << "each on a seat of his own";
 
@@ -44,11 +49,12 @@ TEST(FourPlayers, PlayAHandAgainstEachOtherToItsEnd) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
     while (!allPlayedAHand && std::chrono::steady_clock::now() < deadline &&
            !::testing::Test::HasFailure()) {
+        // Whose turn it is, as the first player's screen shows it; that player looks at his own.
         bool moved = false;
-        for (size_t i = 0; i < players.size(); ++i) {
+        const int seat = players[0]->turnSeat();
+        for (size_t i = 0; i < players.size() && seat != 0; ++i) {
             TableClient& p = *players[i];
-            if (handShown(p)) continue;
-            if (!p.myTurn() || p.rack().size() < 14) continue;
+            if (ownSeats[i] != seat || !p.myTurn() || p.rack().size() < 14) continue;
             // Take the neighbour's discard now and then, draw otherwise.
             if (!playTurn(p, turns[i] % 3 == 1)) {
                 if (!handShown(p)) ADD_FAILURE() << p.who() << ": a turn did not come about";
@@ -68,6 +74,7 @@ TEST(FourPlayers, PlayAHandAgainstEachOtherToItsEnd) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
     }
+    RecordProperty("handsEnded", handsEnded);
     EXPECT_TRUE(allPlayedAHand) << "hands ended: " << handsEnded
                                 << "; turns in the last: " << turns[0] << " " << turns[1] << " "
                                 << turns[2] << " " << turns[3];

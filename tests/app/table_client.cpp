@@ -185,11 +185,14 @@ void TableClient::openTable() {
     waitUntil("the table", [&] { return shown("VIREL"); });
 }
 
-bool TableClient::joinListedTableAndSit() {
+bool TableClient::watchListedTable() {
     waitUntil("a table in the lobby's list", [&] { return shown("PreList (0)"); });
     click("PreList (0)");
-    if (!waitUntil("the table", [&] { return shown("VIREL"); })) return false;
-    // Watching first: a free seat shows its sit button.
+    return waitUntil("the table", [&] { return shown("VIREL"); });
+}
+
+bool TableClient::sitOnAFreeSeat() {
+    // Watching, a free seat shows its sit button; another may take it first.
     for (int attempt = 0; attempt < 3; ++attempt) {
         for (int seat = 1; seat <= 4; ++seat) {
             const std::string sit = "Player (" + std::to_string(seat) + ")/EmptySeat";
@@ -216,7 +219,8 @@ int TableClient::ownSeat() {
         if (shown.ends_with(".")) shown.pop_back();
         if (shown.empty() || !m_name.starts_with(shown)) continue;
         const std::string name(view.at("name").as_string());  // "Player (n)"
-        return name.size() > 8 ? std::atoi(name.c_str() + 8) : 0;
+        m_seat = name.size() > 8 ? std::atoi(name.c_str() + 8) : 0;
+        return m_seat;
     }
     return 0;
 }
@@ -246,8 +250,22 @@ std::vector<RackTile> TableClient::rack() {
     return tiles;
 }
 
+int TableClient::turnSeat() {
+    auto seats = node("playersObjArr");
+    if (!seats) return 0;
+    for (const auto& child : childrenOf(*seats)) {
+        const auto& view = child.as_object();
+        const auto* ring = findNamed(view, "TurnRing");
+        if (!ring || !isShown(*ring)) continue;
+        const std::string name(view.at("name").as_string());
+        return name.size() > 8 ? std::atoi(name.c_str() + 8) : 0;
+    }
+    return 0;
+}
+
 bool TableClient::myTurn() {
-    const int seat = ownSeat();
+    // A player keeps his seat for the whole test: one look at the seats is enough.
+    const int seat = m_seat != 0 ? m_seat : ownSeat();
     return seat != 0 && shown("Player (" + std::to_string(seat) + ")/Occupied/TurnRing");
 }
 

@@ -66,13 +66,17 @@ class TableClient {
     std::string logInAsGuest();
     // Opens a table from the lobby with the create panel's defaults, and waits for the table.
     void openTable();
-    // Joins the first table of the lobby's list and takes a free seat; true when seated.
-    bool joinListedTableAndSit();
+    // Joins the first table of the lobby's list as a spectator; true once the table shows.
+    bool watchListedTable();
+    // Takes a free seat at the table being watched; true when seated.
+    bool sitOnAFreeSeat();
 
     // The own seat: the seat view that shows the own name (0 while watching or not at a table).
     int ownSeat();
     std::vector<RackTile> rack();
     bool myTurn();
+    // The seat whose turn ring shows on this screen; 0 when none does.
+    int turnSeat();
     // Chips on the own seat view.
     std::string ownChips();
     std::string log() const;
@@ -80,6 +84,7 @@ class TableClient {
   private:
     std::string m_who;
     std::string m_name;  // the profile's name, once logged in
+    int m_seat = 0;      // the own seat, once seen
     std::string m_settingsDir;
     std::string m_logFile;
     std::vector<std::pair<std::string, int>> m_sent;  // the last commands, for a failure report

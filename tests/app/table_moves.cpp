@@ -118,10 +118,11 @@ bool discard(TableClient& client, int tileId) {
         ADD_FAILURE() << client.who() << ": discard: " << json::serialize(dropped);
         return false;
     }
-    return client.waitUntil("the discard off the rack", [&] {
+    // Done once the server has passed the turn on: the own ring goes out.
+    return client.waitUntil("the discard off the rack and the turn passed on", [&] {
         for (const auto& t : client.rack())
             if (t.id == tileId) return false;
-        return true;
+        return !client.myTurn();
     });
 }
 

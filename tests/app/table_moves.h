@@ -20,7 +20,8 @@ bool drawFromPile(TableClient& client);
 std::optional<std::string> neighbourDiscard(TableClient& client);
 // Drags the neighbour's discard onto a free slot; true once the rack holds fifteen.
 bool takeNeighbourDiscard(TableClient& client, const std::string& path);
-// Drags the tile onto the own discard spot; true once it has left the rack.
+// Drags the tile onto the own discard spot; true once it has left the rack and the turn has
+// passed on.
 bool discard(TableClient& client, int tileId);
 // A tile that may go: not `keep` (the tile just taken), and not the okey.
 std::optional<int> tileToDiscard(const std::vector<RackTile>& rack, int keep);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -57,6 +58,8 @@ class ServerProcess {
         m_pid = ::fork();
         if (m_pid < 0) throw std::runtime_error("fork");
         if (m_pid == 0) {
+            // A test that dies (a crash, a timeout's kill) takes its server with it.
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
             FILE* log = std::fopen(m_logFile.c_str(), "w");
             if (log) {
                 ::dup2(::fileno(log), STDOUT_FILENO);
