@@ -55,8 +55,9 @@ TEST(FourPlayers, PlayAHandAgainstEachOtherToItsEnd) {
         for (size_t i = 0; i < players.size() && seat != 0; ++i) {
             TableClient& p = *players[i];
             if (ownSeats[i] != seat || !p.myTurn() || p.rack().size() < 14) continue;
-            // Take the neighbour's discard now and then, draw otherwise.
-            if (!playTurn(p, turns[i] % 3 == 1)) {
+            // Each takes the neighbour's discard once, at his second turn, and draws otherwise: a
+            // take leaves the pile as it is, so the hand lasts longer with each.
+            if (!playTurn(p, turns[i] == 1)) {
                 if (!handShown(p)) ADD_FAILURE() << p.who() << ": a turn did not come about";
                 break;
             }
@@ -71,7 +72,7 @@ TEST(FourPlayers, PlayAHandAgainstEachOtherToItsEnd) {
             // The next hand: everybody's small rack goes and a fresh rack is dealt.
             for (auto& p : players) p->waitUntil("the next hand", [&] { return !handShown(*p); });
         } else if (!moved) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
     RecordProperty("handsEnded", handsEnded);

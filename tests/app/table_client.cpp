@@ -128,11 +128,13 @@ bool TableClient::shown(const std::string& path) {
 
 bool TableClient::waitUntil(const std::string& what, const std::function<bool()>& ready,
                             double seconds) {
+    // Each look is a dump, answered in the client's next frame: that paces the polling, and the
+    // short sleep only keeps a client that went away from spinning.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (true) {
         if (ready()) return true;
         if (std::chrono::steady_clock::now() > deadline) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     ADD_FAILURE() << m_who << ": gave up waiting " << seconds << " s for " << what;
     return false;

@@ -52,7 +52,7 @@ class TableClient {
     // The dump of the node at `path`; nullopt when there is no such node.
     std::optional<boost::json::object> node(const std::string& path);
     bool shown(const std::string& path);
-    // Asks `ready` again every 50 ms until it holds or the deadline passes; false then, with a
+    // Asks `ready` again and again until it holds or the deadline passes; false then, with a
     // failure naming `what`.
     bool waitUntil(const std::string& what, const std::function<bool()>& ready,
                    double seconds = 60);
