@@ -120,6 +120,11 @@ bool Application::waitForEvent(SDL_Event& e, int ms) {
     return SDL_PollEvent(&e) != 0;
 }
 
+double Application::frameDue() const {
+    if (!m_eventsPending) return m_nextFrameAt;
+    return std::min(m_nextFrameAt, m_lastFrameAt + kInputFrameSeconds);
+}
+
 bool Application::busy() const {
     if (m_changedLastFrame || m_forceRedraw || m_eventsPending) return true;
     if (m_tweener.activeCount() > 0) return true;
@@ -233,7 +238,7 @@ int Application::run() {
     m_nextFrameAt = m_lastFrameAt;
     while (!m_quitRequested) {
         double t = now();
-        double wakeAt = m_nextFrameAt;
+        double wakeAt = frameDue();
         if (!busy()) {
             // Idle: only the next fixed step (or the screenshot) needs a frame without an event.
             double step = m_clock.fixedStep();
@@ -255,9 +260,9 @@ int Application::run() {
             woken = true;
         }
         if (m_quitRequested) break;
-        // Events are taken as they come; the frame that reacts to them waits for its turn.
+        // Events are taken as they come; the frame that reacts to them may come early.
         if (woken) m_eventsPending = true;
-        if (now() + 0.001 < m_nextFrameAt) continue;
+        if (now() + 0.001 < frameDue()) continue;
         if (!woken && !busy() && now() + 0.001 < wakeAt) continue;
         runFrame();
     }

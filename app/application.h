@@ -35,11 +35,14 @@ class Layout;
 
 // The client program: SDL set up, one window (or a headless frame), and the frame loop that
 // runs input, the network hook, the fixed one-second step, tweens and drawing on the UI thread,
-// at most 30 frames a second. When nothing changes and nothing animates it sleeps until an
-// event, a wake() or the next fixed step, and draws nothing.
+// 30 frames a second. When nothing changes and nothing animates it sleeps until an event, a
+// wake() or the next fixed step, and draws nothing. Input is answered sooner: a frame that reacts
+// to events may come as early as kInputFrameSeconds after the last one, so a dragged tile is
+// under the finger in the next frame wherever in the 30 fps beat the move arrived.
 class Application : private automation::AutomationHost {
   public:
     static constexpr double kFrameSeconds = 1.0 / 30;
+    static constexpr double kInputFrameSeconds = 1.0 / 60;
 
     // Throws std::runtime_error with a message for the person starting it (no font, no video).
     explicit Application(AppOptions options);
@@ -74,6 +77,8 @@ class Application : private automation::AutomationHost {
     bool saveScreenshot(const std::string& file, std::string& error) override;
     void requestQuit() override { m_quitRequested = true; }
     void handleEvent(const SDL_Event& e);
+    // When the next frame may run: at the 30 fps beat, or sooner for a frame that answers input.
+    double frameDue() const;
     bool busy() const;
     // Sleeps up to `ms`; true when an SDL event was taken into `e`.
     bool waitForEvent(SDL_Event& e, int ms);
