@@ -10,6 +10,7 @@
 #include "platform/format/format_error.h"
 #include "platform/format/integer_parse.h"
 #include "platform/format/thousands.h"
+#include "platform/scene/canvas_group.h"
 
 namespace okey {
 
@@ -48,7 +49,10 @@ void FunctionsScript::loginReply(const json::Value& msg) {
     setText(s.ChipButton, fmt::formatThousands(chips));
     checkRoomLock();
     if (!shows(s.LOBBYSCREEN)) {
-        groupOf(s.LOBBYSCREEN)->setAlpha(0);
+        // Laid out unseen under the login screen; unseen, it must not take the player's taps.
+        CanvasGroup* lobby = groupOf(s.LOBBYSCREEN);
+        lobby->setAlpha(0);
+        lobby->setBlocksRaycasts(false);
         setShown(s.LOBBYSCREEN, true);
     }
     m_services.tweener.delayedCall(kLobbyAfterLogin, whileAlive([this, pid] { enterLobby(pid); }));

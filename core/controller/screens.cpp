@@ -1,5 +1,6 @@
 #include "core/controller/functions_script.h"
 #include "core/controller/scene_access.h"
+#include "platform/scene/canvas_group.h"
 #include "platform/tween/tweener.h"
 
 namespace okey {
@@ -36,7 +37,9 @@ void FunctionsScript::secondScene() {
     FunctionsState& s = m_state;
     setShown(s.LOGINSCREEN, false);
     setShown(s.LOBBYSCREEN, true);
-    m_services.tweener.fade(*groupOf(s.LOBBYSCREEN), 1, kLobbyFadeSeconds);
+    CanvasGroup& lobby = *groupOf(s.LOBBYSCREEN);
+    lobby.setBlocksRaycasts(true);
+    m_services.tweener.fade(lobby, 1, kLobbyFadeSeconds);
     if (!decorRuns(s)) setDecor(s, true);
 }
 

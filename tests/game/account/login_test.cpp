@@ -83,6 +83,26 @@ TEST_F(Login, ATapOnTheOfferedGuestButtonReachesIt) {
     EXPECT_EQ(sent(), std::vector<std::string>{deviceLogin("test-device")});
 }
 
+// The lobby lies unseen under the login screen for two seconds after the reply: a tap there
+// must not open a table creation nobody sees.
+TEST_F(Login, TheUnseenLobbyTakesNoTapsUntilItShows) {
+    startOnline();
+    receive(R"({"name":"Ali","uid":"12","pid":"77","score":"9000000"})");
+    run(0.5);
+    const Vec3 at = st().CreateGameButton->position();
+    const auto tap = [&] {
+        scene.events().pointerDown({at.x, at.y}, 0);
+        scene.events().pointerUp({at.x, at.y});
+        run(0.5);
+    };
+    tap();
+    EXPECT_FALSE(st().CreatePanel->active()) << "tapped while unseen";
+    run(1.5);
+    ASSERT_FALSE(st().LOGINSCREEN->active());
+    tap();
+    EXPECT_TRUE(st().CreatePanel->active()) << "tapped once shown";
+}
+
 TEST_F(Login, TheKeptRoomIsEnteredAfterTheReply) {
     settings.set("77_roomid", "3");
     startOnline();
