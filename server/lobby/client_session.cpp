@@ -157,6 +157,7 @@ void ClientSession::loggedIn(const Account& account) {
     }
     if (auto old = m_hub.claim(account.id, shared_from_this())) old->displaced();
     send(wire::loginReply(account));
+    send(wire::rank(m_hub.db().rankOf(account.id)));
     send(wire::online(m_hub.online()));
     send(wire::roomCounts(m_hub.roomCounts()));
 }

@@ -182,4 +182,8 @@ std::string pot(int64_t amount) {
     return send({{"fcanak", text(amount)}});
 }
 
+std::string rank(int64_t place) {
+    return send({{"rank", text(place)}});
+}
+
 }  // namespace okey::server::wire

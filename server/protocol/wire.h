@@ -74,6 +74,7 @@ std::string shownHand(const std::vector<std::vector<TileId>>& groups, TileId fin
 std::string scores(const std::vector<ScoreEntry>& entries);
 std::string chat(int seat, const std::string& name, const std::string& line);
 std::string pot(int64_t amount);
+std::string rank(int64_t place);
 
 }  // namespace wire
 }  // namespace okey::server

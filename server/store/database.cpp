@@ -193,6 +193,18 @@ int64_t Database::balance(int64_t id) {
     return readAccount(id).chips;
 }
 
+int64_t Database::rankOf(int64_t id) {
+    std::lock_guard lock(m_mutex);
+    Statement known(m_db, "SELECT 1 FROM accounts WHERE id = ?");
+    known.bind(1, id);
+    if (!known.step()) return 0;
+    Statement above(m_db,
+                    "SELECT COUNT(*) FROM accounts WHERE bot = 0 AND chips > "
+                    "(SELECT chips FROM accounts WHERE id = ?)");
+    above.bind(1, id);
+    return above.step() ? above.integer(0) + 1 : 0;
+}
+
 std::vector<int64_t> Database::balances(const std::vector<int64_t>& ids) {
     std::lock_guard lock(m_mutex);
     std::vector<int64_t> result;

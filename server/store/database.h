@@ -72,6 +72,8 @@ class Database {
     bool rename(int64_t id, const std::string& name);
     int64_t balance(int64_t id);
     std::vector<int64_t> balances(const std::vector<int64_t>& ids);
+    // 1 + the number of players (bots aside) with more chips; 0 for an unknown account.
+    int64_t rankOf(int64_t id);
     int64_t grant(int64_t id, int64_t amount, const char* reason);
 
     // Takes each stake into a new pot. Throws when a balance cannot pay; nothing moves then.

@@ -313,6 +313,11 @@ void Table::sendScores() {
         entries.push_back({seat, m.chips, m.account});
     }
     broadcast(wire::scores(entries));
+    // Each player's place among all players, which the new balance may have changed.
+    for (int seat : occupiedSeats()) {
+        const Member& m = *m_seats[seat].member;
+        if (!m.bot) deliver(m, wire::rank(m_services.db.rankOf(m.account)));
+    }
 }
 
 void Table::replaceWithBot(int seat) {

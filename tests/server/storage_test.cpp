@@ -32,6 +32,19 @@ TEST(Storage, DeviceAccountsAreFoundAgainAndNamesStayUnique) {
     expectBalanced(db);
 }
 
+TEST(Storage, ARankCountsThePlayersWithMoreChipsButNoBots) {
+    Database db(":memory:");
+    const auto a = db.deviceLogin("a", fixedName).id;
+    const auto b = db.deviceLogin("b", fixedName).id;
+    const auto c = db.deviceLogin("c", fixedName).id;
+    db.createBot("Bot", 100 * kNewAccountChips);
+    db.grant(b, 500, "bonus");
+    EXPECT_EQ(db.rankOf(b), 1) << "the bot's million does not count";
+    EXPECT_EQ(db.rankOf(a), 2);
+    EXPECT_EQ(db.rankOf(c), 2) << "equal chips share a place";
+    EXPECT_EQ(db.rankOf(9999), 0) << "no such account";
+}
+
 TEST(Storage, HandMovesChipsWithoutMakingOrLosingAny) {
     Database db(":memory:");
     const auto a = db.deviceLogin("a", fixedName).id;

@@ -159,6 +159,9 @@ TEST_F(TableRules, FinishedHandsPayThePotAndDoubleForPairsAndTheOkey) {
         EXPECT_EQ(mini->at("mini").as_array().size(), c.groups.size());
         const auto* score = fixture.peerB->first("score");
         ASSERT_NE(score, nullptr);
+        const auto* rank = fixture.peerA->first("rank");
+        ASSERT_NE(rank, nullptr);
+        EXPECT_EQ(rank->at("rank"), "1") << "the winner has the most chips of the two";
         // After the balances, the seating once more: the clients then wait before the next hand.
         const auto& last = fixture.peerB->frames.back();
         EXPECT_TRUE(last.contains("oyuncu")) << json::serialize(last);
