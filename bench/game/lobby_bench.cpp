@@ -4,20 +4,9 @@
 // including the freeing of removed rows at the end of the frame.
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <string>
 
-#include "core/controller/functions_script.h"
-#include "platform/clock/clock.h"
-#include "platform/clock/wall_clock.h"
-#include "platform/net/recording_web_socket.h"
-#include "platform/scene/scene.h"
-#include "platform/services/fake_audio_out.h"
-#include "platform/services/fake_device_info.h"
-#include "platform/settings/memory_credential_store.h"
-#include "platform/settings/memory_key_value_store.h"
-#include "platform/tween/tweener.h"
-#include "ui/layout_loader.h"
+#include "tests/support/controller_rig.h"
 
 namespace okey {
 namespace {
@@ -34,51 +23,29 @@ std::string gamelist(int n) {
     return out + "]}";
 }
 
-// The client as the program builds it, with fakes for everything outside the process.
+// The client as the program builds it, with fakes for everything outside the process and no
+// profile pictures.
 class Lobby {
   public:
     Lobby() {
-        ui::Layout::load(m_scene, "main.yaml", {.assetDir = OKEY_SOURCE_DIR "/assets"});
-        auto socket = std::make_unique<RecordingWebSocket>();
-        m_ws = socket.get();
-        m_game = std::make_unique<FunctionsScript>(Services{.scene = m_scene,
-                                                            .tweener = m_tweener,
-                                                            .clock = m_clock,
-                                                            .wallClock = m_wall,
-                                                            .settings = m_settings,
-                                                            .credentials = m_credentials,
-                                                            .device = m_device,
-                                                            .audio = m_audio,
-                                                            .socket = std::move(socket),
-                                                            .social = nullptr,
-                                                            .log = {}});
-        m_game->start();
-        m_ws->pushOpen();
-        m_game->frame();
-        m_game->secondScene();
+        m_rig.buildRecording({.pictures = false}).start();
+        m_rig.ws->pushOpen();
+        m_rig.game->frame();
+        m_rig.game->secondScene();
     }
 
     // One frame of the program's loop that receives `text`.
     void receive(const std::string& text) {
-        m_ws->pushMessage(text);
-        m_game->frame();
-        m_scene.collectGarbage();
-        m_ws->clearSent();
+        m_rig.ws->pushMessage(text);
+        m_rig.game->frame();
+        m_rig.scene.collectGarbage();
+        m_rig.ws->clearSent();
     }
 
-    int rows() const { return m_game->state().ContentPreList->childCount(); }
+    int rows() const { return m_rig.game->state().ContentPreList->childCount(); }
 
   private:
-    Scene m_scene;
-    Tweener m_tweener;
-    Clock m_clock{0.02};
-    FakeWallClock m_wall;
-    MemoryKeyValueStore m_settings;
-    MemoryCredentialStore m_credentials;
-    FakeDeviceInfo m_device;
-    FakeAudioOut m_audio;
-    RecordingWebSocket* m_ws = nullptr;
-    std::unique_ptr<FunctionsScript> m_game;
+    test::ControllerRig m_rig;
 };
 
 void BM_GamelistOf1000Tables(benchmark::State& state) {

@@ -57,20 +57,9 @@ class ControllerOverTls : public ControllerTest {
             }
             m_wake.notify_all();
         });
-        game = std::make_unique<FunctionsScript>(
-            Services{.scene = scene,
-                     .tweener = tweener,
-                     .clock = clock,
-                     .wallClock = wall,
-                     .settings = settings,
-                     .credentials = credentials,
-                     .device = device,
-                     .audio = audio,
-                     .socket = std::move(socket),
-                     .social = social,
-                     .http = &http,
-                     .images = &images,
-                     .log = [this](std::string_view line) { logLines.emplace_back(line); }});
+        build(std::move(socket), {.social = social, .log = [this](std::string_view line) {
+                                      logLines.emplace_back(line);
+                                  }});
         game->start();
         return *game;
     }

@@ -2,40 +2,27 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/controller/functions_script.h"
 #include "core/controller/node_bindings.h"
-#include "platform/clock/clock.h"
-#include "platform/clock/wall_clock.h"
-#include "platform/http/fake_http_client.h"
-#include "platform/net/recording_web_socket.h"
 #include "platform/scene/button.h"
 #include "platform/scene/canvas_group.h"
 #include "platform/scene/label.h"
-#include "platform/scene/scene.h"
-#include "platform/services/fake_audio_out.h"
-#include "platform/services/fake_device_info.h"
-#include "platform/services/fake_image_decoder.h"
-#include "platform/settings/memory_credential_store.h"
-#include "platform/settings/memory_key_value_store.h"
-#include "platform/tween/tweener.h"
 #include "tests/game/core/fake_social_login_sdk.h"
-#include "ui/layout_loader.h"
+#include "tests/support/controller_rig.h"
 
 namespace okey::test {
 
 // The controller on the real layout, a virtual clock and a socket that records what is sent.
 // Nodes of screens that are still being laid out are added here where the real layout does not
 // hold them yet, so the rules that need them can be driven.
-class ControllerTest : public ::testing::Test {
+class ControllerTest : public ::testing::Test, public ControllerRig {
   protected:
     // bare: the real layout only, as the program loads it.
     explicit ControllerTest(bool bare = false) {
-        ui::Layout::load(scene, "main.yaml", {.assetDir = OKEY_SOURCE_DIR "/assets"});
         if (bare) return;
         addMissing("VIREL", "StatusObj");
         Node& davet = addMissing("", "DavetPanel");
@@ -52,27 +39,8 @@ class ControllerTest : public ::testing::Test {
         }
     }
 
-    ~ControllerTest() override { game.reset(); }
-
     // Creates the controller; tests set the device first.
-    FunctionsScript& make() {
-        auto socket = std::make_unique<RecordingWebSocket>();
-        ws = socket.get();
-        game = std::make_unique<FunctionsScript>(Services{.scene = scene,
-                                                          .tweener = tweener,
-                                                          .clock = clock,
-                                                          .wallClock = wall,
-                                                          .settings = settings,
-                                                          .credentials = credentials,
-                                                          .device = device,
-                                                          .audio = audio,
-                                                          .socket = std::move(socket),
-                                                          .social = social,
-                                                          .http = &http,
-                                                          .images = &images,
-                                                          .log = {}});
-        return *game;
-    }
+    FunctionsScript& make() { return buildRecording({.social = social}); }
 
     // Created and past its first frame.
     FunctionsScript& started() {
@@ -90,12 +58,7 @@ class ControllerTest : public ::testing::Test {
     // due runs, as the program's loop does.
     void run(double seconds) {
         const int frames = static_cast<int>(seconds * 30 + 0.5);
-        for (int i = 0; i < frames; ++i) {
-            const int steps = clock.advance(1.0 / 30);
-            tweener.update(clock);
-            game->frame();
-            for (int s = 0; s < steps; ++s) game->fixedStep();
-        }
+        for (int i = 0; i < frames; ++i) loopFrame();
     }
 
     // One fixed step at the given wall-clock second.
@@ -112,19 +75,7 @@ class ControllerTest : public ::testing::Test {
         return n;
     }
 
-    Scene scene;
-    Tweener tweener;
-    Clock clock{0.02};
-    FakeWallClock wall;
-    MemoryKeyValueStore settings;
-    MemoryCredentialStore credentials;
-    FakeDeviceInfo device;
-    FakeAudioOut audio;
     SocialLoginSdk* social = nullptr;
-    FakeHttpClient http;
-    FakeImageDecoder images;
-    RecordingWebSocket* ws = nullptr;
-    std::unique_ptr<FunctionsScript> game;
 
   private:
     Node& addMissing(std::string_view screen, std::string_view name) {
