@@ -13,6 +13,7 @@
 #include "table/rules/tile_face.h"
 #include "table/rules/tile_paint.h"
 #include "table/rules/tile_snap.h"
+#include "table/tile_state.h"
 
 namespace okey {
 
@@ -39,7 +40,7 @@ Node& FunctionsScript::makeTile(int tileId, Node& parent, Vec3 localPosition) {
     if (!tmpl->get<DragDrop>()) tmpl->add<DragDrop>();
     Node& tile = m_services.scene.instantiate(*tmpl.get(), parent);
     tile.setActive(true);
-    tile.setName("Tile(" + std::to_string(tileId) + ")");
+    tile.setName(table::tileName(tileId));
     tile.setLocalPosition(localPosition);
     // The drag behaviour finds the controller on the scene's root.
     Node& root = m_services.scene.root();

@@ -3,6 +3,7 @@
 
 #include "core/controller/functions_script.h"
 #include "platform/scene/label.h"
+#include "table/tile_state.h"
 
 namespace okey {
 
@@ -19,7 +20,7 @@ void FunctionsScript::YerdekiTaslar() {
         const Node* tile = s.endTilesArr[i].get();
         if (!tile) continue;
         Node& slot = *content->child(static_cast<int>(i));
-        const bool faceShown = tile->childCount() > 0 && tile->child(0)->active();
+        const bool faceShown = table::faceShown(*tile);
         if (slot.childCount() > 0) slot.child(0)->setActive(faceShown);
         const Label* number = tile->getInChildren<Label>();
         if (Label* shown = slot.getInChildren<Label>(); number && shown) {

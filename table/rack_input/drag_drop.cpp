@@ -150,7 +150,7 @@ void DragDrop::press(PointerEvent& e, bool tapsCount) {
 
 void DragDrop::beginDrag() {
     Node& tile = *node();
-    setBlocksRaycasts(tile, false);
+    setBlocksPointer(tile, false);
     FunctionsScript* g = game();
     if (!g || !tile.parent() || !nameHas(*tile.parent(), kOwnDiscardSpot)) return;
     FunctionsState& s = g->state();
@@ -162,7 +162,7 @@ void DragDrop::beginDrag() {
 
 void DragDrop::drop(const PointerEvent& e) {
     Node& tile = *node();
-    setBlocksRaycasts(tile, true);
+    setBlocksPointer(tile, true);
     FunctionsScript* g = game();
     Tweener* tw = tweener();
     if (!g || !tw) return;

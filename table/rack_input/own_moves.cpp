@@ -16,8 +16,7 @@ using namespace scene_access;
 
 namespace {
 
-constexpr std::size_t kFullRack = 15;  // a rack right after a take: fourteen and the one taken
-constexpr float kDiscardScale = 0.8f;
+constexpr std::size_t kFullRack = 15;     // a rack right after a take: fourteen and the one taken
 constexpr double kDiscardFlightUp = 0.4;  // from the rack, which lies below the own spot
 constexpr double kDiscardFlight = 0.2;
 constexpr double kRefusedSlide = 0.3;
@@ -49,7 +48,7 @@ void FunctionsScript::getTile(Node& tile) {
         s.endTilesArr.erase(it);
     // The discard beneath it is not the player's to take.
     if (!s.endTilesArr.empty())
-        if (Node* under = s.endTilesArr.back().get()) rack_input::setBlocksRaycasts(*under, false);
+        if (Node* under = s.endTilesArr.back().get()) rack_input::setBlocksPointer(*under, false);
     s.tmpgetTile = s.lastgetTile = static_cast<std::uint8_t>(id);
     if (s.tilesObjArr.size() != kFullRack)
         m_connection.send(wire::hata(std::to_string(s.tilesObjArr.size())));
@@ -69,9 +68,9 @@ void FunctionsScript::throwTile(Node& tile) {
     if (s.iat && listed != s.tilesObjArr.end() && id != s.tmpgetTile) {
         s.tilesObjArr.erase(listed);
         s.endTilesArr.push_back(handle);
-        rack_input::setBlocksRaycasts(tile, false);
+        rack_input::setBlocksPointer(tile, false);
         rack_input::setDragEnabled(tile, false);
-        tile.setLocalScale({kDiscardScale, kDiscardScale, 1});
+        tile.setLocalScale({table::kSpotScale, table::kSpotScale, 1});
         tile.setName(rack_input::tileName(id));
         if (const NodeHandle put2 = s.Put2) {
             // A slide still running (the deal's, a shift's) must not pull the tile off its spot.
@@ -98,7 +97,7 @@ void FunctionsScript::throwTile(Node& tile) {
     const Vec3 now = tile.localPosition();
     const Vec3 back = drag ? Vec3{drag->startPos.x, drag->startPos.y, 0} : now;
     tweener.localMove(tile, back, kRefusedSlide).onComplete([handle] {
-        if (handle) rack_input::setBlocksRaycasts(*handle.get(), true);
+        if (handle) rack_input::setBlocksPointer(*handle.get(), true);
     });
     if (!s.iat && s.ial)
         ToastBox(kDrawFirst);

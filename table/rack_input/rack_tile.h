@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/scene/node.h"
+#include "table/tile_state.h"
 
 // What the drag logic reads off a tile and the names it tells scene objects apart by.
 namespace okey::rack_input {
@@ -18,15 +19,12 @@ inline constexpr std::string_view kDropTargetMark = "Dizim";
 inline constexpr std::string_view kIndicatorMark = "Gosterge";
 inline constexpr std::string_view kPileMark = "PullTile";
 
-// `Tile(` + id + `)`.
-std::string tileName(int tileId);
+using table::faceShown;
+using table::setBlocksPointer;
+using table::setDragEnabled;
+using table::tileName;
 // The id in the tile's record; 0 when it has none or it does not read as a tile id.
 int tileIdOf(const Node& tile);
-// The face element (child 0) is hidden on the okey only.
-bool faceShown(const Node& tile);
-void setBlocksRaycasts(Node& tile, bool blocks);
-// Switches the tile's drag behaviour; a tile without one is left as it is.
-void setDragEnabled(Node& tile, bool enabled);
 
 inline bool nameHas(const Node& n, std::string_view part) {
     return n.name().find(part) != std::string::npos;

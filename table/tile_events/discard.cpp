@@ -18,7 +18,7 @@ void sendToOwnSpot(FunctionsState& s, Tweener& tweener, const NodeHandle& found,
     tweener.killAll(tile);
     tile_events::freeze(tile);
     tile_events::setSpotScale(tile);
-    if (tile.name() == kPulledTileName) tile.setName("Tile(" + std::to_string(tileId) + ")");
+    if (tile.name() == kPulledTileName) tile.setName(table::tileName(tileId));
     tile_events::removeTile(s.tilesObjArr, tile);
     s.endTilesArr.push_back(found);
     if (!s.Put2) return;

@@ -7,8 +7,6 @@
 
 #include "core/status_script.h"
 #include "platform/format/integer_parse.h"
-#include "platform/scene/canvas_group.h"
-#include "table/rack_input/drag_drop.h"
 #include "table/rules/seats.h"
 #include "table/rules/tile_face.h"
 
@@ -61,23 +59,6 @@ void removeTile(std::vector<NodeHandle>& tiles, const Node& tile) {
     const auto it = std::find_if(tiles.begin(), tiles.end(),
                                  [&tile](const NodeHandle& h) { return h.get() == &tile; });
     if (it != tiles.end()) tiles.erase(it);
-}
-
-void setDragEnabled(Node& tile, bool enabled) {
-    if (auto* drag = tile.get<DragDrop>()) drag->setEnabled(enabled);
-}
-
-void setBlocksPointer(Node& tile, bool blocks) {
-    if (auto* group = tile.get<CanvasGroup>()) group->setBlocksRaycasts(blocks);
-}
-
-void freeze(Node& tile) {
-    setBlocksPointer(tile, false);
-    setDragEnabled(tile, false);
-}
-
-void setSpotScale(Node& tile) {
-    tile.setLocalScale({kSpotScale, kSpotScale, tile.localScale().z});
 }
 
 void closeNeighbourDiscard(FunctionsState& s, Tweener& tweener) {

@@ -8,12 +8,17 @@
 #include "platform/json/json.h"
 #include "platform/scene/node.h"
 #include "platform/tween/tweener.h"
+#include "table/tile_state.h"
 
 // What the tile events share: reading ids and seats out of a message, finding a tile by its id
 // and freezing a tile that may no longer be touched.
 namespace okey::tile_events {
 
-inline constexpr float kSpotScale = 0.8f;  // tiles on a discard spot and tiles flying to one
+using table::freeze;
+using table::kSpotScale;
+using table::setBlocksPointer;
+using table::setDragEnabled;
+using table::setSpotScale;
 
 // A tile id of a message: 1..106, else std::out_of_range (a bad number throws json::JsonError).
 int tileIdOf(const json::Value& v);
@@ -33,12 +38,6 @@ NodeHandle findTile(const std::vector<NodeHandle>& tiles, int tileId, bool newes
 
 // Takes the tile out of the list, wherever it stands now.
 void removeTile(std::vector<NodeHandle>& tiles, const Node& tile);
-
-void setDragEnabled(Node& tile, bool enabled);
-void setBlocksPointer(Node& tile, bool blocks);
-// A discard or a tile in flight: the pointer passes through it and it cannot be dragged.
-void freeze(Node& tile);
-void setSpotScale(Node& tile);
 
 // After the own draw the neighbour's discard can no longer be taken. One that the player had
 // started to drag away from `Put1` (and has not taken) goes back there.
