@@ -3,23 +3,13 @@
 #include "server/game/declaration.h"
 #include "server/game/melds.h"
 #include "server/game/tiles.h"
+#include "tests/server/tile_ids.h"
 
 namespace okey::server {
 namespace {
 
-// Faces by colour and number, for readable racks. Tile ids of the first set equal their face.
-constexpr TileId R(int n) {
-    return n;
-}
-constexpr TileId K(int n) {
-    return 13 + n;
-}  // black
-constexpr TileId B(int n) {
-    return 26 + n;
-}
-constexpr TileId Y(int n) {
-    return 39 + n;
-}
+// Tile ids of the first set equal their face.
+using namespace test_tiles;
 constexpr TileId second(TileId id) {
     return id + 52;
 }

@@ -7,22 +7,12 @@
 #include "server/game/bot.h"
 #include "server/game/declaration.h"
 #include "server/game/shuffle.h"
+#include "tests/server/tile_ids.h"
 
 namespace okey::server {
 namespace {
 
-constexpr TileId R(int n) {
-    return n;
-}
-constexpr TileId K(int n) {
-    return 13 + n;
-}
-constexpr TileId B(int n) {
-    return 26 + n;
-}
-constexpr TileId Y(int n) {
-    return 39 + n;
-}
+using namespace test_tiles;
 constexpr Face kOkey = 5;  // red 5 is wild
 
 std::vector<TileId> withFinishing(const std::vector<std::vector<TileId>>& groups,

@@ -8,24 +8,14 @@
 #include "server/lobby/bot_roster.h"
 #include "server/store/database.h"
 #include "server/table/table.h"
+#include "tests/server/tile_ids.h"
 
 namespace okey::server {
 namespace {
 
 namespace json = boost::json;
 
-constexpr TileId R(int n) {
-    return n;
-}
-constexpr TileId K(int n) {
-    return 13 + n;
-}
-constexpr TileId B(int n) {
-    return 26 + n;
-}
-constexpr TileId Y(int n) {
-    return 39 + n;
-}
+using namespace test_tiles;
 
 class RecordingPeer : public Peer {
   public:
