@@ -32,22 +32,26 @@ Label& numberOf(Node& tile) {
 
 }  // namespace
 
-Node& FunctionsScript::makeTile(int tileId, Node& parent, Vec3 localPosition) {
-    const NodeHandle& tmpl = m_state.TileObj;
-    if (!tmpl) throw std::logic_error("the layout has no tile template TileObj");
-    const int face = rules::faceOf(tileId);  // refuses ids outside 1..106 before anything is made
+void FunctionsScript::setUpTiles() {
     // On the template, so that every copy carries it, tiles that only fly across included.
-    if (!tmpl->get<DragDrop>()) tmpl->add<DragDrop>();
-    Node& tile = m_services.scene.instantiate(*tmpl.get(), parent);
-    tile.setActive(true);
-    tile.setName(table::tileName(tileId));
-    tile.setLocalPosition(localPosition);
+    if (const NodeHandle& tmpl = m_state.TileObj; tmpl && !tmpl->get<DragDrop>())
+        tmpl->add<DragDrop>();
     // The drag behaviour finds the controller on the scene's root.
     Node& root = m_services.scene.root();
     if (ControllerLink* link = root.get<ControllerLink>())
         link->point(*this, m_services.tweener, m_lifetime);
     else
         root.add<ControllerLink>(*this, m_services.tweener, m_lifetime);
+}
+
+Node& FunctionsScript::makeTile(int tileId, Node& parent, Vec3 localPosition) {
+    const NodeHandle& tmpl = m_state.TileObj;
+    if (!tmpl) throw std::logic_error("the layout has no tile template TileObj");
+    const int face = rules::faceOf(tileId);  // refuses ids outside 1..106 before anything is made
+    Node& tile = m_services.scene.instantiate(*tmpl.get(), parent);
+    tile.setActive(true);
+    tile.setName(table::tileName(tileId));
+    tile.setLocalPosition(localPosition);
     StatusScript& record = statusScriptOf(tile);
     record.uniq = std::to_string(tileId);
     record.chip = std::to_string(face);

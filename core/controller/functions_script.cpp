@@ -19,6 +19,7 @@ FunctionsScript::FunctionsScript(Services services)
     m_notInLayoutYet = bindNodes(m_services.scene.root(), m_state);
     for (const std::string& missing : m_notInLayoutYet) log("not in the layout yet: " + missing);
     setUpLobby();
+    setUpTiles();
 
     m_state.isandroid = m_services.device.platformKind() == PlatformKind::Android;
     m_services.clock.setFixedStep(kFixedStepSeconds);

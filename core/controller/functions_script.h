@@ -252,6 +252,8 @@ class FunctionsScript final : public ConnectionHost {
     std::shared_ptr<const PictureSource> pictureSource();
     // Lobby.
     void setUpLobby();
+    // The tile template gets its drag behaviour, and the scene the link it finds us by.
+    void setUpTiles();
     void tableRowTapped(Node& row);
     void turnListSpinner(double delay, int turns);
     void stopListSpinner();
