@@ -1,25 +1,31 @@
 #include "app/device/linux_device_info.h"
 
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
+#include <openssl/rand.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
 
-#include <cstdint>
+#include <cctype>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
+
+#include "platform/settings/atomic_file.h"
+#include "platform/settings/storage_error.h"
 
 extern char** environ;
 
 namespace okey {
 
 namespace {
+
+constexpr std::size_t kIdentifierBytes = 16;
+constexpr mode_t kPrivateFolder = S_IRWXU;
+constexpr mode_t kPrivateFile = S_IRUSR | S_IWUSR;
 
 std::string readFirstLine(const std::string& file) {
     std::ifstream in(file);
@@ -30,54 +36,55 @@ std::string readFirstLine(const std::string& file) {
     return line;
 }
 
-std::string hex64(std::uint64_t v) {
-    char buf[17];
-    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
-    return buf;
+std::string firstLineOf(std::string text) {
+    text = text.substr(0, text.find('\n'));
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\r')) text.pop_back();
+    return text;
 }
 
-// The key that makes the identifier this game's own: another program hashing the same machine id
-// gets another value, and the raw machine id never leaves the machine. A build setting, which the
-// environment may override.
-std::string deviceKey() {
-    const char* fromEnvironment = std::getenv("OKEY_DEVICE_KEY");
-    return fromEnvironment && *fromEnvironment ? fromEnvironment : "okey.device-id.v1";
+bool isIdentifier(const std::string& text) {
+    if (text.size() != 2 * kIdentifierBytes) return false;
+    for (char c : text)
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+    return true;
 }
 
-// HMAC-SHA-256 of the machine id under the game's key, as 32 hex digits.
-std::string keyedMachineHash(const std::string& machineId) {
-    const std::string key = deviceKey();
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
-         reinterpret_cast<const unsigned char*>(machineId.data()), machineId.size(), digest,
-         &length);
+std::string randomIdentifier() {
+    unsigned char bytes[kIdentifierBytes];
+    if (RAND_bytes(bytes, sizeof bytes) != 1)
+        throw std::runtime_error("no random numbers for the device identifier");
     std::string hex;
-    char byte[3];
-    for (unsigned int i = 0; i < length && hex.size() < 32; ++i) {
-        std::snprintf(byte, sizeof byte, "%02x", digest[i]);
-        hex += byte;
+    char digits[3];
+    for (unsigned char b : bytes) {
+        std::snprintf(digits, sizeof digits, "%02x", b);
+        hex += digits;
     }
     return hex;
 }
 
-std::string makeDeviceIdentifier(const std::string& settingsDir) {
-    std::string machineId = readFirstLine("/etc/machine-id");
-    if (machineId.empty()) machineId = readFirstLine("/var/lib/dbus/machine-id");
-    if (!machineId.empty()) return keyedMachineHash(machineId);
+}  // namespace
 
-    // No machine id: a random one, kept in the settings folder so it stays the same.
-    std::string file = settingsDir + "/device-id";
-    std::string stored = readFirstLine(file);
-    if (stored.size() == 32) return stored;
-    std::random_device rd;
-    std::string id =
-        hex64((std::uint64_t(rd()) << 32) | rd()) + hex64((std::uint64_t(rd()) << 32) | rd());
-    std::error_code ec;
-    std::filesystem::create_directories(settingsDir, ec);
-    std::ofstream(file) << id << "\n";
+// The identifier is the only secret of a guest account, so it is random (nothing on the machine
+// lets another program work it out) and kept where only the owner can read it. A file left
+// readable by an earlier version is closed to others before it is read.
+std::string loadOrMakeDeviceIdentifier(const std::filesystem::path& settingsDir) {
+    const std::filesystem::path file = settingsDir / "device-id";
+    const FileRead stored = readOwnFile(file, kPrivateFile);
+    if (stored.contents) {
+        std::string id = firstLineOf(*stored.contents);
+        if (isIdentifier(id)) return id;
+    }
+    std::string id = randomIdentifier();
+    try {
+        createFolder(settingsDir, kPrivateFolder);
+        writeFileAtomically(file, id + "\n", kPrivateFile);
+    } catch (const StorageError&) {
+        // Still good for this run: the login keeps it with the settings as well.
+    }
     return id;
 }
+
+namespace {
 
 std::string kernelText() {
     utsname u{};
@@ -127,7 +134,7 @@ LinuxDeviceInfo::LinuxDeviceInfo(std::string settingsDir, std::function<ScreenSi
     if (pretty.empty()) pretty = "Linux";
     std::string kernel = kernelText();
     m_operatingSystem = kernel.empty() ? pretty : pretty + " (" + kernel + ")";
-    m_uniqueDeviceIdentifier = makeDeviceIdentifier(settingsDir);
+    m_uniqueDeviceIdentifier = loadOrMakeDeviceIdentifier(settingsDir);
 }
 
 std::string LinuxDeviceInfo::applicationVersion() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -34,6 +35,11 @@ class LinuxDeviceInfo : public DeviceInfo {
 // Pieces kept apart so they can be tried on sample files.
 std::string readDeviceModel(const std::string& productNameFile);
 std::string prettyNameFromOsRelease(const std::string& osReleaseText);
+// The device's identifier, 32 hex digits: the one kept in the folder's "device-id" file, or, at
+// the first start, a new random one written there owner-only (folder 0700, file 0600). A folder
+// that cannot be written still gives an identifier, then a new one at every start. Throws
+// std::runtime_error when the system has no random numbers to give.
+std::string loadOrMakeDeviceIdentifier(const std::filesystem::path& settingsDir);
 // Only web links are handed on, so a link can never name a local file or an option of xdg-open.
 bool isOpenableLink(const std::string& url);
 

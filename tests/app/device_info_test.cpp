@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,8 +11,8 @@
 namespace okey {
 namespace {
 
-std::filesystem::path freshDir(const char* name) {
-    auto dir = std::filesystem::temp_directory_path() / name;
+std::filesystem::path freshDir(const std::string& name) {
+    auto dir = std::filesystem::temp_directory_path() / (name + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;
@@ -46,12 +48,6 @@ TEST(LinuxDeviceInfo, DescribesThisMachine) {
     EXPECT_EQ(info.applicationVersion(), OKEY_APP_VERSION);
     EXPECT_EQ(info.screenSize(), (ScreenSize{2560, 1440}));
     EXPECT_FALSE(info.hasOnScreenKeyboard());
-    // The same id on every run.
-    std::string id = info.uniqueDeviceIdentifier();
-    EXPECT_EQ(id.size(), 32u);
-    LinuxDeviceInfo again(
-        dir.string(), [] { return ScreenSize{}; }, [] {});
-    EXPECT_EQ(again.uniqueDeviceIdentifier(), id);
     info.quit();
     EXPECT_TRUE(quitAsked);
 }
@@ -76,25 +72,54 @@ TEST(WindowSizeFile, KeepsTheLastPlausibleSize) {
     }
 }
 
-// The identifier is this game's keyed hash of the machine id: never the id itself, and another
-// key gives another identifier.
-TEST(LinuxDeviceInfo, IdentifierIsAKeyedHashOfTheMachineId) {
-    std::ifstream in("/etc/machine-id");
-    std::string machineId;
-    if (!std::getline(in, machineId) || machineId.empty()) GTEST_SKIP() << "no machine id here";
-    auto dir = freshDir("okey_device_key");
-    auto make = [&] {
-        return LinuxDeviceInfo(
-                   dir.string(), [] { return ScreenSize{}; }, [] {})
-            .uniqueDeviceIdentifier();
-    };
-    unsetenv("OKEY_DEVICE_KEY");
-    const std::string id = make();
-    EXPECT_EQ(id.find(machineId.substr(0, 8)), std::string::npos);
-    setenv("OKEY_DEVICE_KEY", "another game", 1);
-    EXPECT_NE(make(), id);
-    unsetenv("OKEY_DEVICE_KEY");
-    EXPECT_EQ(make(), id);
+std::string identifierIn(const std::filesystem::path& dir) {
+    return LinuxDeviceInfo(
+               dir.string(), [] { return ScreenSize{}; }, [] {})
+        .uniqueDeviceIdentifier();
+}
+
+mode_t modeOf(const std::filesystem::path& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 07777;
+}
+
+bool isHexIdentifier(const std::string& id) {
+    return id.size() == 32 && id.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+// A guest account's only secret: random, the same at every start, readable by the owner alone.
+TEST(DeviceIdentifier, RandomAtTheFirstStartThenKeptOwnerOnly) {
+    const auto parent = freshDir("okey_device_id");
+    const auto dir = parent / "settings";  // made here, so its mode is ours to choose
+    const std::string id = identifierIn(dir);
+    EXPECT_TRUE(isHexIdentifier(id)) << id;
+    EXPECT_EQ(identifierIn(dir), id) << "a second start";
+    EXPECT_EQ(modeOf(dir), 0700u);
+    EXPECT_EQ(modeOf(dir / "device-id"), 0600u);
+
+    const std::string other = identifierIn(parent / "another");
+    EXPECT_TRUE(isHexIdentifier(other)) << other;
+    EXPECT_NE(other, id) << "another folder, another device";
+}
+
+// A file an earlier version left readable by others keeps its identifier and is closed; one
+// that holds no identifier is replaced.
+TEST(DeviceIdentifier, AStoredFileKeepsWorking) {
+    const auto dir = freshDir("okey_device_id_kept");
+    const auto file = dir / "device-id";
+    const std::string kept = "0123456789abcdef0123456789ABCDEF";
+    std::ofstream(file) << kept << "\n";
+    ::chmod(file.c_str(), 0644);
+    EXPECT_EQ(identifierIn(dir), kept);
+    EXPECT_EQ(modeOf(file), 0600u);
+
+    for (const char* damaged : {"", "0123", "not an identifier at all, this..."}) {
+        std::ofstream(file, std::ios::trunc) << damaged;
+        const std::string id = identifierIn(dir);
+        EXPECT_TRUE(isHexIdentifier(id)) << damaged;
+        EXPECT_EQ(identifierIn(dir), id) << damaged;
+    }
 }
 
 }  // namespace
