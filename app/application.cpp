@@ -6,9 +6,11 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <iostream>
 #include <stdexcept>
+#include <utility>
 
 #include "app/audio/sdl_audio_out.h"
 #include "app/automation/command_channel.h"
@@ -22,6 +24,7 @@
 #include "app/text/font_library.h"
 #include "app/text/sdl_text_measurer.h"
 #include "app/window_size_file.h"
+#include "core/failure_text.h"
 #include "platform/scene/input_field.h"
 #include "ui/layout_loader.h"
 
@@ -92,6 +95,28 @@ Application::~Application() {
     m_renderer.reset();
 }
 
+template <class F>
+void Application::guarded(F&& step) {
+    try {
+        std::forward<F>(step)();
+    } catch (...) {
+        callbackFailed(std::current_exception());
+    }
+}
+
+void Application::callbackFailed(std::exception_ptr failure) {
+    if (m_hooks.callbackFailed) {
+        try {
+            m_hooks.callbackFailed(failure);
+            return;
+        } catch (...) {
+            std::cerr << "okey: the failure report failed: "
+                      << failureText(std::current_exception()) << "\n";
+        }
+    }
+    std::cerr << "okey: a callback failed: " << failureText(failure) << "\n";
+}
+
 double Application::now() const {
     return static_cast<double>(SDL_GetPerformanceCounter() - m_startCounter) /
            static_cast<double>(SDL_GetPerformanceFrequency());
@@ -153,7 +178,7 @@ void Application::handleEvent(const SDL_Event& e) {
         } else {
             m_input->setMapping(m_renderer->viewport(), {1, 1}, {1920, 1080});
         }
-        m_input->handle(e);
+        guarded([&] { m_input->handle(e); });
     }
 }
 
@@ -186,19 +211,22 @@ void Application::runFrame() {
     m_nextFrameAt = t + kFrameSeconds;
     std::uint64_t before = m_scene.revision();
 
+    // Each step is guarded on its own: whatever one throws, the others and the drawing still run.
     int fixedSteps = m_clock.advance(dt);
-    if (m_hooks.drainNetwork) m_hooks.drainNetwork();
+    if (m_hooks.drainNetwork) guarded(m_hooks.drainNetwork);
     if (m_executor) {
-        while (auto line = m_channel->next()) m_executor->submit(std::move(*line));
-        m_executor->step();
+        guarded([&] {
+            while (auto line = m_channel->next()) m_executor->submit(std::move(*line));
+            m_executor->step();
+        });
         if (m_channel->ended() && !m_executor->busy()) m_quitRequested = true;
     }
     for (int i = 0; i < fixedSteps; ++i)
-        if (m_hooks.fixedStep) m_hooks.fixedStep();
-    m_scene.update(static_cast<float>(m_clock.deltaTime()));
-    m_tweener.update(m_clock);
-    m_scene.events().refreshHover();
-    m_scene.collectGarbage();
+        if (m_hooks.fixedStep) guarded(m_hooks.fixedStep);
+    guarded([&] { m_scene.update(static_cast<float>(m_clock.deltaTime())); });
+    guarded([&] { m_tweener.update(m_clock); });
+    guarded([&] { m_scene.events().refreshHover(); });
+    guarded([&] { m_scene.collectGarbage(); });
     followTextFocus();
 
     if (m_renderer->takeFinishedArt()) m_forceRedraw = true;

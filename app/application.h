@@ -82,6 +82,10 @@ class Application : private automation::AutomationHost {
     bool busy() const;
     // Sleeps up to `ms`; true when an SDL event was taken into `e`.
     bool waitForEvent(SDL_Event& e, int ms);
+    // Runs one step of the frame; what it throws goes to callbackFailed, and the frame goes on.
+    template <class F>
+    void guarded(F&& step);
+    void callbackFailed(std::exception_ptr failure);
     void draw();
     void followTextFocus();
 

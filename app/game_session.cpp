@@ -140,6 +140,9 @@ GameSession::GameSession(Application& app) : m_app(app) {
     FrameHooks& hooks = app.hooks();
     hooks.drainNetwork = [this] { frame(); };
     hooks.fixedStep = [this] { m_game->fixedStep(); };
+    hooks.callbackFailed = [this](std::exception_ptr failure) {
+        m_game->connection().reportFailure(failure);
+    };
 }
 
 GameSession::~GameSession() {

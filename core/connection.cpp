@@ -61,7 +61,7 @@ void Connection::onOpen() {
 
 void Connection::onError(const std::string& text) {
     log("Error! " + text);
-    reportFailure(text);
+    sendFailureReport(text);
     if (text.find(kUnreachable) != std::string::npos) {
         m_host.ToastBox2("Sunucu bağlantısını kontrol ediniz");
         if (!m_host.disconPanelShows()) m_host.ShowDisconPanel();
@@ -79,18 +79,23 @@ void Connection::onMessage(const std::string& bytes) {
         if (!fmt::isValidUtf8(bytes)) throw json::JsonError("frame is not valid UTF-8 text");
         const json::Document doc = json::Document::parse(bytes);
         Commands(doc.root(), m_host);
-    } catch (const std::exception& e) {
-        const std::string failure = failureText(e);
-        log(failure);
-        reportFailure(failure);
     } catch (...) {
-        // Not ours to crash on either: whatever a handler threw, the next frame must still run.
-        log("unknown failure");
-        reportFailure("unknown failure");
+        // Whatever a handler threw, the next frame must still run.
+        const std::string failure = failureText(std::current_exception());
+        log(failure);
+        sendFailureReport(failure);
     }
 }
 
-void Connection::reportFailure(const std::string& failure) {
+void Connection::reportFailure(std::exception_ptr failure) {
+    std::string text = failureText(failure);
+    log("callback failed: " + text);
+    if (text == m_lastCallbackFailure) return;
+    sendFailureReport(text);
+    m_lastCallbackFailure = std::move(text);
+}
+
+void Connection::sendFailureReport(const std::string& failure) {
     // The failure may quote the frame that caused it; the report must still be one valid text.
     m_websocket->sendText(wire::hata(fmt::toValidUtf8(failure)));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,8 +24,10 @@ class ConnectionHost : public CommandHandlers {
 
 // The client's one link to the game server. Every frame goes through `Commands` into the host;
 // a frame that fails anywhere on that road is reported to the server as {"hata":...} and dropped,
-// and the next frame is handled as if nothing happened. Nothing reconnects by itself: the player
-// asks for it through the disconnection panel (ReConnect).
+// and the next frame is handled as if nothing happened. A callback of the UI thread that throws
+// (a pointer handler, a tween, a delayed call, the fixed tick) is reported the same way through
+// reportFailure. Nothing reconnects by itself: the player asks for it through the disconnection
+// panel (ReConnect).
 class Connection {
   public:
     Connection(std::unique_ptr<WebSocket> websocket, ConnectionHost& host, LogSink log = {});
@@ -42,6 +45,10 @@ class Connection {
     void ReConnect();
     // At application quit: the closing handshake starts in the background.
     void quit();
+    // Logs what a callback threw and reports it to the server. A failure that repeats the last
+    // one (a callback that throws in every frame) goes to the log only: reports at the frame
+    // rate would make the server cut the link as a flood.
+    void reportFailure(std::exception_ptr failure);
 
     bool isOnline() const { return m_isOnline; }
     WebSocket& websocket() { return *m_websocket; }
@@ -51,7 +58,7 @@ class Connection {
     void onError(const std::string& text);
     void onClose(int code);
     void onMessage(const std::string& bytes);
-    void reportFailure(const std::string& failure);
+    void sendFailureReport(const std::string& failure);
     void log(std::string_view line) const;
 
     std::unique_ptr<WebSocket> m_websocket;
@@ -60,6 +67,7 @@ class Connection {
     WebSocketEvents m_events;
     bool m_started = false;
     bool m_isOnline = false;
+    std::string m_lastCallbackFailure;
 };
 
 // RFC 6455 name of a close code ("NormalClosure", "AbnormalClosure"...), for the log.

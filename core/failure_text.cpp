@@ -23,4 +23,15 @@ std::string failureText(const std::exception& e) {
     return typeName(typeid(e)) + ": " + e.what();
 }
 
+std::string failureText(std::exception_ptr failure) {
+    if (!failure) return "no failure";
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        return failureText(e);
+    } catch (...) {
+        return "unknown failure";
+    }
+}
+
 }  // namespace okey

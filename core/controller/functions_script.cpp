@@ -32,9 +32,18 @@ FunctionsScript::FunctionsScript(Services services)
                                whileAlive([this](bool shown) { gameShown(shown); }));
         }
     }
+
+    // What the scene's handlers and the tweens' callbacks throw is told to the server like a bad
+    // frame, and the frame goes on. Last, so that a constructor that throws leaves none behind.
+    const auto report = [this](std::exception_ptr failure) { m_connection.reportFailure(failure); };
+    m_services.scene.events().failures().setHandler(report);
+    m_services.tweener.failures().setHandler(report);
 }
 
-FunctionsScript::~FunctionsScript() = default;
+FunctionsScript::~FunctionsScript() {
+    m_services.scene.events().failures().setHandler({});
+    m_services.tweener.failures().setHandler({});
+}
 
 void FunctionsScript::frame(bool backKeyWentDown) {
     m_connection.drain();

@@ -32,15 +32,16 @@ Node* nearestHandler(Node* from) {
 }
 
 // Runs `f` on every enabled handler of type H on the node. By index, and re-checked, because a
-// handler may add components or destroy the node.
+// handler may add components or destroy the node. What a handler throws goes to `failures`, and
+// the event carries on to the next handler.
 template <class H, class F>
-void execute(const NodeHandle& target, F f, bool evenDisabled = false) {
+void execute(CallbackFailures& failures, const NodeHandle& target, F f, bool evenDisabled = false) {
     Node* n = target.get();
     if (!n) return;
     for (size_t i = 0; i < n->components().size() && !n->isDestroyed(); ++i) {
         Component* c = n->components()[i].get();
         if (!c->enabled() && !evenDisabled) continue;
-        if (auto* h = dynamic_cast<H*>(c)) f(*h);
+        if (auto* h = dynamic_cast<H*>(c)) failures.run([&] { f(*h); });
     }
 }
 
@@ -114,11 +115,11 @@ void EventSystem::updateHover(Node* hit) {
     for (auto& h : old)
         if (h && !contains(chain, h))
             execute<PointerExitHandler>(
-                h, [this](PointerExitHandler& x) { x.onPointerExit(m_event); });
+                m_failures, h, [this](PointerExitHandler& x) { x.onPointerExit(m_event); });
     for (auto& h : chain)
         if (h && !contains(old, h))
             execute<PointerEnterHandler>(
-                h, [this](PointerEnterHandler& x) { x.onPointerEnter(m_event); });
+                m_failures, h, [this](PointerEnterHandler& x) { x.onPointerEnter(m_event); });
 }
 
 void EventSystem::refreshHover() {
@@ -127,17 +128,18 @@ void EventSystem::refreshHover() {
     m_event.hit = NodeHandle(hit);
     m_event.currentRaycast = m_event.hit;
     updateHover(hit);
+    m_failures.rethrowKept();
 }
 
 void EventSystem::pointerDown(Vec2 at, double timeSeconds) {
-    if (m_pressed) pointerUp(m_event.position);
+    if (m_pressed) release(m_event.position);
     moveTo(at);
     Node* hit = m_event.hit.get();
     m_event.pressPosition = at;
     m_event.dragging = false;
 
     Node* selectable = nearestHandler<SelectHandler>(hit);
-    setSelectedElement(selectable && canSelect(*selectable) ? selectable : nullptr);
+    select(selectable && canSelect(*selectable) ? selectable : nullptr);
     hit = m_event.hit.get();  // a deselected field's listeners may have destroyed it
 
     Node* press = nearestHandler<PointerDownHandler>(hit);
@@ -159,48 +161,60 @@ void EventSystem::pointerDown(Vec2 at, double timeSeconds) {
         NodeHandle(nearestHandler<BeginDragHandler, DragHandler, EndDragHandler>(hit));
     m_eligibleForClick = true;
     m_pressed = true;
-    execute<PointerDownHandler>(m_event.pointerPress,
+    execute<PointerDownHandler>(m_failures, m_event.pointerPress,
                                 [this](PointerDownHandler& h) { h.onPointerDown(m_event); });
+    m_failures.rethrowKept();
 }
 
 void EventSystem::pointerMove(Vec2 at) {
     moveTo(at);
-    if (!m_pressed) return;
+    if (m_pressed) drag(at);
+    m_failures.rethrowKept();
+}
+
+void EventSystem::drag(Vec2 at) {
     if (!m_event.dragging && m_event.pointerDrag &&
         distance(at, m_event.pressPosition) >= kDragThreshold) {
         m_event.dragging = true;
         m_eligibleForClick = false;
-        execute<BeginDragHandler>(m_event.pointerDrag,
+        execute<BeginDragHandler>(m_failures, m_event.pointerDrag,
                                   [this](BeginDragHandler& h) { h.onBeginDrag(m_event); });
         // The press now belongs to the drag: a button inside a scroll view lets go.
         if (m_event.pointerPress && !(m_event.pointerPress == m_event.pointerDrag)) {
             const NodeHandle press = m_event.pointerPress;
-            execute<PointerUpHandler>(press,
+            execute<PointerUpHandler>(m_failures, press,
                                       [this](PointerUpHandler& h) { h.onPointerUp(m_event); });
             m_event.pointerPress = {};
         }
     }
     if (m_event.dragging)
-        execute<DragHandler>(m_event.pointerDrag, [this](DragHandler& h) { h.onDrag(m_event); });
+        execute<DragHandler>(m_failures, m_event.pointerDrag,
+                             [this](DragHandler& h) { h.onDrag(m_event); });
 }
 
 void EventSystem::pointerUp(Vec2 at) {
+    release(at);
+    m_failures.rethrowKept();
+}
+
+void EventSystem::release(Vec2 at) {
     moveTo(at);
     if (!m_pressed) return;
     m_pressed = false;
     ++m_releaseCount;
     m_lastRelease = m_event;
     const NodeHandle press = m_event.pointerPress;
-    execute<PointerUpHandler>(press, [this](PointerUpHandler& h) { h.onPointerUp(m_event); });
+    execute<PointerUpHandler>(m_failures, press,
+                              [this](PointerUpHandler& h) { h.onPointerUp(m_event); });
     const NodeHandle click(nearestHandler<PointerClickHandler>(m_event.hit.get()));
     if (m_eligibleForClick && press && press == click)
-        execute<PointerClickHandler>(click,
+        execute<PointerClickHandler>(m_failures, click,
                                      [this](PointerClickHandler& h) { h.onPointerClick(m_event); });
     if (m_event.dragging) {
         // Through the handle: an up or click handler may have destroyed the node under the pointer.
         const NodeHandle drop(nearestHandler<DropHandler>(m_event.hit.get()));
-        execute<DropHandler>(drop, [this](DropHandler& h) { h.onDrop(m_event); });
-        execute<EndDragHandler>(m_event.pointerDrag,
+        execute<DropHandler>(m_failures, drop, [this](DropHandler& h) { h.onDrop(m_event); });
+        execute<EndDragHandler>(m_failures, m_event.pointerDrag,
                                 [this](EndDragHandler& h) { h.onEndDrag(m_event); });
     }
     m_event.dragging = false;
@@ -213,8 +227,9 @@ void EventSystem::wheel(Vec2 at, float dy) {
     moveTo(at);
     m_event.scrollDelta = {0, dy};
     const NodeHandle target(nearestHandler<ScrollHandler>(m_event.hit.get()));
-    execute<ScrollHandler>(target, [this](ScrollHandler& h) { h.onScroll(m_event); });
+    execute<ScrollHandler>(m_failures, target, [this](ScrollHandler& h) { h.onScroll(m_event); });
     m_event.scrollDelta = {};
+    m_failures.rethrowKept();
 }
 
 std::vector<Touch> EventSystem::touches() const {
@@ -223,14 +238,20 @@ std::vector<Touch> EventSystem::touches() const {
 }
 
 void EventSystem::setSelectedElement(Node* node) {
+    select(node);
+    m_failures.rethrowKept();
+}
+
+void EventSystem::select(Node* node) {
     const NodeHandle next(node);
     if (next == m_selected) return;
     const NodeHandle previous = m_selected;
     m_selected = next;
     // A field disabled while focused still hears that it lost the focus, so its edit ends.
     execute<SelectHandler>(
-        previous, [](SelectHandler& h) { h.onDeselect(); }, true);
-    if (m_selected == next) execute<SelectHandler>(next, [](SelectHandler& h) { h.onSelect(); });
+        m_failures, previous, [](SelectHandler& h) { h.onDeselect(); }, true);
+    if (m_selected == next)
+        execute<SelectHandler>(m_failures, next, [](SelectHandler& h) { h.onSelect(); });
 }
 
 InputField* EventSystem::focusedInput() const {
@@ -241,13 +262,15 @@ InputField* EventSystem::focusedInput() const {
 }
 
 void EventSystem::textInput(const std::string& utf8) {
-    if (auto* f = focusedInput()) f->insertText(utf8);
+    if (auto* f = focusedInput()) m_failures.run([&] { f->insertText(utf8); });
+    m_failures.rethrowKept();
 }
 
 void EventSystem::key(Key k) {
     bool used = false;
-    if (auto* f = focusedInput()) used = f->handleKey(k);
-    if (!used || k == Key::Escape || k == Key::Back) onKey.invoke(k);
+    if (auto* f = focusedInput()) m_failures.run([&] { used = f->handleKey(k); });
+    if (!used || k == Key::Escape || k == Key::Back) m_failures.run([&] { onKey.invoke(k); });
+    m_failures.rethrowKept();
 }
 
 }  // namespace okey

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/scene/callback_failures.h"
 #include "platform/scene/math.h"
 #include "platform/scene/node.h"
 #include "platform/scene/pointer_events.h"
@@ -46,6 +47,8 @@ class EventSystem {
 
     explicit EventSystem(Node& root) : m_root(root) {}
 
+    // Every handler an input reaches runs, and the event's state stays whole, whatever one of them
+    // throws: failures go to failures(), whose handler the program sets.
     void pointerDown(Vec2 at, double timeSeconds);
     void pointerMove(Vec2 at);
     void pointerUp(Vec2 at);
@@ -78,7 +81,13 @@ class EventSystem {
     // The state of the current (or last) press; handlers get it by reference.
     const PointerEvent& currentEvent() const { return m_event; }
 
+    CallbackFailures& failures() { return m_failures; }
+
   private:
+    // The parts of the public calls that other calls reuse; failures stay kept for the caller.
+    void drag(Vec2 at);
+    void release(Vec2 at);
+    void select(Node* node);
     void moveTo(Vec2 at);
     void updateHover(Node* hit);
 
@@ -95,6 +104,7 @@ class EventSystem {
     PointerEvent m_lastRelease;
     bool m_eligibleForClick = false;
     NodeHandle m_selected;
+    CallbackFailures m_failures;
 };
 
 }  // namespace okey

@@ -27,8 +27,8 @@ Vec3 along(Vec3 start, Vec3 end, double k) {
 
 }  // namespace
 
-Tween::Tween(TweenTarget target, Motion motion, double duration)
-    : m_target(std::move(target)), m_motion(motion), m_duration(duration) {}
+Tween::Tween(TweenTarget target, Motion motion, double duration, CallbackFailures& failures)
+    : m_target(std::move(target)), m_failures(&failures), m_motion(motion), m_duration(duration) {}
 
 Tween& Tween::ease(Ease e) {
     m_ease = e;
@@ -66,7 +66,7 @@ Tween& Tween::from() {
         std::swap(m_start, m_end);
     }
     m_valuesKnown = true;
-    m_target.write(m_start);
+    write(m_start);
     return *this;
 }
 
@@ -74,7 +74,7 @@ Tween& Tween::from(float value) {
     if (m_motion != Motion::To) throw std::logic_error("Tween::from: only tweens to a value");
     m_start = {value, value, value};
     m_valuesKnown = true;
-    if (m_target.alive()) m_target.write(m_start);
+    if (m_target.alive()) write(m_start);
     return *this;
 }
 
@@ -83,7 +83,7 @@ Tween& Tween::from(Vec3 value) {
     if (m_target.isScalar()) throw std::logic_error("Tween::from: a vector for a tween of numbers");
     m_start = value;
     m_valuesKnown = true;
-    if (m_target.alive()) m_target.write(m_start);
+    if (m_target.alive()) write(m_start);
     return *this;
 }
 
@@ -108,6 +108,12 @@ Tween& Tween::ignoreTimeScale(bool ignore) {
 }
 
 void Tween::kill(bool complete) {
+    if (m_phase == Phase::Dead) return;
+    end(complete);
+    m_failures->rethrowKept();
+}
+
+void Tween::end(bool complete) {
     if (m_phase == Phase::Dead) return;
     // A tween already completing (kill from its own onComplete) is not completed twice.
     if (!complete || m_phase == Phase::Completing || !m_target.alive()) {
@@ -143,8 +149,7 @@ void Tween::backToStart(bool play) {
     m_playing = play;
     m_elapsed = 0;
     m_delayElapsed = 0;
-    if (m_valuesKnown && m_motion != Motion::Call && m_target.alive())
-        m_target.write(valueAt(0, 0));
+    if (m_valuesKnown && m_motion != Motion::Call && m_target.alive()) write(valueAt(0, 0));
 }
 
 void Tween::advance(double dt) {
@@ -201,13 +206,13 @@ void Tween::applyAt(double elapsed) {
     if (m_motion == Motion::Call) return;
     const long long cycle = cycleAt(elapsed);
     const double progress = std::clamp((elapsed - cycle * m_duration) / m_duration, 0.0, 1.0);
-    m_target.write(valueAt(cycle, progress));
+    write(valueAt(cycle, progress));
 }
 
 void Tween::applyEnd() {
     if (m_motion == Motion::Call) return;
     const long long cycle = m_loops > 0 ? m_loops - 1 : cycleAt(m_elapsed);
-    m_target.write(valueAt(cycle, 1));
+    write(valueAt(cycle, 1));
 }
 
 Vec3 Tween::valueAt(long long cycle, double progress) const {
@@ -222,13 +227,8 @@ Vec3 Tween::valueAt(long long cycle, double progress) const {
 void Tween::finish() {
     m_phase = Phase::Completing;
     const auto course = m_course;
-    try {
-        fire(m_call);
-        if (m_course == course && m_phase == Phase::Completing) fire(m_onComplete);
-    } catch (...) {
-        if (m_phase == Phase::Completing) die();
-        throw;
-    }
+    fire(m_call);
+    if (m_course == course && m_phase == Phase::Completing) fire(m_onComplete);
     // onComplete may have restarted the tween (an effect that repeats while it is shown).
     if (m_phase == Phase::Completing) die();
 }
@@ -240,7 +240,12 @@ void Tween::die() {
 }
 
 void Tween::fire(const std::function<void()>& fn) {
-    if (fn) fn();
+    if (fn) m_failures->run(fn);
+}
+
+void Tween::write(Vec3 value) {
+    // A value tween's setter is the caller's code too.
+    m_failures->run([&] { m_target.write(value); });
 }
 
 void Tween::releaseCallbacks() {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/scene/callback_failures.h"
 #include "platform/scene/math.h"
 #include "platform/tween/ease.h"
 #include "platform/tween/punch.h"
@@ -68,13 +69,15 @@ class Tween : public std::enable_shared_from_this<Tween> {
     friend class Tweener;
     enum class Phase : std::uint8_t { Waiting, Running, Completing, Dead };
 
-    Tween(TweenTarget target, Motion motion, double duration);
+    Tween(TweenTarget target, Motion motion, double duration, CallbackFailures& failures);
 
     // Engine side.
     void advance(double dt);
     bool ignoresTimeScale() const { return m_ignoreTimeScale; }
     Node* targetNode() const { return m_target.node(); }
     void releaseCallbacks();
+    // kill() without raising a callback's failure: the engine's own loops raise it at their end.
+    void end(bool complete);
 
     void setEnd(Vec3 end) { m_end = end; }
     void setPunch(Vec3 punch, int vibrato, float elasticity);
@@ -90,9 +93,13 @@ class Tween : public std::enable_shared_from_this<Tween> {
     void finish();
     void die();
     void backToStart(bool play);
-    static void fire(const std::function<void()>& fn);
+    // Runs a callback; what it throws goes to the tweener's failures and the tween carries on.
+    void fire(const std::function<void()>& fn);
+    void write(Vec3 value);
 
     TweenTarget m_target;
+    // The tweener's, which outlives every tween that can still fire: it kills them all as it goes.
+    CallbackFailures* m_failures;
     Motion m_motion;
     Phase m_phase = Phase::Waiting;
     bool m_playing = true;

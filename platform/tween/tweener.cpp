@@ -1,7 +1,6 @@
 #include "platform/tween/tweener.h"
 
 #include <cmath>
-#include <exception>
 #include <stdexcept>
 
 #include "platform/scene/node.h"
@@ -29,7 +28,6 @@ void Tweener::update(double dt, double unscaledDt) {
         throw std::invalid_argument("Tweener::update: deltas must be finite and >= 0");
     if (m_updating) throw std::logic_error("Tweener::update called from a tween callback");
     m_updating = true;
-    std::exception_ptr firstError;
     // Tweens started by callbacks during this pass land behind `count` and wait for the next.
     const std::size_t count = m_tweens.size();
     // The sweep walks the whole list again; skip it in the usual frame where nothing ended. A
@@ -37,16 +35,12 @@ void Tweener::update(double dt, double unscaledDt) {
     bool sweep = false;
     for (std::size_t i = 0; i < count; ++i) {
         Tween* t = m_tweens[i].get();
-        try {
-            t->advance(t->ignoresTimeScale() ? unscaledDt : dt);
-        } catch (...) {
-            if (!firstError) firstError = std::current_exception();
-        }
+        t->advance(t->ignoresTimeScale() ? unscaledDt : dt);
         sweep = sweep || !t->isPlaying();
     }
     m_updating = false;
     if (sweep) dropEnded();
-    if (firstError) std::rethrow_exception(firstError);
+    m_failures.rethrowKept();
 }
 
 void Tweener::dropEnded() {
@@ -73,7 +67,8 @@ void Tweener::dropEnded() {
 
 Tween& Tweener::add(TweenTarget target, Tween::Motion motion, double duration) {
     checkDuration(duration, "tween duration");
-    m_tweens.push_back(std::shared_ptr<Tween>(new Tween(std::move(target), motion, duration)));
+    m_tweens.push_back(
+        std::shared_ptr<Tween>(new Tween(std::move(target), motion, duration, m_failures)));
     return *m_tweens.back();
 }
 
@@ -172,10 +167,11 @@ int Tweener::killAll(Node& node, bool complete) {
     for (std::size_t i = 0; i < count; ++i) {
         Tween* t = m_tweens[i].get();
         if (t->isActive() && t->targetNode() == &node) {
-            t->kill(complete);
+            t->end(complete);
             ++killed;
         }
     }
+    m_failures.rethrowKept();
     return killed;
 }
 
@@ -197,10 +193,11 @@ int Tweener::killAll(bool complete) {
     for (std::size_t i = 0; i < count; ++i) {
         Tween* t = m_tweens[i].get();
         if (t->isActive()) {
-            t->kill(complete);
+            t->end(complete);
             ++killed;
         }
     }
+    m_failures.rethrowKept();
     return killed;
 }
 

@@ -33,8 +33,9 @@ class Tweener {
     Tweener(const Tweener&) = delete;
     Tweener& operator=(const Tweener&) = delete;
 
-    // dt is scaled game time, unscaledDt real time (for ignoreTimeScale tweens). Exceptions from
-    // callbacks do not stop the other tweens; the first one is rethrown after the update.
+    // dt is scaled game time, unscaledDt real time (for ignoreTimeScale tweens). A callback that
+    // throws stops neither its own tween nor the others: the failure goes to failures(), and
+    // without a handler there the first one is raised once the update (or kill) is done.
     void update(double dt, double unscaledDt);
     void update(const Clock& clock) { update(clock.deltaTime(), clock.unscaledDeltaTime()); }
 
@@ -73,6 +74,8 @@ class Tweener {
     int killAll(bool complete = false);
     int activeCount() const;
 
+    CallbackFailures& failures() { return m_failures; }
+
   private:
     Tween& add(TweenTarget target, Tween::Motion motion, double duration);
     Tween& transformTo(Node& node, TweenTarget::Channel channel, std::uint8_t axes, Vec3 to,
@@ -81,6 +84,7 @@ class Tweener {
                  float elasticity);
     void dropEnded();
 
+    CallbackFailures m_failures;  // before the tweens, which point at it
     std::vector<std::shared_ptr<Tween>> m_tweens;
     std::vector<std::shared_ptr<Tween>> m_ended;
     bool m_updating = false;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "platform/scene/button.h"
 #include "platform/scene/canvas_group.h"
 #include "platform/scene/input_field.h"
@@ -205,6 +207,58 @@ TEST_F(DragTest, SequenceOrder) {
     EXPECT_EQ(log, (Log{"enter Tile(9)@Tile(9)", "down Tile(9)@Tile(9) x1", "begin Tile(9)@Tile(9)",
                         "drag Tile(9)@Tile(9)", "drag Tile(9)@Tile(9)", "up Tile(9)@Tile(9)",
                         "end Tile(9)@Tile(9) over Tile(9)"}));
+}
+
+// A drop handler that throws: the other handlers of the release still run and the drag ends, so
+// the next press starts clean. With a handler the failure goes there; without one the release
+// raises it once it is done.
+TEST_F(DragTest, AThrowingDropHandlerLeavesTheEventWhole) {
+    struct Drop : Component, DropHandler {
+        Log* log = nullptr;
+        bool throws = false;
+        std::unique_ptr<Component> clone() const override { return std::make_unique<Drop>(*this); }
+        void onDrop(PointerEvent& e) override {
+            if (throws) throw std::runtime_error("drop on " + e.hit->name());
+            log->push_back("drop " + node()->name());
+        }
+    };
+    Node& slot = *scene.root().find("Dizim");
+    slot.add<Drop>().throws = true;
+    slot.add<Drop>().log = &log;
+    auto& ev = scene.events();
+    for (const bool handled : {true, false}) {
+        SCOPED_TRACE(handled ? "with a handler" : "without one");
+        std::vector<std::string> reported;
+        if (handled) {
+            ev.failures().setHandler([&](std::exception_ptr failure) {
+                try {
+                    std::rethrow_exception(failure);
+                } catch (const std::exception& e) {
+                    reported.push_back(e.what());
+                }
+            });
+        } else {
+            ev.failures().setHandler({});
+        }
+        ev.pointerDown({-300, 0}, handled ? 10 : 20);
+        ev.pointerMove({300, 0});
+        log.clear();
+        if (handled) {
+            ev.pointerUp({300, 0});
+            EXPECT_EQ(reported, (std::vector<std::string>{"drop on Dizim"}));
+        } else {
+            EXPECT_THROW(ev.pointerUp({300, 0}), std::runtime_error);
+        }
+        EXPECT_EQ(log, (Log{"up Tile(9)@Dizim", "drop Dizim", "end Tile(9)@Dizim over Dizim"}));
+        EXPECT_FALSE(ev.pointerPressed());
+        EXPECT_FALSE(ev.currentEvent().dragging);
+
+        log.clear();
+        ev.pointerDown({-300, 0}, handled ? 15 : 25);
+        ev.pointerUp({-300, 0});
+        EXPECT_EQ(log, (Log{"enter Tile(9)@Tile(9)", "down Tile(9)@Tile(9) x1",
+                            "up Tile(9)@Tile(9)", "click Tile(9)@Tile(9)"}));
+    }
 }
 
 TEST(Drag, ButtonInsideAScrollViewLetsGoWhenTheListIsDragged) {

@@ -1,5 +1,6 @@
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "tests/platform/tween/tween_fixture.h"
 
@@ -171,6 +172,65 @@ TEST_F(Lifetime, AThrowingCallbackDoesNotStopTheOthers) {
     EXPECT_EQ(tweener.activeCount(), 1);
     step(0.1);
     EXPECT_FLOAT_EQ(other->localPosition().x, 10);
+}
+
+TEST_F(Lifetime, FailingCallbacksAreReportedAndEveryTweenRunsItsCourse) {
+    std::vector<std::string> reported;
+    tweener.failures().setHandler([&](std::exception_ptr failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception& e) {
+            reported.push_back(e.what());
+        }
+    });
+    auto moving = tweener.localMove(*node, {10, 0, 0}, 0.2)
+                      .ease(Ease::Linear)
+                      .onUpdate([] { throw std::runtime_error("update"); })
+                      .onComplete([] { throw std::runtime_error("complete"); })
+                      .handle();
+    tweener.delayedCall(0.1, [] { throw std::logic_error("call"); });
+    float set = 0;
+    tweener.value(0.f, 1.f, 0.1, [&](float v) {
+        set = v;
+        throw std::runtime_error("setter");
+    });
+    step(0.1);
+    EXPECT_EQ(reported, (std::vector<std::string>{"update", "call", "setter"}));
+    EXPECT_FLOAT_EQ(node->localPosition().x, 5);
+    EXPECT_FLOAT_EQ(set, 1);
+    step(0.1);
+    EXPECT_FLOAT_EQ(node->localPosition().x, 10);
+    EXPECT_FALSE(moving.isActive()) << "a completion that throws still ends its tween";
+    EXPECT_EQ(tweener.activeCount(), 0);
+
+    reported.clear();
+    auto killed =
+        tweener.scale(*node, 2.f, 1).onComplete([] { throw std::runtime_error("kill"); }).handle();
+    killed.kill(true);
+    EXPECT_EQ(reported, (std::vector<std::string>{"kill"}));
+    EXPECT_EQ(node->localScale(), (Vec3{2, 2, 2}));
+}
+
+// Without a handler a failure is raised once the engine's outermost call is done, never into a
+// callback that happens to call the engine.
+TEST_F(Lifetime, WithoutAHandlerTheFirstFailureIsRaisedAtTheEnd) {
+    auto other = std::make_shared<Node>("other");
+    auto victim = tweener.rotateZ(*other, 90, 5).handle();
+    bool laterRanToItsEnd = false;
+    tweener.delayedCall(0.1, [] { throw std::runtime_error("first"); });
+    tweener.delayedCall(0.1, [&] {
+        victim.kill(true);
+        laterRanToItsEnd = true;
+    });
+    EXPECT_THROW(step(0.1), std::runtime_error);
+    EXPECT_TRUE(laterRanToItsEnd);
+    EXPECT_FALSE(victim.isActive());
+
+    auto h =
+        tweener.scale(*node, 2.f, 1).onComplete([] { throw std::runtime_error("kill"); }).handle();
+    EXPECT_THROW(h.kill(true), std::runtime_error);
+    EXPECT_FALSE(h.isActive());
+    EXPECT_NO_THROW(step(0.1)) << "raised once only";
 }
 
 TEST_F(Lifetime, UpdateFromACallbackIsRefused) {
