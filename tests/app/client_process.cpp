@@ -108,6 +108,15 @@ void ClientProcess::kill() {
     wait(5);
 }
 
+bool ClientProcess::running() {
+    if (m_exited) return false;
+    int status = 0;
+    if (waitpid(m_pid, &status, WNOHANG) == 0) return true;
+    m_exited = true;
+    m_exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return false;
+}
+
 int ClientProcess::wait(double timeoutSeconds) {
     if (m_exited) return m_exitCode;
     auto deadline =

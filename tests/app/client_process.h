@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/patience.h"
+
 namespace okey::testing {
 
 // The built client started as a child process, with pipes on its standard input and output.
@@ -19,16 +21,20 @@ class ClientProcess {
     ClientProcess(const ClientProcess&) = delete;
     ClientProcess& operator=(const ClientProcess&) = delete;
 
-    // Sends one command and returns the answer line ("" after the timeout).
-    std::string command(const std::string& line, double timeoutSeconds = 10);
+    // Sends one command and returns the answer line ("" after the timeout, or at once when the
+    // client has gone).
+    std::string command(const std::string& line, double timeoutSeconds = e2e::kPatienceSeconds);
     void send(const std::string& line);
-    std::string readLine(double timeoutSeconds = 10);
+    std::string readLine(double timeoutSeconds = e2e::kPatienceSeconds);
     // Waits for the exit (kills after the timeout); the exit code, or -1 when killed.
-    int wait(double timeoutSeconds = 10);
+    int wait(double timeoutSeconds = e2e::kPatienceSeconds);
     void closeInput();
     // Ends the client at once (SIGKILL), as a failed test does with what it started.
     void kill();
     bool exited() const { return m_exited; }
+    // False once the client has ended, however it ended; never waits.
+    bool running();
+    int exitCode() const { return m_exitCode; }
 
   private:
     pid_t m_pid = -1;

@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <memory>
-#include <thread>
+#include <optional>
 
 #include "tests/app/table_client.h"
 #include "tests/app/table_moves.h"
@@ -17,9 +16,13 @@ namespace {
 
 using e2e::ServerProcess;
 
+// The first hand may miss the players who sat down last; the next one deals all four.
+constexpr int kHandsAtMost = 3;
+
 TEST(FourPlayers, PlayAHandAgainstEachOtherToItsEnd) {
-    // Bots would wait an hour before they sit; a turn lasts long enough for a busy machine.
-    ServerProcess server({{"--bot-delay", "3600", "--turn-seconds", "60"}, "four-players", {}, [] {
+    // Bots would wait an hour before they sit, and no turn runs out however busy the machine
+    // (the longest turn the server allows): every move is one the test made.
+    ServerProcess server({{"--bot-delay", "3600", "--turn-seconds", "600"}, "four-players", {}, [] {
                               return ::testing::Test::HasFailure();
                           }});
     std::array<std::unique_ptr<TableClient>, 4> players;
@@ -46,34 +49,38 @@ TEST(FourPlayers, PlayAHandAgainstEachOtherToItsEnd) {
     std::array<int, 4> turns{};
     int handsEnded = 0;
     bool allPlayedAHand = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
-    while (!allPlayedAHand && std::chrono::steady_clock::now() < deadline &&
-           !::testing::Test::HasFailure()) {
+    while (!allPlayedAHand && handsEnded < kHandsAtMost && !::testing::Test::HasFailure()) {
         // Whose turn it is, as the first player's screen shows it; that player looks at his own.
-        bool moved = false;
-        const int seat = players[0]->turnSeat();
-        for (size_t i = 0; i < players.size() && seat != 0; ++i) {
-            TableClient& p = *players[i];
-            if (ownSeats[i] != seat || !p.myTurn() || p.rack().size() < 14) continue;
+        std::optional<size_t> mover;
+        bool ended = false;
+        const bool seen = players[0]->waitUntil("a turn to play or the end of the hand", [&] {
+            ended = handShown(*players[0]);
+            const int seat = ended ? 0 : players[0]->turnSeat();
+            for (size_t i = 0; i < players.size() && seat != 0; ++i) {
+                TableClient& p = *players[i];
+                if (ownSeats[i] == seat && p.myTurn() && p.rack().size() >= 14) mover = i;
+            }
+            return ended || mover;
+        });
+        if (!seen) break;
+        if (mover) {
+            TableClient& p = *players[*mover];
             // Each takes the neighbour's discard once, at his second turn, and draws otherwise: a
             // take leaves the pile as it is, so the hand lasts longer with each.
-            if (!playTurn(p, turns[i] == 1)) {
-                if (!handShown(p)) ADD_FAILURE() << p.who() << ": a turn did not come about";
-                break;
+            if (playTurn(p, turns[*mover] == 1)) {
+                ++turns[*mover];
+            } else if (!handShown(p)) {
+                ADD_FAILURE() << p.who() << ": a turn did not come about";
             }
-            ++turns[i];
-            moved = true;
+            ended = handShown(*players[0]);
         }
-        if (handShown(*players[0])) {
-            ++handsEnded;
-            allPlayedAHand = std::all_of(turns.begin(), turns.end(), [](int t) { return t > 0; });
-            if (allPlayedAHand) break;
-            turns = {};
-            // The next hand: everybody's small rack goes and a fresh rack is dealt.
-            for (auto& p : players) p->waitUntil("the next hand", [&] { return !handShown(*p); });
-        } else if (!moved) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        if (!ended) continue;
+        ++handsEnded;
+        allPlayedAHand = std::all_of(turns.begin(), turns.end(), [](int t) { return t > 0; });
+        if (allPlayedAHand) break;
+        turns = {};
+        // The next hand: everybody's small rack goes and a fresh rack is dealt.
+        for (auto& p : players) p->waitUntil("the next hand", [&] { return !handShown(*p); });
     }
     RecordProperty("handsEnded", handsEnded);
     EXPECT_TRUE(allPlayedAHand) << "hands ended: " << handsEnded

@@ -41,13 +41,25 @@ bool activeInHierarchy(const json::object& node) {
     return node.contains("activeInHierarchy") && node.at("activeInHierarchy") == true;
 }
 
-// Asks again every tenth of a second until `ready` holds for the node at `path`; the last dump.
+// Asks again until `ready` holds for the node at `path`; the last dump. Each look is a dump the
+// client answers in its next frame; the wait ends early, with a failure, when the client has
+// ended.
 json::object waitFor(ClientProcess& client, const std::string& path,
-                     const std::function<bool(const json::object&)>& ready, double seconds = 20) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+                     const std::function<bool(const json::object&)>& ready) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(e2e::kPatienceSeconds);
     json::object node = dumped(client, path);
-    while (!ready(node) && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    while (!ready(node)) {
+        if (!client.running()) {
+            ADD_FAILURE() << "the client ended (exit code " << client.exitCode()
+                          << ") while waiting for " << path;
+            break;
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            ADD_FAILURE() << "gave up waiting for " << path;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
         node = dumped(client, path);
     }
     return node;

@@ -60,6 +60,7 @@ std::pair<double, double> positionOf(const json::object& node, const char* which
 
 TableClient::TableClient(const e2e::ServerProcess& server, const std::string& who)
     : m_who(who),
+      m_server(&server),
       m_settingsDir(freshTempDir("okey_client_" + who)),
       m_logFile(m_settingsDir + ".log") {
     const std::vector<std::string> args = {"--headless",     "--automation",
@@ -67,14 +68,13 @@ TableClient::TableClient(const e2e::ServerProcess& server, const std::string& wh
                                            "--port",         std::to_string(server.port()),
                                            "--ca-file",      server.caFile().string(),
                                            "--settings-dir", m_settingsDir};
-    m_process = std::make_unique<ClientProcess>(
-        args, std::vector<std::string>{"OKEY_DEVICE_KEY=" + who}, m_logFile);
+    m_process = std::make_unique<ClientProcess>(args, std::vector<std::string>{}, m_logFile);
 }
 
 TableClient::~TableClient() {
     m_process->send("quit");
     m_process->closeInput();
-    if (m_process->wait(10) != 0) ADD_FAILURE() << m_who << ": the client did not quit cleanly";
+    if (m_process->wait() != 0) ADD_FAILURE() << m_who << ": the client did not quit cleanly";
     if (::testing::Test::HasFailure()) {
         std::cerr << "---- client " << m_who << ": last commands ----\n";
         for (const auto& [line, times] : m_sent)
@@ -133,6 +133,15 @@ bool TableClient::waitUntil(const std::string& what, const std::function<bool()>
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (true) {
         if (ready()) return true;
+        if (!m_process->running()) {
+            ADD_FAILURE() << m_who << ": the client ended (exit code " << m_process->exitCode()
+                          << ") while waiting for " << what;
+            return false;
+        }
+        if (!m_server->running()) {
+            ADD_FAILURE() << m_who << ": the server ended while waiting for " << what;
+            return false;
+        }
         if (std::chrono::steady_clock::now() > deadline) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -194,15 +203,16 @@ bool TableClient::watchListedTable() {
 }
 
 bool TableClient::sitOnAFreeSeat() {
-    // Watching, a free seat shows its sit button; another may take it first.
+    // Watching, a free seat shows its sit button; another may take it first, and then the
+    // button goes as his name shows there.
     for (int attempt = 0; attempt < 3; ++attempt) {
         for (int seat = 1; seat <= 4; ++seat) {
             const std::string sit = "Player (" + std::to_string(seat) + ")/EmptySeat";
             if (!shown(sit)) continue;
             click(sit);
-            if (waitUntil(
-                    "a seat", [&] { return ownSeat() != 0; }, 10))
-                return true;
+            if (!waitUntil("the seat taken", [&] { return ownSeat() != 0 || !shown(sit); }))
+                return false;
+            if (ownSeat() != 0) return true;
         }
     }
     return false;

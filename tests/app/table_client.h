@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/app/client_process.h"
+#include "tests/e2e/patience.h"
 
 namespace okey::e2e {
 class ServerProcess;
@@ -39,7 +40,8 @@ struct RackTile {
 // are printed when the test has failed by the time it goes; it is killed if it does not quit.
 class TableClient {
   public:
-    // `who` names the player: the device key (a guest account of its own) and its settings folder.
+    // `who` names the player and its settings folder, where a device identifier of its own (so a
+    // guest account of its own) is made at the start.
     TableClient(const e2e::ServerProcess& server, const std::string& who);
     ~TableClient();
     TableClient(const TableClient&) = delete;
@@ -47,15 +49,16 @@ class TableClient {
 
     const std::string& who() const { return m_who; }
 
-    // One command; its answer, or an object with "error" when none came in `seconds`.
-    boost::json::object command(const std::string& line, double seconds = 30);
+    // One command; its answer, or an object with "error" when none came in `seconds` or the
+    // client has gone.
+    boost::json::object command(const std::string& line, double seconds = e2e::kPatienceSeconds);
     // The dump of the node at `path`; nullopt when there is no such node.
     std::optional<boost::json::object> node(const std::string& path);
     bool shown(const std::string& path);
-    // Asks `ready` again and again until it holds or the deadline passes; false then, with a
-    // failure naming `what`.
+    // Asks `ready` again and again until it holds; false, with a failure naming `what`, when
+    // the client or the server has ended first, or after `seconds`.
     bool waitUntil(const std::string& what, const std::function<bool()>& ready,
-                   double seconds = 60);
+                   double seconds = e2e::kPatienceSeconds);
 
     // Clicks "path" and checks the event system hit it (or something inside it).
     bool click(const std::string& path);
@@ -83,6 +86,7 @@ class TableClient {
 
   private:
     std::string m_who;
+    const e2e::ServerProcess* m_server;
     std::string m_name;  // the profile's name, once logged in
     int m_seat = 0;      // the own seat, once seen
     std::string m_settingsDir;

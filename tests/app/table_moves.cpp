@@ -136,8 +136,10 @@ std::optional<int> tileToDiscard(const std::vector<RackTile>& rack, int keep) {
 bool arrangeRuns(TableClient& client) {
     const size_t count = client.rack().size();
     if (!client.click("SeriDizButton")) return false;
-    // The tiles slide to their new places; a move made meanwhile would aim at a moving rack.
-    client.command("wait 0.5");
+    // The tiles start to slide in the frame of the click, so from the next frame on a rack with
+    // every tile in a slot is the arranged one at rest; a move made meanwhile would aim at a
+    // moving rack.
+    client.command("frame");
     return client.waitUntil("the arranged rack at rest", [&] { return rackHolds(client, count); });
 }
 

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -16,9 +15,14 @@ namespace {
 
 using e2e::ServerProcess;
 
+// More own turns than a hand can hold: the pile runs out long before.
+constexpr int kTurnsAtMost = 60;
+
+// Bots sit at once and move quickly; the own turn never runs out however busy the machine (the
+// longest turn the server allows), so every own move is one the test made.
 ServerProcess::Setup fastBots(const std::string& name, std::vector<std::string> more = {}) {
-    std::vector<std::string> args = {"--bot-delay",    "0", "--bot-pace", "0.05",
-                                     "--turn-seconds", "60"};
+    std::vector<std::string> args = {"--bot-delay",    "0",  "--bot-pace", "0.05",
+                                     "--turn-seconds", "600"};
     args.insert(args.end(), more.begin(), more.end());
     return {args, name, {}, [] { return ::testing::Test::HasFailure(); }};
 }
@@ -48,13 +52,12 @@ TEST(TablePlay, AHandAgainstBotsIsPlayedToItsEndAndTheNextIsDealt) {
 
     int turns = 0, takes = 0;
     bool ended = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(4);
-    while (!ended && std::chrono::steady_clock::now() < deadline) {
-        client.waitUntil("my turn or the end of the hand", [&] {
+    while (!ended && turns < kTurnsAtMost) {
+        const bool seen = client.waitUntil("my turn or the end of the hand", [&] {
             ended = handShown(client);
             return ended || client.myTurn();
         });
-        if (ended || ::testing::Test::HasFailure()) break;
+        if (!seen || ended || ::testing::Test::HasFailure()) break;
         // Every third turn takes the neighbour's discard instead of drawing; now and then the
         // rack is arranged first.
         if (turns % 4 == 1) arrangeRuns(client);
@@ -110,15 +113,13 @@ TEST(TablePlay, APlayerFinishesHisOwnHandAndSeesHisWinAndBalance) {
         << "the drop on the indicator";
 
     // The own win: the ring, the hand on the small rack, the new balance.
-    EXPECT_TRUE(client.waitUntil(
-        "the win ring", [&] { return client.shown("woncircleobj"); }, 20));
-    EXPECT_TRUE(client.waitUntil(
-        "the shown hand", [&] { return handShown(client); }, 20));
+    EXPECT_TRUE(client.waitUntil("the win ring", [&] { return client.shown("woncircleobj"); }));
+    EXPECT_TRUE(client.waitUntil("the shown hand", [&] { return handShown(client); }));
     if (auto mini = client.node("istakaMiniObj")) {
         EXPECT_EQ(childrenOf(*mini).size(), 2u + 15u) << "fourteen in runs and black 13 apart";
     }
-    EXPECT_TRUE(client.waitUntil(
-        "the new balance", [&] { return client.ownChips() != chipsBefore; }, 20))
+    EXPECT_TRUE(
+        client.waitUntil("the new balance", [&] { return client.ownChips() != chipsBefore; }))
         << "chips stayed " << chipsBefore;
 }
 

@@ -14,7 +14,8 @@ namespace okey::e2e {
 
 // A person at the server as a program: logs in with a device id, opens a table in room 1, lets
 // the bots sit, and plays hands legally and fast (draws or takes, then puts a random tile
-// down), starting the next hand after each one until it has played `hands`.
+// down, never the one just taken), starting the next hand after each one until it has played
+// `hands`.
 class PlayingClient {
   public:
     using Clock = std::chrono::steady_clock;
@@ -92,7 +93,7 @@ class PlayingClient {
             if (asNumber(taken[0]) == m_seat) {
                 seen(-1);
                 m_rack.push_back(asNumber(taken[1]));
-                discard();
+                discard(asNumber(taken[1]));
             }
         } else if (o.contains("toast")) {
             ++m_toasts;
@@ -107,9 +108,12 @@ class PlayingClient {
         sendMove(take ? -1 : -2);
     }
 
-    void discard() {
-        const int64_t tile = m_rack[m_random() % m_rack.size()];
-        sendMove(tile);
+    // A taken discard may not go straight back down.
+    void discard(int64_t justTaken = 0) {
+        std::vector<int64_t> choices;
+        for (int64_t tile : m_rack)
+            if (tile != justTaken) choices.push_back(tile);
+        sendMove(choices[m_random() % choices.size()]);
     }
 
     // Moves are spaced to stay under the server's frame rate limit, which refuses floods.

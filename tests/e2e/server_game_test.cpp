@@ -28,13 +28,16 @@ Totals chipTotals(const std::filesystem::path& dataDir) {
         sqlite3_close(db);
         return t;
     }
-    sqlite3_busy_timeout(db, 2000);
+    // The server may hold its write lock a while on a busy machine; the read waits for it.
+    sqlite3_busy_timeout(db, static_cast<int>(kPatienceSeconds * 1000));
     auto scalar = [&](const char* sql) {
         sqlite3_stmt* stmt = nullptr;
         int64_t value = 0;
         if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK &&
             sqlite3_step(stmt) == SQLITE_ROW) {
             value = sqlite3_column_int64(stmt, 0);
+        } else {
+            ADD_FAILURE() << "cannot read the server database: " << sqlite3_errmsg(db);
         }
         sqlite3_finalize(stmt);
         return value;
@@ -50,14 +53,25 @@ Totals chipTotals(const std::filesystem::path& dataDir) {
     return t;
 }
 
-bool runUntil(net::io_context& io, const std::function<bool()>& done,
-              std::chrono::seconds limit = std::chrono::seconds(60)) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done() && std::chrono::steady_clock::now() < end) {
+// Turns the clients' io until `done` holds; false when the server ended first, or after the
+// patience of a hung test.
+bool runUntil(net::io_context& io, const ServerProcess& server, const std::function<bool()>& done) {
+    const auto end =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(kPatienceSeconds);
+    while (!done() && server.running() && std::chrono::steady_clock::now() < end) {
         io.restart();
         io.run_for(std::chrono::milliseconds(5));
     }
     return done();
+}
+
+// Bots move at once, and no turn runs out however busy the machine (the longest turn the server
+// allows): every move of the test's player is one it chose.
+std::vector<std::string> quickBots(std::vector<std::string> more = {}) {
+    std::vector<std::string> args = {"--bot-delay",    "0",  "--bot-pace", "0",
+                                     "--turn-seconds", "600"};
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
 }
 
 TEST(ServerGame, WholeHandsOverTlsKeepTheLedgerBalanced) {
@@ -65,8 +79,7 @@ TEST(ServerGame, WholeHandsOverTlsKeepTheLedgerBalanced) {
     for (int run = 0; run < 3; ++run) {
         const uint32_t seed = random();
         SCOPED_TRACE("seed " + std::to_string(seed));
-        ServerProcess server(
-            {"--bot-delay", "0", "--bot-pace", "0", "--seed", std::to_string(seed)});
+        ServerProcess server(quickBots({"--seed", std::to_string(seed)}));
         net::io_context io;
         auto tls = clientTls((server.dataDir() / "ca.pem").string());
         PlayingClient player(io, tls, server.port(), "e2e-device", 8, seed);
@@ -76,7 +89,7 @@ TEST(ServerGame, WholeHandsOverTlsKeepTheLedgerBalanced) {
             if (t.balances + t.pots != t.granted || t.pots != 0) ++unbalanced;
         };
         player.start();
-        ASSERT_TRUE(runUntil(io, [&] { return player.done() || player.closed(); }))
+        ASSERT_TRUE(runUntil(io, server, [&] { return player.done() || player.closed(); }))
             << "played " << player.handsPlayed() << " hands";
         EXPECT_FALSE(player.closed()) << player.connection().error();
         EXPECT_EQ(player.handsPlayed(), 8);
@@ -87,33 +100,30 @@ TEST(ServerGame, WholeHandsOverTlsKeepTheLedgerBalanced) {
 }
 
 TEST(ServerGame, BadFramesAndFloodsNeverHurtTheServer) {
-    ServerProcess server({"--bot-delay", "0", "--bot-pace", "0"}, "abuse");
+    ServerProcess server(quickBots(), "abuse");
     net::io_context io;
     auto tls = clientTls((server.dataDir() / "ca.pem").string());
     auto rude = std::make_shared<WssTestClient>(io, tls, server.port());
     bool connected = false;
     rude->start([&] { connected = true; });
-    ASSERT_TRUE(runUntil(
-        io, [&] { return connected; }, std::chrono::seconds(10)));
+    ASSERT_TRUE(runUntil(io, server, [&] { return connected; }));
     for (const char* frame : {"", "{", "[1,2]", R"({"tile":"\u0000"})", R"({"cr":[{"ucret":-5}]})",
                               R"({"dev": 5})", R"({"l": 99})", R"(["lg"])"}) {
         rude->send(frame);
     }
     rude->send(std::string(100000, 'x'));  // over the frame limit: the link is dropped
-    ASSERT_TRUE(runUntil(
-        io, [&] { return rude->closed(); }, std::chrono::seconds(10)));
+    ASSERT_TRUE(runUntil(io, server, [&] { return rude->closed(); }));
 
     auto flooder = std::make_shared<WssTestClient>(io, tls, server.port());
     flooder->start([&] {
         for (int i = 0; i < 500; ++i) flooder->send(R"(["ping"])");
     });
-    ASSERT_TRUE(runUntil(
-        io, [&] { return flooder->closed(); }, std::chrono::seconds(10)))
+    ASSERT_TRUE(runUntil(io, server, [&] { return flooder->closed(); }))
         << "a client that keeps flooding is disconnected";
 
     PlayingClient player(io, tls, server.port(), "after-abuse", 1, 7);
     player.start();
-    ASSERT_TRUE(runUntil(io, [&] { return player.done() || player.closed(); }));
+    ASSERT_TRUE(runUntil(io, server, [&] { return player.done() || player.closed(); }));
     EXPECT_TRUE(server.running());
 }
 

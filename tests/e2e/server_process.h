@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/e2e/patience.h"
+
 namespace okey::e2e {
 
 inline std::string serverExecutable() {
@@ -71,8 +73,10 @@ class ServerProcess {
             ::execv(argv[0], argv.data());
             ::_exit(127);
         }
-        // A busy machine may take long to make the first certificates.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        // A busy machine may take long to make the first certificates; a server that cannot
+        // start ends, and that ends the wait.
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::duration<double>(kPatienceSeconds);
         while (std::chrono::steady_clock::now() < deadline) {
             const std::string text = log();
             const auto at = text.find("listening on wss://127.0.0.1:");

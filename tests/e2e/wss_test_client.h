@@ -14,6 +14,8 @@
 #include <memory>
 #include <string>
 
+#include "tests/e2e/patience.h"
+
 namespace okey::e2e {
 
 namespace beast = boost::beast;
@@ -34,7 +36,9 @@ class WssTestClient : public std::enable_shared_from_this<WssTestClient> {
     void start(std::function<void()> connected) {
         m_connected = std::move(connected);
         auto& tcp = beast::get_lowest_layer(m_ws);
-        tcp.expires_after(std::chrono::seconds(10));
+        // The connect and the TLS handshake; a busy server answers late, a dead one not at all.
+        tcp.expires_after(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(kPatienceSeconds)));
         tcp.async_connect(net::ip::tcp::endpoint(net::ip::make_address("127.0.0.1"), m_port),
                           [self = shared_from_this()](beast::error_code ec) {
                               if (ec) return self->fail(ec);
