@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "server/store/private_files.h"
+
 namespace okey::server {
 namespace {
 
@@ -144,11 +146,7 @@ void ensurePictureToken(Options& options, const std::filesystem::path& file) {
         if (!ec && parsed.is_object()) settings = parsed.as_object();
     }
     settings["picture_token"] = options.pictureToken;
-    std::ofstream out(file, std::ios::trunc);
-    out << json::serialize(settings) << "\n";
-    out.close();
-    std::filesystem::permissions(
-        file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    writePrivateFile(file, json::serialize(settings) + "\n");
 }
 
 }  // namespace
@@ -218,10 +216,14 @@ std::optional<Options> loadOptions(const std::vector<std::string>& args) {
     options.dataDir =
         flag("--data-dir") ? std::filesystem::path(*flag("--data-dir")) : defaultDataDir();
     if (options.dataDir.empty()) throw UsageError("--data-dir: needs a folder");
-    std::error_code ec;
-    std::filesystem::create_directories(options.dataDir, ec);
-    if (ec) throw UsageError("--data-dir: cannot create " + options.dataDir.string());
     const auto settingsFile = options.dataDir / "settings.json";
+    try {
+        createPrivateFolder(options.dataDir);
+        // An older server left its settings, tokens and all, readable by everyone.
+        narrowToOwner(settingsFile);
+    } catch (const std::filesystem::filesystem_error& e) {
+        throw UsageError(std::string("--data-dir: ") + e.what());
+    }
     applySettingsFile(options, settingsFile);
     if (auto* v = flag("--port")) options.port = parseNumber<uint16_t>("--port", *v, 0, 65535);
     if (auto* v = flag("--bind")) options.bindAddress = *v;

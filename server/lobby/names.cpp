@@ -19,6 +19,10 @@ std::string guestName(uint64_t random) {
            std::to_string(10 + (random / kFirstNames.size()) % 990);
 }
 
+std::string numberedGuestName(uint64_t number) {
+    return "Misafir" + std::to_string(number);
+}
+
 std::string botName(uint64_t random) {
     return std::string(kFirstNames[random % kFirstNames.size()]) +
            std::to_string(100 + (random / kFirstNames.size()) % 900);

@@ -3,7 +3,11 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <random>
+#include <stdexcept>
 
+#include "server/lobby/names.h"
+#include "server/store/private_files.h"
 #include "server/store/sqlite.h"
 
 namespace okey::server {
@@ -19,6 +23,8 @@ CREATE TABLE IF NOT EXISTS accounts (
     bot INTEGER NOT NULL DEFAULT 0,
     created_at INTEGER NOT NULL
 );
+-- One row: the number of the next "Misafir" name once the plain guest names are used up.
+CREATE TABLE IF NOT EXISTS guest_numbers (next INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS hands (
     id INTEGER PRIMARY KEY,
     table_id INTEGER NOT NULL,
@@ -47,6 +53,30 @@ CREATE TABLE IF NOT EXISTS stats (
 // Reasons that bring chips from the house rather than from another player.
 const char* kGrantReasons = "('signup','bonus','reward','bot_topup')";
 
+// Random guest names are tried a few times while most are free; numbered names take over after.
+constexpr int kGuestNameTries = 8;
+constexpr int kSocialNameTries = 20;
+// Numbers taken by hand (a rename) are skipped for good, so a long run of them costs one login
+// once; the bound only keeps a single login from looping under the lock.
+constexpr int kNumberedNameTries = 1000;
+// A log this long (frames of a 4 KiB page) wakes the checkpointer, where SQLite's automatic
+// checkpoint would have copied it inside the commit that made it this long.
+constexpr int kLongLog = 1000;
+// The log starts over only once a checkpoint has copied all of it, and a checkpoint copies the
+// log as it was when it began: under steady commits it is never all copied. Passes beside the
+// commits catch up until one finds nothing new. If the log still grows past kHoldLog, one pass
+// runs with the commits held back: it copies what the last pass left and syncs, the stall the
+// automatic checkpoint had once per kLongLog, now once per kHoldLog at most.
+constexpr int kPassesBesideCommits = 16;
+constexpr int kHoldLog = 8192;
+// After a burst the log file is cut back to this (bytes) when it starts over; the steady log is
+// shorter, so it is not cut and grown again on every round.
+constexpr const char* kLogSizeLimit = "PRAGMA journal_size_limit = 33554432";
+
+bool isFile(const std::filesystem::path& file) {
+    return !file.empty() && file != ":memory:";
+}
+
 int64_t now() {
     return std::chrono::duration_cast<std::chrono::seconds>(
                std::chrono::system_clock::now().time_since_epoch())
@@ -55,19 +85,145 @@ int64_t now() {
 
 }  // namespace
 
-Database::Database(const std::filesystem::path& file) {
+// A write transaction of the store. Balances it changed reach the ranks once it has committed,
+// so a rolled-back hand leaves no trace there either.
+class Database::Write {
+  public:
+    explicit Write(Database& db) : m_db(db), m_tx(db.m_db) {
+        m_db.m_changedChips.clear();
+        m_db.m_writing = true;
+    }
+    ~Write() {
+        m_db.m_changedChips.clear();
+        m_db.m_writing = false;
+    }
+    Write(const Write&) = delete;
+    Write& operator=(const Write&) = delete;
+
+    void commit() {
+        m_tx.commit();
+        for (auto [player, chips] : m_db.m_changedChips) m_db.m_ranks.place(player, chips);
+    }
+
+  private:
+    Database& m_db;
+    Transaction m_tx;
+};
+
+Database::Database(const std::filesystem::path& file, std::chrono::milliseconds checkpointEvery)
+    : m_nameRandom(std::random_device{}()) {
+    if (isFile(file)) {
+        // SQLite gives the log and the shared-memory file the database file's mode.
+        createPrivateFile(file);
+        narrowToOwner(file.string() + "-wal");
+        narrowToOwner(file.string() + "-shm");
+    }
     if (sqlite3_open(file.c_str(), &m_db) != SQLITE_OK) {
         std::string message = sqlite3_errmsg(m_db);
         sqlite3_close(m_db);
         throw SqlError("cannot open " + file.string() + ": " + message);
     }
-    sqlite3_busy_timeout(m_db, 5000);
-    execute(m_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
-    execute(m_db, kSchema);
+    try {
+        sqlite3_busy_timeout(m_db, 5000);
+        execute(m_db,
+                "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
+        execute(m_db, kSchema);
+        Statement numbers(m_db,
+                          "INSERT INTO guest_numbers (next) SELECT ? "
+                          "WHERE NOT EXISTS (SELECT 1 FROM guest_numbers)");
+        numbers.bind(1, static_cast<int64_t>(kFirstNumberedGuest)).run();
+        Statement players(m_db, "SELECT id, chips FROM accounts WHERE bot = 0");
+        while (players.step()) m_ranks.place(players.integer(0), players.integer(1));
+        if (isFile(file)) {
+            // The checkpointer copies the log; a commit never does. The hook takes the place
+            // of SQLite's automatic checkpoint.
+            sqlite3_wal_hook(m_db, &Database::logWritten, this);
+            execute(m_db, kLogSizeLimit);
+            m_checkpointer = std::thread(&Database::checkpointLoop, this, file, checkpointEvery);
+        }
+    } catch (...) {
+        sqlite3_close(m_db);
+        throw;
+    }
 }
 
 Database::~Database() {
+    if (m_checkpointer.joinable()) {
+        {
+            std::lock_guard lock(m_checkpointMutex);
+            m_stopping = true;
+        }
+        m_checkpointSignal.notify_all();
+        m_checkpointer.join();
+    }
+    // The last connection to close checkpoints the rest and removes the log.
     sqlite3_close(m_db);
+}
+
+// After every commit, under m_mutex: no disk work here, only a nudge.
+int Database::logWritten(void* self, sqlite3* /*db*/, const char* /*name*/, int frames) {
+    if (frames >= kLongLog) {
+        auto* database = static_cast<Database*>(self);
+        {
+            std::lock_guard lock(database->m_checkpointMutex);
+            database->m_logLong = true;
+        }
+        database->m_checkpointSignal.notify_one();
+    }
+    return SQLITE_OK;
+}
+
+void Database::checkpointLoop(std::filesystem::path file, std::chrono::milliseconds every) {
+    sqlite3* db = nullptr;
+    // A connection finds the database in write-ahead-log mode on its first read; a checkpoint
+    // before that does nothing.
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+        sqlite3_exec(db, "SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
+            SQLITE_OK) {
+        sqlite3_close(db);
+        // Without a connection of its own the commits copy the log again, rather than let it
+        // grow until the server stops.
+        std::lock_guard commits(m_mutex);
+        sqlite3_wal_autocheckpoint(m_db, kLongLog);
+        return;
+    }
+    // PASSIVE copies what no reader still needs and never makes a commit wait; it syncs the log
+    // before and the database after. The log's length in frames, -1 when it could not run.
+    auto pass = [db] {
+        int logFrames = -1;
+        int copied = 0;
+        if (sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames,
+                                      &copied) != SQLITE_OK) {
+            return -1;
+        }
+        return logFrames;
+    };
+    std::unique_lock lock(m_checkpointMutex);
+    for (;;) {
+        m_checkpointSignal.wait_for(lock, every, [this] { return m_stopping || m_logLong; });
+        if (m_stopping) break;
+        m_logLong = false;
+        lock.unlock();
+        // A pass copies the log as it was when the pass began; while commits keep coming the
+        // log never ends whole, so it would never start over.
+        int logFrames = pass();
+        bool caughtUp = false;
+        for (int i = 1; i < kPassesBesideCommits && logFrames >= 0 && !caughtUp; ++i) {
+            const int before = logFrames;
+            logFrames = pass();
+            caughtUp = logFrames == before;  // nothing came in meanwhile
+        }
+        if (!caughtUp && logFrames >= kHoldLog) {
+            // With the commits held back the pass copies the last few frames, and the next
+            // commit starts the log over.
+            std::lock_guard commits(m_mutex);
+            logFrames = pass();
+        }
+        if (logFrames >= 0) ++m_checkpoints;
+        lock.lock();
+    }
+    lock.unlock();
+    sqlite3_close(db);
 }
 
 Account Database::readAccount(int64_t id) {
@@ -85,9 +241,13 @@ Account Database::readAccount(int64_t id) {
 
 void Database::addChips(int64_t account, int64_t delta, const char* reason,
                         std::optional<int64_t> hand) {
-    Statement update(m_db, "UPDATE accounts SET chips = chips + ? WHERE id = ?");
-    update.bind(1, delta).bind(2, account).run();
-    if (sqlite3_changes(m_db) != 1) throw SqlError("no account " + std::to_string(account));
+    if (!m_writing) throw std::logic_error("chips move only inside a write transaction");
+    Statement update(m_db,
+                     "UPDATE accounts SET chips = chips + ? WHERE id = ? RETURNING chips, bot");
+    update.bind(1, delta).bind(2, account);
+    if (!update.step()) throw SqlError("no account " + std::to_string(account));
+    if (update.integer(1) == 0) m_changedChips[account] = update.integer(0);
+    update.run();
     Statement row(m_db,
                   "INSERT INTO ledger (account_id, delta, reason, hand_id, at) VALUES (?,?,?,?,?)");
     row.bind(1, account).bind(2, delta).bind(3, reason);
@@ -99,58 +259,120 @@ void Database::addChips(int64_t account, int64_t delta, const char* reason,
     row.bind(5, now()).run();
 }
 
+std::optional<Account> Database::deviceAccount(const std::string& deviceId) {
+    Statement q(m_db, "SELECT id FROM accounts WHERE device_id = ? AND social_id IS NULL");
+    q.bind(1, deviceId);
+    if (!q.step()) return std::nullopt;
+    return readAccount(q.integer(0));
+}
+
+std::optional<Account> Database::socialAccount(uint64_t socialId) {
+    Statement q(m_db, "SELECT id FROM accounts WHERE social_id = ?");
+    q.bind(1, static_cast<int64_t>(socialId));
+    if (!q.step()) return std::nullopt;
+    return readAccount(q.integer(0));
+}
+
+// Inside a write transaction. Nothing when every try is taken; the numbers skipped are written
+// all the same, so the caller commits either way.
+std::optional<std::string> Database::freeName(const std::function<std::string(int)>& makeName,
+                                              int tries) {
+    Statement taken(m_db, "SELECT 1 FROM accounts WHERE name = ?");
+    auto isFree = [&taken](const std::string& name) {
+        taken.reset();
+        taken.bind(1, name);
+        return !taken.step();
+    };
+    for (int attempt = 0; attempt < tries; ++attempt) {
+        std::string name = makeName(attempt);
+        if (isFree(name)) return name;
+    }
+    uint64_t number = 0;
+    {
+        Statement next(m_db, "SELECT next FROM guest_numbers");
+        if (!next.step()) throw SqlError("no guest number");
+        number = static_cast<uint64_t>(next.integer(0));
+    }
+    std::optional<std::string> found;
+    for (int attempt = 0; attempt < kNumberedNameTries && !found; ++attempt) {
+        std::string name = numberedGuestName(number++);
+        if (isFree(name)) found = std::move(name);
+    }
+    Statement write(m_db, "UPDATE guest_numbers SET next = ?");
+    write.bind(1, static_cast<int64_t>(number)).run();
+    return found;
+}
+
+int64_t Database::signUp(Statement& insert) {
+    insert.run();
+    const int64_t id = sqlite3_last_insert_rowid(m_db);
+    addChips(id, kNewAccountChips, "signup", std::nullopt);
+    return id;
+}
+
+std::optional<Account> Database::findDeviceAccount(const std::string& deviceId) {
+    std::lock_guard lock(m_mutex);
+    return deviceAccount(deviceId);
+}
+
+Account Database::createDeviceAccount(const std::string& deviceId,
+                                      const std::function<std::string(int)>& makeName) {
+    std::lock_guard lock(m_mutex);
+    Write tx(*this);
+    if (auto account = deviceAccount(deviceId)) return *account;
+    const auto randomName = [this](int) { return guestName(m_nameRandom()); };
+    const auto name =
+        makeName ? freeName(makeName, kGuestNameTries) : freeName(randomName, kGuestNameTries);
+    if (!name) {
+        tx.commit();
+        throw SqlError("no free guest name");
+    }
+    Statement insert(
+        m_db, "INSERT INTO accounts (device_id, name, chips, created_at) VALUES (?, ?, 0, ?)");
+    insert.bind(1, deviceId).bind(2, *name).bind(3, now());
+    const int64_t id = signUp(insert);
+    tx.commit();
+    return readAccount(id);
+}
+
 Account Database::deviceLogin(const std::string& deviceId,
                               const std::function<std::string(int)>& makeName) {
+    if (auto account = findDeviceAccount(deviceId)) return *account;
+    return createDeviceAccount(deviceId, makeName);
+}
+
+std::optional<Account> Database::findSocialAccount(uint64_t socialId) {
     std::lock_guard lock(m_mutex);
-    {
-        Statement q(m_db, "SELECT id FROM accounts WHERE device_id = ? AND social_id IS NULL");
-        q.bind(1, deviceId);
-        if (q.step()) return readAccount(q.integer(0));
-    }
-    for (int attempt = 0;; ++attempt) {
-        const std::string name = makeName(attempt);
-        Statement taken(m_db, "SELECT 1 FROM accounts WHERE name = ?");
-        taken.bind(1, name);
-        if (taken.step()) continue;
-        Transaction tx(m_db);
-        Statement insert(m_db,
-                         "INSERT INTO accounts (device_id, name, chips, created_at) "
-                         "VALUES (?, ?, 0, ?)");
-        insert.bind(1, deviceId).bind(2, name).bind(3, now()).run();
-        const int64_t id = sqlite3_last_insert_rowid(m_db);
-        addChips(id, kNewAccountChips, "signup", std::nullopt);
+    return socialAccount(socialId);
+}
+
+Account Database::createSocialAccount(uint64_t socialId, const std::string& name) {
+    std::lock_guard lock(m_mutex);
+    Write tx(*this);
+    if (auto account = socialAccount(socialId)) return *account;
+    const auto free = freeName(
+        [&name](int attempt) { return attempt == 0 ? name : name + std::to_string(attempt + 1); },
+        kSocialNameTries);
+    if (!free) {
         tx.commit();
-        return readAccount(id);
+        throw SqlError("no free name for " + name);
     }
+    Statement insert(
+        m_db, "INSERT INTO accounts (social_id, name, chips, created_at) VALUES (?, ?, 0, ?)");
+    insert.bind(1, static_cast<int64_t>(socialId)).bind(2, *free).bind(3, now());
+    const int64_t id = signUp(insert);
+    tx.commit();
+    return readAccount(id);
 }
 
 Account Database::socialLogin(uint64_t socialId, const std::string& name) {
-    std::lock_guard lock(m_mutex);
-    {
-        Statement q(m_db, "SELECT id FROM accounts WHERE social_id = ?");
-        q.bind(1, static_cast<int64_t>(socialId));
-        if (q.step()) return readAccount(q.integer(0));
-    }
-    for (int attempt = 0;; ++attempt) {
-        const std::string candidate = attempt == 0 ? name : name + std::to_string(attempt + 1);
-        Statement taken(m_db, "SELECT 1 FROM accounts WHERE name = ?");
-        taken.bind(1, candidate);
-        if (taken.step()) continue;
-        Transaction tx(m_db);
-        Statement insert(m_db,
-                         "INSERT INTO accounts (social_id, name, chips, created_at) "
-                         "VALUES (?, ?, 0, ?)");
-        insert.bind(1, static_cast<int64_t>(socialId)).bind(2, candidate).bind(3, now()).run();
-        const int64_t id = sqlite3_last_insert_rowid(m_db);
-        addChips(id, kNewAccountChips, "signup", std::nullopt);
-        tx.commit();
-        return readAccount(id);
-    }
+    if (auto account = findSocialAccount(socialId)) return *account;
+    return createSocialAccount(socialId, name);
 }
 
 Account Database::createBot(const std::string& name, int64_t chips) {
     std::lock_guard lock(m_mutex);
-    Transaction tx(m_db);
+    Write tx(*this);
     Statement insert(m_db,
                      "INSERT INTO accounts (name, chips, bot, created_at) VALUES (?, 0, 1, ?)");
     insert.bind(1, name).bind(2, now()).run();
@@ -195,14 +417,10 @@ int64_t Database::balance(int64_t id) {
 
 int64_t Database::rankOf(int64_t id) {
     std::lock_guard lock(m_mutex);
-    Statement known(m_db, "SELECT 1 FROM accounts WHERE id = ?");
-    known.bind(1, id);
-    if (!known.step()) return 0;
-    Statement above(m_db,
-                    "SELECT COUNT(*) FROM accounts WHERE bot = 0 AND chips > "
-                    "(SELECT chips FROM accounts WHERE id = ?)");
-    above.bind(1, id);
-    return above.step() ? above.integer(0) + 1 : 0;
+    Statement own(m_db, "SELECT chips FROM accounts WHERE id = ?");
+    own.bind(1, id);
+    if (!own.step()) return 0;
+    return m_ranks.above(own.integer(0)) + 1;
 }
 
 std::vector<int64_t> Database::balances(const std::vector<int64_t>& ids) {
@@ -219,7 +437,7 @@ std::vector<int64_t> Database::balances(const std::vector<int64_t>& ids) {
 
 int64_t Database::grant(int64_t id, int64_t amount, const char* reason) {
     std::lock_guard lock(m_mutex);
-    Transaction tx(m_db);
+    Write tx(*this);
     addChips(id, amount, reason, std::nullopt);
     tx.commit();
     return readAccount(id).chips;
@@ -227,7 +445,7 @@ int64_t Database::grant(int64_t id, int64_t amount, const char* reason) {
 
 int64_t Database::openHand(int64_t tableId, const std::vector<HandStake>& stakes) {
     std::lock_guard lock(m_mutex);
-    Transaction tx(m_db);
+    Write tx(*this);
     int64_t pot = 0;
     for (const auto& s : stakes) pot += s.amount;
     Statement insert(m_db,
@@ -241,7 +459,7 @@ int64_t Database::openHand(int64_t tableId, const std::vector<HandStake>& stakes
 
 int64_t Database::payFromPot(int64_t hand, const PotCredit& credit) {
     std::lock_guard lock(m_mutex);
-    Transaction tx(m_db);
+    Write tx(*this);
     Statement update(m_db, "UPDATE hands SET pot = pot - ? WHERE id = ? AND open = 1");
     update.bind(1, credit.amount).bind(2, hand).run();
     if (sqlite3_changes(m_db) != 1) throw SqlError("no open hand " + std::to_string(hand));
@@ -261,7 +479,7 @@ void Database::settleHand(int64_t hand, const std::vector<PotCredit>& credits,
                           const std::vector<ChipTransfer>& transfers,
                           const std::vector<int64_t>& played, std::optional<int64_t> winner) {
     std::lock_guard lock(m_mutex);
-    Transaction tx(m_db);
+    Write tx(*this);
     int64_t paid = 0;
     for (const auto& c : credits) {
         addChips(c.account, c.amount, c.reason, hand);
@@ -304,7 +522,7 @@ int Database::recoverOpenHands() {
         while (q.step()) open.push_back(q.integer(0));
     }
     for (int64_t hand : open) {
-        Transaction tx(m_db);
+        Write tx(*this);
         // Undo each account's net movement in the hand: stakes come back, a bonus goes back.
         std::vector<std::pair<int64_t, int64_t>> nets;
         {

@@ -1,18 +1,26 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
+
+#include "server/store/chip_ranks.h"
 
 struct sqlite3;
 
 namespace okey::server {
+
+class Statement;
 
 constexpr int64_t kNewAccountChips = 10000;
 
@@ -54,14 +62,30 @@ struct HandStake {
 // Accounts, statistics and chips. Every chip movement writes a ledger row in the same
 // transaction as the balance change, and a hand's pot is a row of its own, so a crash loses at
 // most the hand in progress: on the next start its pot goes back to where each chip came from.
-// One connection, used by every thread under one lock.
+// One connection, used by every thread under one lock; nothing under that lock loops without a
+// bound. A file's write-ahead log is copied into it beside the commits, at least every
+// `checkpointEvery`.
 class Database {
   public:
-    explicit Database(const std::filesystem::path& file);  // ":memory:" for tests
+    // A file gets owner-only modes (it, its log and its shared-memory file). ":memory:" for tests.
+    explicit Database(const std::filesystem::path& file,
+                      std::chrono::milliseconds checkpointEvery = std::chrono::seconds(2));
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
+    std::optional<Account> findDeviceAccount(const std::string& deviceId);
+    // A new guest account with the sign-up chips, or the device's account when one was made
+    // meanwhile (two connections racing). `makeName` offers the first few names to try (random
+    // guest names when empty); once they are taken the name is "Misafir" with a number no
+    // account has had, so names never run out.
+    Account createDeviceAccount(const std::string& deviceId,
+                                const std::function<std::string(int attempt)>& makeName = {});
+    std::optional<Account> findSocialAccount(uint64_t socialId);
+    // Likewise; a taken name gets a number ("Ali" -> "Ali2"), after a few a numbered guest name.
+    Account createSocialAccount(uint64_t socialId, const std::string& name);
+
+    // Find, else create.
     Account deviceLogin(const std::string& deviceId,
                         const std::function<std::string(int attempt)>& makeName);
     Account socialLogin(uint64_t socialId, const std::string& name);
@@ -90,20 +114,39 @@ class Database {
     // Returns every chip of hands left open by a crash; how many hands it closed.
     int recoverOpenHands();
     ChipTotals totals();
+    // Write-ahead-log checkpoints completed so far (none for ":memory:").
+    int64_t checkpointsDone() const { return m_checkpoints.load(); }
 
   private:
+    class Write;
+
     Account readAccount(int64_t id);
     void addChips(int64_t account, int64_t delta, const char* reason, std::optional<int64_t> hand);
+    std::optional<Account> deviceAccount(const std::string& deviceId);
+    std::optional<Account> socialAccount(uint64_t socialId);
+    std::optional<std::string> freeName(const std::function<std::string(int attempt)>& makeName,
+                                        int tries);
+    int64_t signUp(Statement& insert);
 
-    void checkpointLoop(std::filesystem::path file);
+    static int logWritten(void* self, sqlite3* db, const char* name, int frames);
+    void checkpointLoop(std::filesystem::path file, std::chrono::milliseconds every);
 
+    // Everything below is under m_mutex, except what the checkpoint thread owns.
     std::mutex m_mutex;
     sqlite3* m_db = nullptr;
-    // Copying the write-ahead log back into the database (and syncing it) happens on a thread
-    // of its own, so no table waits for the disk while it holds the lock.
-    std::mutex m_stopMutex;
-    std::condition_variable m_stopSignal;
+    std::mt19937_64 m_nameRandom;
+    ChipRanks m_ranks;
+    bool m_writing = false;
+    std::unordered_map<int64_t, int64_t> m_changedChips;  // by the open write, not yet committed
+
+    // Copying the write-ahead log back into the database (and syncing both) happens on a thread
+    // with a connection of its own, so no commit under the lock copies the log or waits for
+    // the disk.
+    std::mutex m_checkpointMutex;
+    std::condition_variable m_checkpointSignal;
     bool m_stopping = false;
+    bool m_logLong = false;
+    std::atomic<int64_t> m_checkpoints{0};
     std::thread m_checkpointer;
 };
 

@@ -1,5 +1,16 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <thread>
+#include <unordered_set>
+#include <vector>
+
+#include "server/lobby/names.h"
 #include "server/store/database.h"
 
 namespace okey::server {
@@ -9,6 +20,23 @@ std::string fixedName(int attempt) {
     return "Misafir" + std::to_string(100 + attempt);
 }
 
+// A database file of this test process alone (builds of other checkouts run these tests too),
+// gone with its log once the test ends. Declared before the Database that uses it.
+struct TempFile {
+    explicit TempFile(const std::string& name)
+        : path(std::filesystem::path(testing::TempDir()) /
+               ("okey-" + name + "-" + std::to_string(::getpid()) + ".sqlite")) {
+        remove();
+    }
+    ~TempFile() { remove(); }
+    void remove() const {
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            std::filesystem::remove(path.string() + suffix);
+        }
+    }
+    const std::filesystem::path path;
+};
+
 // What the house gave out equals what lies in balances and pots, whatever happened between.
 void expectBalanced(Database& db) {
     const auto t = db.totals();
@@ -17,26 +45,102 @@ void expectBalanced(Database& db) {
 
 TEST(Storage, DeviceAccountsAreFoundAgainAndNamesStayUnique) {
     Database db(":memory:");
-    const Account first = db.deviceLogin("device-a", fixedName);
+    EXPECT_FALSE(db.findDeviceAccount("device-a").has_value());
+    const Account first = db.createDeviceAccount("device-a", fixedName);
     EXPECT_EQ(first.chips, kNewAccountChips);
     EXPECT_LT(first.uid(), 3000000u);
-    EXPECT_EQ(db.deviceLogin("device-a", fixedName).id, first.id);
-    const Account second = db.deviceLogin("device-b", fixedName);
+    EXPECT_EQ(db.findDeviceAccount("device-a")->id, first.id);
+    EXPECT_EQ(db.createDeviceAccount("device-a", fixedName).id, first.id)
+        << "a second connection of the device that lost the race gets the same account";
+    const Account second = db.createDeviceAccount("device-b", fixedName);
     EXPECT_NE(second.name, first.name) << "a taken generated name is not given twice";
     EXPECT_FALSE(db.rename(second.id, first.name));
     EXPECT_TRUE(db.rename(second.id, "Yeni İsim"));
     EXPECT_EQ(db.account(second.id)->name, "Yeni İsim");
-    const Account social = db.socialLogin(3000123, "Sosyal");
+    EXPECT_FALSE(db.findSocialAccount(3000123).has_value());
+    const Account social = db.createSocialAccount(3000123, "Sosyal");
     EXPECT_EQ(social.uid(), 3000123u);
-    EXPECT_EQ(db.socialLogin(3000123, "Sosyal").id, social.id);
+    EXPECT_EQ(db.findSocialAccount(3000123)->id, social.id);
+    EXPECT_EQ(db.createSocialAccount(3000123, "Sosyal").id, social.id);
+    EXPECT_EQ(db.createSocialAccount(3000124, "Sosyal").name, "Sosyal2");
+    EXPECT_FALSE(db.findDeviceAccount("device-c").has_value()) << "finding makes nothing";
     expectBalanced(db);
+}
+
+// Every name guestName can make: it depends on its number modulo 3, 32, 32 * 990 and 3 * 9000,
+// so one period of 2,376,000 numbers makes them all.
+std::unordered_set<std::string> everyPlainGuestName() {
+    std::unordered_set<std::string> names;
+    for (uint64_t r = 0; r < 2376000; ++r) names.insert(guestName(r));
+    return names;
+}
+
+TEST(Storage, GuestNamesNeverRunOut) {
+    const TempFile temp("names");
+    const auto& file = temp.path;
+    Database(file).createBot("Bot", 0);  // the schema
+    {
+        // Every plain name taken, straight into the table in one transaction.
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
+        sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_prepare_v2(raw,
+                           "INSERT INTO accounts (device_id, name, chips, created_at) "
+                           "VALUES (?, ?, 0, 0)",
+                           -1, &insert, nullptr);
+        int n = 0;
+        for (const auto& name : everyPlainGuestName()) {
+            const auto device = "old-" + std::to_string(n++);
+            sqlite3_bind_text(insert, 1, device.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert, 2, name.c_str(), -1, SQLITE_TRANSIENT);
+            ASSERT_EQ(sqlite3_step(insert), SQLITE_DONE);
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        ASSERT_EQ(sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(raw);
+    }
+    Database db(file);
+    // Someone took the first numbered name by hand: it is skipped, not given twice.
+    const auto squatter = db.createBot("Eski", 0);
+    ASSERT_TRUE(db.rename(squatter.id, numberedGuestName(kFirstNumberedGuest)));
+
+    const Account a = db.createDeviceAccount("new-device-a");
+    const Account b = db.createDeviceAccount("new-device-b");
+    EXPECT_EQ(a.chips, kNewAccountChips);
+    EXPECT_EQ(a.name, numberedGuestName(kFirstNumberedGuest + 1));
+    EXPECT_EQ(b.name, numberedGuestName(kFirstNumberedGuest + 2));
+    EXPECT_EQ(db.createDeviceAccount("new-device-a").id, a.id);
+
+    // A social name whose numbered variants are all taken falls back to a guest number too.
+    db.createBot("Ece", 0);
+    for (int n = 2; n <= 40; ++n) db.createBot("Ece" + std::to_string(n), 0);
+    EXPECT_EQ(db.createSocialAccount(3000001, "Ece").name,
+              numberedGuestName(kFirstNumberedGuest + 3));
+}
+
+// Connections of one new device racing each other end up in one account with one sign-up grant.
+TEST(Storage, RacingSignUpsOfOneDeviceMakeOneAccount) {
+    Database db(":memory:");
+    std::vector<int64_t> ids(8);
+    std::vector<std::thread> connections;
+    for (auto& id : ids) {
+        connections.emplace_back([&db, &id] {
+            auto account = db.findDeviceAccount("shared");
+            id = account ? account->id : db.createDeviceAccount("shared").id;
+        });
+    }
+    for (auto& c : connections) c.join();
+    EXPECT_TRUE(std::all_of(ids.begin(), ids.end(), [&](int64_t id) { return id == ids[0]; }));
+    EXPECT_EQ(db.totals().granted, kNewAccountChips);
 }
 
 TEST(Storage, ARankCountsThePlayersWithMoreChipsButNoBots) {
     Database db(":memory:");
-    const auto a = db.deviceLogin("a", fixedName).id;
-    const auto b = db.deviceLogin("b", fixedName).id;
-    const auto c = db.deviceLogin("c", fixedName).id;
+    const auto a = db.createDeviceAccount("a", fixedName).id;
+    const auto b = db.createDeviceAccount("b", fixedName).id;
+    const auto c = db.createDeviceAccount("c", fixedName).id;
     db.createBot("Bot", 100 * kNewAccountChips);
     db.grant(b, 500, "bonus");
     EXPECT_EQ(db.rankOf(b), 1) << "the bot's million does not count";
@@ -45,10 +149,81 @@ TEST(Storage, ARankCountsThePlayersWithMoreChipsButNoBots) {
     EXPECT_EQ(db.rankOf(9999), 0) << "no such account";
 }
 
+// The place of every player counted the slow way, from the balances.
+void expectRanksFollowBalances(Database& db, const std::vector<int64_t>& players) {
+    const auto chips = db.balances(players);
+    for (size_t i = 0; i < players.size(); ++i) {
+        const auto above = std::count_if(chips.begin(), chips.end(),
+                                         [&](int64_t other) { return other > chips[i]; });
+        ASSERT_EQ(db.rankOf(players[i]), above + 1) << "player " << players[i];
+    }
+}
+
+// Places follow every committed chip movement and none that was rolled back, and are the same
+// after a restart.
+TEST(Storage, RanksFollowCommittedChipsOnly) {
+    const TempFile temp("ranks");
+    const auto& file = temp.path;
+    std::vector<int64_t> players;
+    {
+        Database db(file);
+        for (int i = 0; i < 12; ++i) {
+            players.push_back(db.createDeviceAccount("d" + std::to_string(i), fixedName).id);
+        }
+        const auto bot = db.createBot("Bot", 1000000).id;
+        std::mt19937_64 random(11);
+        auto anyPlayer = [&] { return players[random() % players.size()]; };
+        auto upTo = [&](int64_t n) { return static_cast<int64_t>(random() % (n + 1)); };
+        for (int step = 0; step < 300; ++step) {
+            const int64_t a = anyPlayer();
+            int64_t b = anyPlayer();
+            if (b == a) b = bot;
+            switch (random() % 4) {
+                case 0:
+                    db.grant(a, upTo(5000), "bonus");
+                    break;
+                case 1: {
+                    // Often more than he has: the whole hand is refused.
+                    try {
+                        const int64_t stake = upTo(db.balance(a) + 2000);
+                        const int64_t hand = db.openHand(1, {{a, stake}, {b, stake}});
+                        db.payFromPot(hand, {a, upTo(stake), "indicator_bonus"});
+                        const int64_t pot = db.potOf(hand);
+                        db.settleHand(hand, {{b, pot, "win"}}, {{a, b, upTo(3000), "double"}},
+                                      {a, b}, b);
+                    } catch (const std::exception&) {
+                    }
+                    break;
+                }
+                case 2: {
+                    // A settlement that does not add up to the pot is refused after its credits
+                    // were written, so they are rolled back.
+                    const int64_t hand = db.openHand(1, {{a, 0}, {b, 0}});
+                    EXPECT_THROW(db.settleHand(hand, {{a, 10, "win"}}, {}, {a, b}, a),
+                                 std::exception);
+                    db.settleHand(hand, {}, {}, {a, b}, std::nullopt);
+                    break;
+                }
+                default:
+                    // A hand left open, as by a crash.
+                    db.openHand(2, {{a, upTo(db.balance(a))}});
+                    break;
+            }
+            if (step % 20 == 0) expectRanksFollowBalances(db, players);
+        }
+        expectRanksFollowBalances(db, players);
+    }
+    Database db(file);
+    expectRanksFollowBalances(db, players);
+    EXPECT_GT(db.recoverOpenHands(), 0);
+    expectRanksFollowBalances(db, players);
+    expectBalanced(db);
+}
+
 TEST(Storage, HandMovesChipsWithoutMakingOrLosingAny) {
     Database db(":memory:");
-    const auto a = db.deviceLogin("a", fixedName).id;
-    const auto b = db.deviceLogin("b", fixedName).id;
+    const auto a = db.createDeviceAccount("a", fixedName).id;
+    const auto b = db.createDeviceAccount("b", fixedName).id;
     const auto c = db.createBot("Bot", 500).id;
     const int64_t hand = db.openHand(1, {{a, 100}, {b, 100}, {c, 100}});
     EXPECT_EQ(db.balance(a), kNewAccountChips - 100);
@@ -66,8 +241,8 @@ TEST(Storage, HandMovesChipsWithoutMakingOrLosingAny) {
 
 TEST(Storage, SettlingMoreThanThePotIsRefused) {
     Database db(":memory:");
-    const auto a = db.deviceLogin("a", fixedName).id;
-    const auto b = db.deviceLogin("b", fixedName).id;
+    const auto a = db.createDeviceAccount("a", fixedName).id;
+    const auto b = db.createDeviceAccount("b", fixedName).id;
     const int64_t hand = db.openHand(1, {{a, 100}, {b, 100}});
     EXPECT_THROW(db.settleHand(hand, {{a, 300, "win"}}, {}, {a, b}, a), std::exception);
     EXPECT_EQ(db.balance(a), kNewAccountChips - 100) << "the failed settlement left no trace";
@@ -76,14 +251,14 @@ TEST(Storage, SettlingMoreThanThePotIsRefused) {
 }
 
 TEST(Storage, AnOpenHandIsReturnedAfterACrash) {
-    const auto file = testing::TempDir() + "/okey-recover.sqlite";
-    std::remove(file.c_str());
+    const TempFile temp("recover");
+    const auto& file = temp.path;
     int64_t a = 0;
     int64_t b = 0;
     {
         Database db(file);
-        a = db.deviceLogin("a", fixedName).id;
-        b = db.deviceLogin("b", fixedName).id;
+        a = db.createDeviceAccount("a", fixedName).id;
+        b = db.createDeviceAccount("b", fixedName).id;
         const int64_t hand = db.openHand(1, {{a, 50}, {b, 50}});
         db.payFromPot(hand, {a, 50, "indicator_bonus"});
     }  // the process dies here, the hand unfinished
@@ -93,7 +268,41 @@ TEST(Storage, AnOpenHandIsReturnedAfterACrash) {
     EXPECT_EQ(db.balance(b), kNewAccountChips);
     EXPECT_EQ(db.totals().pots, 0);
     expectBalanced(db);
-    std::remove(file.c_str());
+}
+
+// Commits never copy the log themselves; the checkpoint thread does, so the log stays short
+// while writes go on, and everything is in the database file after a reopen.
+TEST(Storage, TheLogIsCheckpointedBesideTheCommits) {
+    const TempFile temp("log");
+    const auto& file = temp.path;
+    const auto log = std::filesystem::path(file.string() + "-wal");
+    constexpr int kRounds = 6;
+    constexpr int kGrantsPerRound = 300;  // a few megabytes of log each
+    std::vector<int64_t> players;
+    std::vector<int64_t> expected;
+    uintmax_t longest = 0;
+    uintmax_t firstRound = 0;
+    {
+        Database db(file, std::chrono::milliseconds(10));
+        for (int i = 0; i < 20; ++i) {
+            players.push_back(db.createDeviceAccount("d" + std::to_string(i), fixedName).id);
+        }
+        for (int round = 0; round < kRounds; ++round) {
+            for (int i = 0; i < kGrantsPerRound; ++i)
+                db.grant(players[i % players.size()], 1, "bonus");
+            const auto size = std::filesystem::file_size(log);
+            if (round == 0) firstRound = size;
+            longest = std::max(longest, size);
+            // Two more rounds of the thread: the second began after the last commit.
+            const int64_t seen = db.checkpointsDone();
+            while (db.checkpointsDone() < seen + 2) std::this_thread::yield();
+        }
+        expected = db.balances(players);
+    }
+    EXPECT_LE(longest, 2 * firstRound) << "the log starts over instead of growing round by round";
+    Database db(file);
+    EXPECT_EQ(db.balances(players), expected);
+    expectBalanced(db);
 }
 
 }  // namespace
