@@ -4,6 +4,8 @@
 #include "lobby/rules/create_slider.h"
 #include "lobby/rules/friend_game.h"
 #include "lobby/rules/short_texts.h"
+#include "lobby/rules/table_list.h"
+#include "platform/format/integer_parse.h"
 #include "platform/format/thousands.h"
 #include "platform/scene/slider.h"
 
@@ -94,8 +96,20 @@ void FunctionsScript::tableCreated(const json::Value&) {
                                    }));
 }
 
-void FunctionsScript::joinAccepted(const json::Value&) {
+void FunctionsScript::joinAccepted(const json::Value& msg) {
     FunctionsState& s = m_state;
+    // The answer may describe the table, as a seat given back after a lost link does: the
+    // client then knows it without having picked it from the list.
+    if (msg.nonEmpty("gameId")) {
+        const std::string stakeText = lobby::joinStakeText(msg.text("ucret"));
+        fmt::parseInt64(msg.text("gameId"));
+        s.roomscriptgameid = msg.text("gameId");
+        s.roomscriptscore = msg.text("ucret");
+        s.seri = msg.text("seri") == "1";
+        s.gostergeli = msg.text("gostergeli") == "1";
+        s.dual = msg.text("dual") == "1";
+        setText(childOf(s.CanakObj, 1), stakeText);
+    }
     playerDef();
     clearText(s.GostergeObj);
     clearText(s.PullObj);

@@ -9,6 +9,7 @@
 #include "server/config/options.h"
 #include "server/lobby/bot_roster.h"
 #include "server/lobby/hub.h"
+#include "server/log.h"
 #include "server/net/listener.h"
 #include "server/store/database.h"
 #include "server/tls/certificates.h"
@@ -52,9 +53,20 @@ int serve(const Options& options) {
 
     boost::asio::signal_set signals(io, SIGINT, SIGTERM);
     signals.async_wait([&](auto, int) { io.stop(); });
+    // A handler that throws ends only its own piece of work: the thread logs it and goes on.
+    auto run = [&io] {
+        for (;;) {
+            try {
+                io.run();
+                return;
+            } catch (const std::exception& e) {
+                logLine(std::string("event loop: ") + e.what());
+            }
+        }
+    };
     std::vector<std::thread> pool;
-    for (int i = 1; i < threads; ++i) pool.emplace_back([&io] { io.run(); });
-    io.run();
+    for (int i = 1; i < threads; ++i) pool.emplace_back(run);
+    run();
     for (auto& t : pool) t.join();
     return 0;
 }

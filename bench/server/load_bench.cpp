@@ -44,7 +44,9 @@ double percentile(std::vector<double>& sorted, double p) {
 }
 
 Figures measure(int clients, double seconds, const std::string& botPace) {
-    std::vector<std::string> args = {"--bot-delay", "0", "--bot-pace", botPace};
+    // Every client of the load is a new guest from the loopback address.
+    std::vector<std::string> args = {"--bot-delay",        "0", "--bot-pace", botPace,
+                                     "--signups-per-hour", "0"};
     // Extra server flags for experiments, e.g. OKEY_BENCH_SERVER_ARGS="--threads 4".
     if (const char* extra = std::getenv("OKEY_BENCH_SERVER_ARGS")) {
         std::string word;

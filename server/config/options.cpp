@@ -45,7 +45,8 @@ struct Flags {
 Flags parseFlags(const std::vector<std::string>& args) {
     static const std::vector<std::string> known = {
         "--port", "--data-dir", "--bot-delay", "--bot-pace", "--turn-seconds", "--seed",
-        "--cert", "--key",      "--bind",      "--threads",  "--deal-file"};
+        "--cert", "--key",      "--bind",      "--threads",  "--deal-file", "--seat-hold",
+        "--signups-per-hour"};
     Flags flags;
     for (size_t i = 0; i < args.size(); ++i) {
         std::string name = args[i];
@@ -111,6 +112,16 @@ void applySettingsFile(Options& options, const std::filesystem::path& file) {
     if (auto v = number("bot_pace")) options.botPaceSeconds = *v;
     if (auto v = number("turn_seconds")) options.turnSeconds = *v;
     if (auto v = number("seed")) options.seed = static_cast<uint64_t>(*v);
+    if (auto v = number("seat_hold")) {
+        if (!(*v >= 0 && *v <= 3600)) throw UsageError(file.string() + ": seat_hold is 0..3600");
+        options.seatHoldSeconds = *v;
+    }
+    if (auto v = number("signups_per_hour")) {
+        if (!(*v >= 0 && *v <= 1000000)) {
+            throw UsageError(file.string() + ": signups_per_hour is 0..1000000");
+        }
+        options.signupsPerHour = static_cast<int>(*v);
+    }
     if (auto v = text_("cert")) options.certFile = *v;
     if (auto v = text_("key")) options.keyFile = *v;
     if (auto v = text_("picture_token")) options.pictureToken = *v;
@@ -196,12 +207,17 @@ std::string usageText() {
            "  --seed N            shuffle from a fixed seed, to replay games\n"
            "  --cert FILE --key FILE  serve this certificate instead of the own CA's\n"
            "  --threads N         worker threads (default: one per core, at most 8)\n"
+           "  --seat-hold SECONDS a player whose link drops keeps his seat for the rest of the\n"
+           "                      hand and at least this long (default 60)\n"
+           "  --signups-per-hour N  new accounts one address may open per hour (default 5;\n"
+           "                      0: no limit)\n"
            "  --deal-file FILE    tests and demos only: deal every hand with the tile ids of FILE\n"
            "                      on top (the indicator, then the first player's 15 tiles, then\n"
            "                      14 for each next player); the rest shuffled; '#' comments\n"
            "  --help              this text\n"
            "settings.json in the data folder may hold: port, bind, bot_delay, bot_pace,\n"
-           "turn_seconds, seed, cert, key, picture_token (made on first start) and\n"
+           "turn_seconds, seed, seat_hold, signups_per_hour, cert, key, picture_token (made on\n"
+           "first start) and\n"
            "social_tokens: {\"TOKEN\": {\"id\": 3000001, \"name\": \"NAME\"}} for social logins.\n";
 }
 
@@ -236,6 +252,10 @@ std::optional<Options> loadOptions(const std::vector<std::string>& args) {
         options.seed = parseNumber<uint64_t>("--seed", *v, 0, UINT64_MAX);
     }
     if (auto* v = flag("--threads")) options.threads = parseNumber<int>("--threads", *v, 1, 64);
+    if (auto* v = flag("--seat-hold")) options.seatHoldSeconds = parseSeconds("--seat-hold", *v);
+    if (auto* v = flag("--signups-per-hour")) {
+        options.signupsPerHour = parseNumber<int>("--signups-per-hour", *v, 0, 1000000);
+    }
     if (auto* v = flag("--deal-file")) options.dealTiles = readDealFile(*v);
     if (auto* v = flag("--cert")) options.certFile = *v;
     if (auto* v = flag("--key")) options.keyFile = *v;

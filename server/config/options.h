@@ -24,6 +24,10 @@ struct Options {
     double botPaceSeconds = 1.5;   // a bot's thinking time per move
     double turnSeconds = 0;        // 0: 15 s on a fast table, 25 s otherwise
     double turnGraceSeconds = 2.0;
+    // A player whose link drops during a hand keeps his seat, played for him, for the rest of
+    // the hand and at least this long, so logging in again seats him back.
+    double seatHoldSeconds = 60.0;
+    int signupsPerHour = 5;  // new accounts per network address; 0: no limit
     std::optional<uint64_t> seed;
     std::filesystem::path certFile;  // both empty: the server's own CA issues one
     std::filesystem::path keyFile;

@@ -54,10 +54,11 @@ bool shouldTake(const std::vector<TileId>& rack, TileId discard, Face okeyFace) 
     return gained >= 6 && wouldDrop != discard;
 }
 
-TileId chooseDiscard(const std::vector<TileId>& rack, Face okeyFace) {
+TileId chooseDiscard(const std::vector<TileId>& rack, Face okeyFace, std::optional<TileId> kept) {
     TileId worst = rack.front();
     int worstScore = 1 << 30;
     for (TileId tile : rack) {
+        if (tile == kept) continue;
         const int score = usefulness(tile, rack, okeyFace);
         // Ties go to the higher number, so the same rack always gives the same choice.
         const int number = roleOf(tile, okeyFace).wild ? 0 : numberOf(roleOf(tile, okeyFace).face);

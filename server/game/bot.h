@@ -18,8 +18,10 @@ int usefulness(TileId tile, const std::vector<TileId>& rack, Face okeyFace);
 // Take the neighbour's discard when it finishes the hand, is an okey, or joins a meld.
 bool shouldTake(const std::vector<TileId>& rack, TileId discard, Face okeyFace);
 
-// The least useful tile of a fifteen-tile rack; never an okey.
-TileId chooseDiscard(const std::vector<TileId>& rack, Face okeyFace);
+// The least useful tile of a fifteen-tile rack; never an okey, nor `kept` (the discard just
+// taken from the neighbour, which may not go straight back).
+TileId chooseDiscard(const std::vector<TileId>& rack, Face okeyFace,
+                     std::optional<TileId> kept = std::nullopt);
 
 }  // namespace bot
 }  // namespace okey::server

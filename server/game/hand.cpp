@@ -70,6 +70,7 @@ MoveError Hand::take(int seat, TileId& taken) {
     taken = lying.back();
     lying.pop_back();
     m_racks[static_cast<size_t>(seat)].push_back(taken);
+    m_taken = taken;
     return MoveError::none;
 }
 
@@ -79,9 +80,11 @@ MoveError Hand::discard(int seat, TileId tile) {
     auto& rack = m_racks[static_cast<size_t>(seat)];
     auto it = std::find(rack.begin(), rack.end(), tile);
     if (it == rack.end()) return MoveError::noSuchTile;
+    if (m_taken == tile) return MoveError::takenBack;
     rack.erase(it);
     m_discards[static_cast<size_t>(seat)].push_back(tile);
     m_turn = nextSeat(seat);
+    m_taken.reset();
     return MoveError::none;
 }
 

@@ -16,6 +16,7 @@ enum class MoveError {
     noSuchTile,     // not on his rack
     nothingToTake,  // the seat before him has no discard lying
     pileEmpty,
+    takenBack,  // the neighbour's discard he took this turn cannot go straight back down
 };
 
 // The tiles of one hand and whose move it is. Seats are 1..4; the play order is the seats in
@@ -36,12 +37,18 @@ class Hand {
         return m_racks.at(static_cast<size_t>(seat));
     }
     const std::vector<TileId>& pile() const { return m_pile; }
+    // The tiles `seat` has put down and nobody took, oldest first.
+    const std::vector<TileId>& discards(int seat) const {
+        return m_discards.at(static_cast<size_t>(seat));
+    }
     size_t pileCount() const { return m_pile.size(); }
     // The discard the player at `seat` may take: the newest one of the seat before his.
     std::optional<TileId> takeable(int seat) const;
     int nextSeat(int seat) const;
     int previousSeat(int seat) const;
     bool holdsAtDeal(int seat, TileId tile) const;
+    // The discard the player to move took from his neighbour this turn, if he took one.
+    std::optional<TileId> takenThisTurn() const { return m_taken; }
 
     MoveError draw(int seat, TileId& drawn);
     MoveError take(int seat, TileId& taken);
@@ -58,6 +65,7 @@ class Hand {
     TileId m_indicator = 0;
     Face m_okeyFace = 0;
     int m_turn = 0;
+    std::optional<TileId> m_taken;
 };
 
 }  // namespace okey::server

@@ -1,11 +1,10 @@
 #include "server/lobby/client_session.h"
 
-#include <iostream>
-#include <random>
+#include <boost/asio/post.hpp>
 
 #include "server/lobby/hub.h"
-#include "server/lobby/names.h"
 #include "server/lobby/rooms.h"
+#include "server/log.h"
 #include "server/protocol/player_text.h"
 #include "server/protocol/wire.h"
 #include "server/table/table.h"
@@ -13,7 +12,8 @@
 namespace okey::server {
 namespace {
 
-constexpr int kMaxReports = 20;
+constexpr const char* kTooManySignups =
+    "Bu bağlantıdan kısa sürede çok fazla yeni hesap açıldı. Lütfen daha sonra tekrar deneyin.";
 
 bool readFlag(const boost::json::object& o, const char* key) {
     const auto* v = o.if_contains(key);
@@ -36,8 +36,12 @@ std::string printableExcerpt(std::string_view text) {
 
 }  // namespace
 
-ClientSession::ClientSession(Hub& hub, std::weak_ptr<Transport> transport)
-    : m_hub(hub), m_transport(std::move(transport)) {}
+ClientSession::ClientSession(Hub& hub, std::weak_ptr<Transport> transport,
+                             boost::asio::any_io_executor strand, std::string address)
+    : m_hub(hub),
+      m_transport(std::move(transport)),
+      m_strand(std::move(strand)),
+      m_address(std::move(address)) {}
 
 void ClientSession::opened() {
     m_hub.connected();
@@ -46,14 +50,9 @@ void ClientSession::opened() {
 }
 
 void ClientSession::closed() {
-    leaveTable(false);
-    std::optional<Account> account;
-    {
-        std::lock_guard lock(m_mutex);
-        account = m_account;
-        m_account.reset();
-    }
-    if (account) m_hub.release(account->id, this);
+    dropFromTable();
+    if (m_account) m_hub.release(m_account->id, this);
+    m_account.reset();
     m_hub.disconnected(this);
 }
 
@@ -61,15 +60,17 @@ void ClientSession::send(std::string frame) {
     if (auto transport = m_transport.lock()) transport->deliver(std::move(frame));
 }
 
-std::optional<Account> ClientSession::account() const {
-    std::lock_guard lock(m_mutex);
-    return m_account;
+void ClientSession::displaced(int64_t account) {
+    boost::asio::post(m_strand,
+                      [self = shared_from_this(), account] { self->onDisplaced(account); });
 }
 
-void ClientSession::displaced() {
+void ClientSession::onDisplaced(int64_t account) {
+    // This connection may have ended or moved on to another account meanwhile.
+    if (!m_account || m_account->id != account) return;
     send(wire::com("ip"));
-    leaveTable(false);
-    std::lock_guard lock(m_mutex);
+    // The seat stays with the account: the connection that took it over sits down in it.
+    dropFromTable();
     m_account.reset();
 }
 
@@ -79,7 +80,7 @@ void ClientSession::received(std::string_view frame) {
     } catch (const BadRequest& refused) {
         if (!refused.toast().empty()) send(wire::toast(refused.toast()));
     } catch (const std::exception& e) {
-        std::cerr << "session: request failed: " << e.what() << std::endl;
+        logLine(std::string("session: request failed: ") + e.what());
     }
 }
 
@@ -87,29 +88,19 @@ void ClientSession::dispatch(const Request& request) {
     const std::string& name = request.name;
     if (name == "dev") return deviceLogin(request);
     if (name == "token") return socialLogin(request);
-    if (name == "hata") return report(request);
     if (name == "ping" || name == "apv" || name == "test" || name == "developer") return;
-    std::shared_ptr<Table> table;
-    int64_t account = 0;
-    {
-        std::lock_guard lock(m_mutex);
-        if (!m_account) return;  // everything below needs a login
-        table = m_table;
-        account = m_account->id;
-    }
+    if (!m_account) return;  // everything below needs a login
+    if (name == "hata") return report(request);
     if (name == "name") return rename(request);
     if (name == "l") return chooseRoom(request);
     if (name == "req") return sendRoom();
     if (name == "cr") return createTable(request);
     if (name == "jg") return joinTable(request);
-    if (name == "lg") {
-        if (!table) send(wire::com("lg"));
-        return leaveTable(true);
-    }
+    if (name == "lg") return leaveTable(true);
     static const char* tableRequests[] = {"player", "start", "tile", "hand", "cg", "chat", "t"};
     for (const char* tableRequest : tableRequests) {
         if (name == tableRequest) {
-            if (table) table->request(account, request);
+            if (m_table) m_table->request(m_account->id, request);
             return;
         }
     }
@@ -117,19 +108,26 @@ void ClientSession::dispatch(const Request& request) {
 }
 
 void ClientSession::deviceLogin(const Request& request) {
+    // One login per connection, also after another login took the account over: a connection
+    // that could log in again and again could also open account after account.
+    if (m_loggedInOnce) return;
     if (!request.value.is_string()) throw BadRequest("dev is a text");
     const std::string device(request.value.as_string());
     auto length = printableLength(device);
     if (!length || *length < 1 || *length > 128) throw BadRequest("bad device id");
-    std::random_device random;
-    const uint64_t seed = (static_cast<uint64_t>(random()) << 32) | random();
-    Account account = m_hub.db().deviceLogin(device, [seed](int attempt) {
-        return guestName(seed + static_cast<uint64_t>(attempt) * 7919);
-    });
-    loggedIn(account);
+    auto account = m_hub.db().findDeviceAccount(device);
+    if (!account) {
+        if (!m_hub.allowSignup(m_address)) {
+            logLine("session: refused a new guest account from " + m_address);
+            throw BadRequest("too many new accounts", kTooManySignups);
+        }
+        account = m_hub.db().createDeviceAccount(device);
+    }
+    loggedIn(*account);
 }
 
 void ClientSession::socialLogin(const Request& request) {
+    if (m_loggedInOnce) return;
     if (!request.value.is_string()) throw BadRequest("token is a text");
     const std::string token(request.value.as_string());
     const auto& tokens = m_hub.options().socialTokens;
@@ -138,24 +136,22 @@ void ClientSession::socialLogin(const Request& request) {
         send(wire::com("clfb"));
         return;
     }
-    loggedIn(m_hub.db().socialLogin(it->second.socialId, it->second.name));
+    const SocialIdentity& who = it->second;
+    auto account = m_hub.db().findSocialAccount(who.socialId);
+    if (!account) {
+        if (!m_hub.allowSignup(m_address)) {
+            logLine("session: refused a new social account from " + m_address);
+            throw BadRequest("too many new accounts", kTooManySignups);
+        }
+        account = m_hub.db().createSocialAccount(who.socialId, who.name);
+    }
+    loggedIn(*account);
 }
 
 void ClientSession::loggedIn(const Account& account) {
-    std::optional<Account> previous;
-    {
-        std::lock_guard lock(m_mutex);
-        previous = m_account;
-    }
-    if (previous && previous->id != account.id) {
-        leaveTable(false);
-        m_hub.release(previous->id, this);
-    }
-    {
-        std::lock_guard lock(m_mutex);
-        m_account = account;
-    }
-    if (auto old = m_hub.claim(account.id, shared_from_this())) old->displaced();
+    m_loggedInOnce = true;
+    m_account = account;
+    if (auto old = m_hub.claim(account.id, shared_from_this())) old->displaced(account.id);
     send(wire::loginReply(account));
     send(wire::rank(m_hub.db().rankOf(account.id)));
     send(wire::online(m_hub.online()));
@@ -169,39 +165,32 @@ void ClientSession::rename(const Request& request) {
         throw BadRequest("bad name",
                          "İsim 3 ile 20 karakter arasında olmalı, özel karakter içermemeli.");
     }
-    const int64_t id = account()->id;
-    if (!m_hub.db().rename(id, name)) throw BadRequest("name taken", "Bu isim kullanılıyor.");
-    {
-        std::lock_guard lock(m_mutex);
-        if (m_account) m_account->name = name;
+    if (!m_hub.db().rename(m_account->id, name)) {
+        throw BadRequest("name taken", "Bu isim kullanılıyor.");
     }
+    m_account->name = name;
     send(wire::nameSaved(name));
 }
 
 void ClientSession::chooseRoom(const Request& request) {
+    // The client asks for its room once the lobby shows after the login: the moment to take a
+    // kept seat back, whether or not the room itself is granted.
+    rejoinHeldSeat();
     const int64_t room = readInteger(request.value, "l");
-    if (!isRoom(static_cast<int>(room)) || room != static_cast<int>(room)) {
+    if (room < 1 || room > kRoomCount || !isRoom(static_cast<int>(room))) {
         throw BadRequest("no such room");
     }
-    const int64_t chips = m_hub.db().balance(account()->id);
+    const int64_t chips = m_hub.db().balance(m_account->id);
     if (!mayEnterRoom(static_cast<int>(room), chips)) {
         throw BadRequest("too few chips for the room", "Bu salona girmek için puanınız yetersiz.");
     }
-    {
-        std::lock_guard lock(m_mutex);
-        m_room = static_cast<int>(room);
-    }
-    m_hub.setRoom(this, static_cast<int>(room));
+    m_room = static_cast<int>(room);
+    m_hub.setRoom(this, m_room);
     sendRoom();
 }
 
 void ClientSession::sendRoom() {
-    int room = 1;
-    {
-        std::lock_guard lock(m_mutex);
-        room = m_room;
-    }
-    send(wire::gameList(m_hub.gameList(room)));
+    send(wire::gameList(m_hub.gameList(m_room)));
     send(wire::roomCounts(m_hub.roomCounts()));
 }
 
@@ -217,22 +206,15 @@ void ClientSession::createTable(const Request& request) {
     settings.fast = readFlag(options, "seri");
     settings.dual = readFlag(options, "dual");
     Member creator = asMember();
-    {
-        std::lock_guard lock(m_mutex);
-        settings.room = m_room;
-    }
+    settings.room = m_room;
     if (!isAllowedStake(settings.room, settings.stake, creator.chips)) {
         send(wire::com("hf"));
         return;
     }
     settings.name = creator.name;
     leaveTable(false);
-    auto table = m_hub.createTable(settings);
-    {
-        std::lock_guard lock(m_mutex);
-        m_table = table;
-    }
-    table->create(creator);
+    m_table = m_hub.createTable(settings);
+    m_table->create(creator);
 }
 
 void ClientSession::joinTable(const Request& request) {
@@ -242,46 +224,47 @@ void ClientSession::joinTable(const Request& request) {
         send(wire::com("cl"));
         return;
     }
-    std::shared_ptr<Table> current;
-    {
-        std::lock_guard lock(m_mutex);
-        current = m_table;
-    }
-    if (current == table) return;
+    if (m_table == table) return;
     leaveTable(false);
-    {
-        std::lock_guard lock(m_mutex);
-        m_table = table;
-    }
-    table->join(asMember());
+    m_table = table;
+    // A player who still has a seat kept there sits down in it again.
+    m_table->join(asMember());
+}
+
+void ClientSession::rejoinHeldSeat() {
+    if (m_table) return;
+    m_table = m_hub.seatedTable(m_account->id);
+    if (m_table) m_table->rejoin(asMember());
 }
 
 void ClientSession::leaveTable(bool answer) {
     std::shared_ptr<Table> table;
-    int64_t account = 0;
-    {
-        std::lock_guard lock(m_mutex);
-        table.swap(m_table);
-        if (m_account) account = m_account->id;
+    table.swap(m_table);
+    if (table) {
+        table->leave(m_account->id, weak_from_this(), answer);
+    } else if (answer) {
+        send(wire::com("lg"));
     }
-    if (table && account != 0) table->leave(account, answer);
+}
+
+void ClientSession::dropFromTable() {
+    std::shared_ptr<Table> table;
+    table.swap(m_table);
+    if (table && m_account) table->drop(m_account->id, weak_from_this());
 }
 
 void ClientSession::report(const Request& request) {
-    {
-        std::lock_guard lock(m_mutex);
-        if (++m_reports > kMaxReports) return;
-    }
+    if (!m_hub.allowReport(m_address)) return;
     const std::string text =
         request.value.is_string() ? std::string(request.value.as_string()) : std::string();
-    std::cerr << "client report: " << printableExcerpt(text) << std::endl;
+    logLine("client report from player " + std::to_string(m_account->id) + ": " +
+            printableExcerpt(text));
 }
 
 Member ClientSession::asMember() {
-    Account account = *this->account();
+    Account account = *m_account;
     account.chips = m_hub.db().balance(account.id);
-    return Member{account.id,    account.name, account.uid(),
-                  account.chips, false,        shared_from_this()};
+    return Member{account.id, account.name, account.uid(), account.chips, false, weak_from_this()};
 }
 
 }  // namespace okey::server

@@ -1,7 +1,7 @@
 #pragma once
 
+#include <boost/asio/any_io_executor.hpp>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,42 +23,50 @@ class Transport {
     virtual void disconnect() = 0;
 };
 
-// One client's conversation: login, lobby and the way to its table. Frames arrive one at a
-// time from the connection; tables and the hub may send from their own threads.
+// One client's conversation: login, lobby and the way to its table. The session's state belongs
+// to its connection's strand: opened, received and closed are called there, and whatever another
+// thread wants of the session (another login to the same account) is posted there. Only `send`
+// may be called from anywhere (tables send from their own strands).
 class ClientSession : public Peer, public std::enable_shared_from_this<ClientSession> {
   public:
-    ClientSession(Hub& hub, std::weak_ptr<Transport> transport);
+    ClientSession(Hub& hub, std::weak_ptr<Transport> transport, boost::asio::any_io_executor strand,
+                  std::string address);
 
     void opened();
     void received(std::string_view frame);
     void closed();
     void send(std::string frame) override;
-    // Another connection logged in to this account.
-    void displaced();
+    // Another connection logged in to `account`; posted to this session's strand.
+    void displaced(int64_t account);
 
-    std::optional<Account> account() const;
+    // On the session's strand only.
+    const std::optional<Account>& account() const { return m_account; }
 
   private:
     void dispatch(const Request& request);
     void deviceLogin(const Request& request);
     void socialLogin(const Request& request);
     void loggedIn(const Account& account);
+    void onDisplaced(int64_t account);
     void rename(const Request& request);
     void chooseRoom(const Request& request);
     void sendRoom();
     void createTable(const Request& request);
     void joinTable(const Request& request);
+    void rejoinHeldSeat();
     void leaveTable(bool answer);
+    void dropFromTable();
     void report(const Request& request);
     Member asMember();
 
     Hub& m_hub;
     std::weak_ptr<Transport> m_transport;
-    mutable std::mutex m_mutex;
+    boost::asio::any_io_executor m_strand;
+    const std::string m_address;  // the peer's network address, for limits per address
     std::optional<Account> m_account;
+    bool m_loggedInOnce = false;
     int m_room = 1;
     std::shared_ptr<Table> m_table;
-    int m_reports = 0;
 };
 
 }  // namespace okey::server

@@ -1,8 +1,8 @@
 #include "server/net/listener.h"
 
 #include <boost/asio/strand.hpp>
-#include <iostream>
 
+#include "server/log.h"
 #include "server/net/connection.h"
 
 namespace okey::server {
@@ -31,7 +31,7 @@ void Listener::accept() {
                                     boost::asio::ip::tcp::socket socket) {
             if (ec) {
                 if (ec == boost::asio::error::operation_aborted) return;
-                std::cerr << "accept: " << ec.message() << std::endl;
+                logLine("accept: " + ec.message());
             } else {
                 // Game frames are small and each one waits for an answer.
                 boost::system::error_code ignored;

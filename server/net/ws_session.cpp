@@ -1,6 +1,6 @@
 #include "server/net/ws_session.h"
 
-#include <iostream>
+#include "server/log.h"
 
 namespace okey::server {
 namespace {
@@ -30,7 +30,11 @@ void WsSession::run(beast::http::request<beast::http::string_body> upgrade) {
     m_ws.read_message_max(kMaxMessage);
     m_ws.async_accept(upgrade, [self = shared_from_this()](beast::error_code ec) {
         if (ec) return self->finish("accept", ec);
-        self->m_client = std::make_shared<ClientSession>(self->m_hub, self->weak_from_this());
+        boost::system::error_code ignored;
+        const auto remote = beast::get_lowest_layer(self->m_ws).socket().remote_endpoint(ignored);
+        self->m_client = std::make_shared<ClientSession>(self->m_hub, self->weak_from_this(),
+                                                         self->m_ws.get_executor(),
+                                                         remote.address().to_string());
         self->m_client->opened();
         self->read();
     });
@@ -50,7 +54,7 @@ void WsSession::onRead(beast::error_code ec, size_t bytes) {
     }
     m_buffer.consume(m_buffer.size());
     if (m_rate.refusedInRow() > kFloodLimit) {
-        std::cerr << "session: dropping a client that keeps flooding" << std::endl;
+        logLine("session: dropping a client that keeps flooding");
         return disconnect();
     }
     read();

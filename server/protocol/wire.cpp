@@ -70,6 +70,15 @@ std::string gameList(const std::vector<TableEntry>& tables) {
     return send({{"gamelist", a}});
 }
 
+std::string joined(const TableEntry& t) {
+    return send({{"com", "jg"},
+                 {"gameId", text(t.id)},
+                 {"ucret", text(t.stake)},
+                 {"seri", t.fast ? "1" : "0"},
+                 {"gostergeli", t.indicator ? "1" : "0"},
+                 {"dual", t.dual ? "1" : "0"}});
+}
+
 std::string players(const std::vector<SeatEntry>& seated, int turn) {
     json::array a;
     for (const auto& s : seated) {

@@ -54,6 +54,9 @@ std::string roomCounts(const std::array<int64_t, 6>& counts);
 std::string loginReply(const Account& account);
 std::string nameSaved(const std::string& name);
 std::string gameList(const std::vector<TableEntry>& tables);
+// Join accepted, with the table's id, stake and kind as the game list tells them, so a client
+// seated back after a lost link knows the table without having picked it from the list.
+std::string joined(const TableEntry& table);
 std::string players(const std::vector<SeatEntry>& seated, int turn);
 std::string spectators(const std::vector<SpectatorEntry>& watching);
 std::string handStart(TileId indicator, int64_t stake, int64_t pot);

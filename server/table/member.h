@@ -25,6 +25,11 @@ struct Member {
     std::weak_ptr<Peer> peer;
 };
 
+// Whether both point at one connection (also once it has gone).
+inline bool samePeer(const std::weak_ptr<Peer>& a, const std::weak_ptr<Peer>& b) {
+    return !a.owner_before(b) && !b.owner_before(a);
+}
+
 inline void deliver(const Member& member, const std::string& frame) {
     if (auto peer = member.peer.lock()) peer->send(frame);
 }

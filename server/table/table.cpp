@@ -1,11 +1,11 @@
 #include "server/table/table.h"
 
 #include <algorithm>
-#include <iostream>
 
 #include "server/lobby/bot_roster.h"
 #include "server/protocol/player_text.h"
 #include "server/store/database.h"
+#include "server/table/guarded.h"
 
 namespace okey::server {
 
@@ -15,7 +15,8 @@ Table::Table(boost::asio::any_io_executor executor, TableSettings settings, Tabl
       m_services(services),
       m_turnTimer(m_strand),
       m_botTimer(m_strand),
-      m_arrivalTimer(m_strand) {
+      m_arrivalTimer(m_strand),
+      m_holdTimer(m_strand) {
     refreshSummary();
 }
 
@@ -24,44 +25,52 @@ wire::TableEntry Table::summary() const {
     return m_summary;
 }
 
+// Runs `work` on the table's strand; whatever it throws is logged there and ends nothing else.
+template <typename Work>
+void Table::post(const char* what, Work work) {
+    boost::asio::post(m_strand,
+                      [self = shared_from_this(), what, work = std::move(work)]() mutable {
+                          guarded(self->m_settings.id, what, work);
+                      });
+}
+
 void Table::create(Member creator) {
-    boost::asio::post(m_strand, [self = shared_from_this(), creator = std::move(creator)] {
-        self->m_seats[1].member = creator;
+    post("create", [this, creator = std::move(creator)] {
+        m_seats[1].member = creator;
         deliver(creator, wire::com("cr"));
-        self->sendPlayers();
-        self->refreshSummary();
-        self->considerBots();
+        sendPlayers();
+        refreshSummary();
+        considerBots();
     });
 }
 
 void Table::join(Member spectator) {
-    boost::asio::post(m_strand, [self = shared_from_this(), spectator = std::move(spectator)] {
-        self->doJoin(spectator);
-    });
+    post("join", [this, spectator = std::move(spectator)] { doJoin(spectator); });
 }
 
-void Table::leave(int64_t account, bool answer) {
-    boost::asio::post(m_strand, [self = shared_from_this(), account, answer] {
-        try {
-            self->doLeave(account, answer);
-        } catch (const std::exception& e) {
-            std::cerr << "table " << self->m_settings.id << ": leave: " << e.what() << std::endl;
-        }
-    });
+void Table::leave(int64_t account, std::weak_ptr<Peer> peer, bool answer) {
+    post("leave",
+         [this, account, peer = std::move(peer), answer] { doLeave(account, peer, answer); });
+}
+
+void Table::drop(int64_t account, std::weak_ptr<Peer> peer) {
+    post("drop", [this, account, peer = std::move(peer)] { doDrop(account, peer); });
+}
+
+void Table::rejoin(Member member) {
+    post("rejoin", [this, member = std::move(member)] { doRejoin(member); });
 }
 
 void Table::request(int64_t account, Request request) {
-    boost::asio::post(m_strand, [self = shared_from_this(), account, request = std::move(request)] {
-        if (self->m_closed) return;
+    post("request", [this, account, request = std::move(request)] {
+        if (m_closed) return;
         try {
-            self->doRequest(account, request);
+            doRequest(account, request);
         } catch (const BadRequest& refused) {
-            const int seat = self->seatOf(account);
-            const Member* watcher = self->spectator(account);
-            const Member* who = seat != 0 ? &*self->m_seats[seat].member : watcher;
+            const int seat = seatOf(account);
+            const Member* watcher = spectator(account);
+            const Member* who = seat != 0 ? &*m_seats[seat].member : watcher;
             if (who && !refused.toast().empty()) deliver(*who, wire::toast(refused.toast()));
-        } catch (const std::exception& e) {
-            std::cerr << "table " << self->m_settings.id << ": " << e.what() << std::endl;
         }
     });
 }
@@ -71,34 +80,76 @@ void Table::doJoin(Member spectator) {
         deliver(spectator, wire::com("cl"));
         return;
     }
-    if (seatOf(spectator.account) != 0 || this->spectator(spectator.account)) return;
-    m_spectators.push_back(spectator);
-    deliver(spectator, wire::com("jg"));
+    if (seatOf(spectator.account) != 0) return doRejoin(spectator);
+    if (Member* watching = this->spectator(spectator.account)) {
+        // Watching already, from a connection that another login has taken over.
+        watching->peer = spectator.peer;
+    } else {
+        m_spectators.push_back(spectator);
+    }
+    deliver(spectator, wire::joined(summary()));
     sendPlayers();
     sendSpectators();
-    if (m_hand) {
-        deliver(spectator, wire::snapshot(m_hand->indicator(), m_settings.stake, m_pot,
-                                          m_hand->pileCount(), m_hand->turn()));
-    }
+    sendHandState(spectator, 0);
 }
 
-void Table::doLeave(int64_t account, bool answer) {
-    std::shared_ptr<Peer> peer;
+void Table::doLeave(int64_t account, const std::weak_ptr<Peer>& peer, bool answer) {
+    bool wasHere = true;
     if (const int seat = seatOf(account); seat != 0) {
-        peer = m_seats[seat].member->peer.lock();
         if (m_hand && m_hand->inPlay(seat)) {
             replaceWithBot(seat);
         } else {
             m_seats[seat] = Seat{};
         }
-    } else if (Member* watcher = spectator(account)) {
-        peer = watcher->peer.lock();
+    } else if (spectator(account)) {
         std::erase_if(m_spectators, [&](const Member& m) { return m.account == account; });
-    } else if (!answer) {
+    } else {
+        wasHere = false;
+    }
+    if (answer) {
+        if (auto to = peer.lock()) to->send(wire::com("lg"));
+    }
+    if (!wasHere || m_closed) return;
+    afterMembershipChange();
+}
+
+void Table::doDrop(int64_t account, const std::weak_ptr<Peer>& peer) {
+    if (const int seat = seatOf(account); seat != 0) {
+        Seat& s = m_seats[seat];
+        if (!samePeer(s.member->peer, peer)) return;  // a newer login sits here already
+        // The seat waits for him; a hand in play goes on, played for him.
+        s.member->peer.reset();
+        s.away = true;
+        s.heldUntil = Clock::now() + fromSeconds(m_services.options.seatHoldSeconds);
+        if (m_hand && m_hand->inPlay(seat)) {
+            s.autoplay = true;
+            if (m_hand->turn() == seat) scheduleBotMove();
+        }
+        armHoldTimer();
         return;
     }
-    if (answer && peer) peer->send(wire::com("lg"));
+    if (Member* watcher = spectator(account); watcher && samePeer(watcher->peer, peer)) {
+        doLeave(account, peer, false);
+    }
+}
+
+void Table::doRejoin(const Member& member) {
     if (m_closed) return;
+    const int seat = seatOf(member.account);
+    if (seat == 0) return;
+    Seat& s = m_seats[seat];
+    s.member->peer = member.peer;
+    s.away = false;
+    s.autoplay = false;
+    s.missedTurns = 0;
+    armHoldTimer();
+    deliver(*s.member, wire::joined(summary()));
+    deliver(*s.member, playersFrame());
+    deliver(*s.member, spectatorsFrame());
+    sendHandState(*s.member, seat);
+}
+
+void Table::afterMembershipChange() {
     if (humanCount() == 0) {
         close();
         return;
@@ -107,6 +158,22 @@ void Table::doLeave(int64_t account, bool answer) {
     sendSpectators();
     refreshSummary();
     considerBots();
+}
+
+void Table::reportSeating() {
+    if (!m_services.seating) return;
+    std::set<int64_t> seated;
+    for (int seat = 1; seat <= 4; ++seat) {
+        const auto& m = m_seats[seat].member;
+        if (m && !m->bot) seated.insert(m->account);
+    }
+    for (int64_t account : m_reportedSeated) {
+        if (!seated.contains(account)) m_services.seating(account, false);
+    }
+    for (int64_t account : seated) {
+        if (!m_reportedSeated.contains(account)) m_services.seating(account, true);
+    }
+    m_reportedSeated = std::move(seated);
 }
 
 void Table::doRequest(int64_t account, const Request& request) {
@@ -124,7 +191,8 @@ void Table::doRequest(int64_t account, const Request& request) {
     }
     if (name == "hand") return declare(seat, request);
     if (name == "cg") return goPairs(seat);
-    if (name == "t") return onTurnHint(static_cast<int>(readInteger(request.value, "t")));
+    // "t" (a client's countdown ran out) is not acted on: any seated player could send it early
+    // to cut a mover's grace short, so only the server's own clock ends a turn.
 }
 
 void Table::takeSeat(int64_t account, const boost::json::value& value) {
@@ -221,22 +289,31 @@ void Table::sendTo(int seat, const std::string& frame) {
     if (m) deliver(*m, frame);
 }
 
-void Table::sendPlayers() {
+std::string Table::playersFrame() const {
     std::vector<wire::SeatEntry> seated;
     for (int seat : occupiedSeats()) {
         const Member& m = *m_seats[seat].member;
         seated.push_back({seat, m.name, m.chips, m.uid, m.account});
     }
-    broadcast(wire::players(seated, 0));
+    return wire::players(seated, 0);
+}
+
+std::string Table::spectatorsFrame() const {
+    std::vector<wire::SpectatorEntry> watching;
+    for (const auto& m : m_spectators) watching.push_back({m.name, m.chips, m.uid, m.account});
+    return wire::spectators(watching);
+}
+
+void Table::sendPlayers() {
+    broadcast(playersFrame());
 }
 
 void Table::sendSpectators() {
-    std::vector<wire::SpectatorEntry> watching;
-    for (const auto& m : m_spectators) watching.push_back({m.name, m.chips, m.uid, m.account});
-    broadcast(wire::spectators(watching));
+    broadcast(spectatorsFrame());
 }
 
 void Table::refreshSummary() {
+    reportSeating();
     std::lock_guard lock(m_summaryMutex);
     m_summary.id = m_settings.id;
     m_summary.name = m_settings.name;
@@ -251,21 +328,12 @@ void Table::refreshSummary() {
 
 void Table::close() {
     if (m_closed) return;
-    if (m_hand) {
-        // Nobody is left to win: what lies in the pot goes back to the seats still playing.
-        std::vector<std::pair<int64_t, int64_t>> credits;
-        const auto seats = occupiedSeats();
-        for (size_t i = 0; i < seats.size(); ++i) {
-            int64_t share = m_pot / static_cast<int64_t>(seats.size());
-            if (i == 0) share += m_pot % static_cast<int64_t>(seats.size());
-            credits.emplace_back(m_seats[seats[i]].member->account, share);
-        }
-        settle(credits, {}, std::nullopt);
-    }
+    if (m_hand) refundPot();  // nobody is left to win it
     m_closed = true;
     m_turnTimer.cancel();
     m_botTimer.cancel();
     m_arrivalTimer.cancel();
+    m_holdTimer.cancel();
     for (int seat = 1; seat <= 4; ++seat) {
         if (m_seats[seat].member && m_seats[seat].member->bot) releaseBot(*m_seats[seat].member);
         m_seats[seat] = Seat{};

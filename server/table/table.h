@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "server/config/options.h"
@@ -39,6 +40,8 @@ struct TableServices {
     std::function<void(int64_t tableId)> closed;
     // Where a hand's 106 tiles come from; empty: shuffled (from the seed setting when given).
     std::function<std::vector<TileId>()> dealer;
+    // Told when a person sits down at the table (true) or no longer sits there (false).
+    std::function<void(int64_t account, bool seated)> seating;
 };
 
 // One table: its seats, spectators and the hand in play. Everything runs on the table's own
@@ -53,8 +56,15 @@ class Table : public std::enable_shared_from_this<Table> {
     wire::TableEntry summary() const;
 
     void create(Member creator);
+    // Watch the table; a player who still has a seat here sits down in it again.
     void join(Member spectator);
-    void leave(int64_t account, bool answer);
+    // Leave on purpose; `answer` sends com "lg" to `peer`, also when he was no longer here.
+    void leave(int64_t account, std::weak_ptr<Peer> peer, bool answer);
+    // The link of `peer` to this account ended (closed, or another login took the account
+    // over). During a hand the seat is kept and played for him; otherwise he leaves.
+    void drop(int64_t account, std::weak_ptr<Peer> peer);
+    // The account logged in again: seated back with the table's state, when the seat is kept.
+    void rejoin(Member member);
     void request(int64_t account, Request request);
 
   private:
@@ -64,13 +74,21 @@ class Table : public std::enable_shared_from_this<Table> {
         int missedTurns = 0;
         bool goingPairs = false;
         bool showedIndicator = false;
+        bool away = false;  // the player's link dropped; his seat is kept until `heldUntil`
+        std::chrono::steady_clock::time_point heldUntil;
     };
 
     using Clock = std::chrono::steady_clock;
 
     // membership (table.cpp)
+    template <typename Work>
+    void post(const char* what, Work work);
     void doJoin(Member spectator);
-    void doLeave(int64_t account, bool answer);
+    void doLeave(int64_t account, const std::weak_ptr<Peer>& peer, bool answer);
+    void doDrop(int64_t account, const std::weak_ptr<Peer>& peer);
+    void doRejoin(const Member& member);
+    void afterMembershipChange();
+    void reportSeating();
     void doRequest(int64_t account, const Request& request);
     void takeSeat(int64_t account, const boost::json::value& seat);
     void sendChat(int64_t account, const boost::json::value& line);
@@ -82,10 +100,19 @@ class Table : public std::enable_shared_from_this<Table> {
     void broadcast(const std::string& frame);
     void broadcastExcept(int seat, const std::string& frame);
     void sendTo(int seat, const std::string& frame);
+    std::string playersFrame() const;
+    std::string spectatorsFrame() const;
     void sendPlayers();
     void sendSpectators();
+    // The table's outward picture changed: its lobby entry, and who the hub hears sits here.
     void refreshSummary();
     void close();
+    // Kept seats (table_hold.cpp)
+    bool anySeatHeld() const;
+    void armHoldTimer();
+    void expireHolds();
+    void sendHandState(const Member& to, int ownSeat);
+    void replayDiscards(const Member& to, int ownSeat);
     Member botMember();
     void releaseBot(const Member& member);
 
@@ -95,6 +122,8 @@ class Table : public std::enable_shared_from_this<Table> {
     void startTurn();
     void onMove(int seat, const boost::json::value& tile);
     void drawFor(int seat);
+    // Everyone sees a tile leave the pile face down; the drawer sees its face when `faceUp`.
+    void announceDraw(int seat, TileId drawn, bool faceUp);
     void takeFor(int seat);
     void discardFor(int seat, TileId tile);
     void afterDiscard(int seat, TileId tile);
@@ -103,6 +132,8 @@ class Table : public std::enable_shared_from_this<Table> {
     void finishHand(int seat, std::vector<std::vector<TileId>> groups, TileId finishing,
                     FinishKind kind);
     void endWithoutWinner();
+    // A hand with no winner: the pot goes back to those who paid its stakes.
+    void refundPot();
     void settle(std::vector<std::pair<int64_t, int64_t>> credits,
                 const std::vector<std::pair<int64_t, int64_t>>& transfers,
                 std::optional<int64_t> winner);
@@ -114,8 +145,8 @@ class Table : public std::enable_shared_from_this<Table> {
     std::chrono::milliseconds turnLength() const;
     void armTurnClock();
     void onTurnClock(uint64_t token);
-    void onTurnHint(int seat);
     void timeOut(int seat);
+    TileId automaticDiscard(int seat) const;
     bool playedByBot(int seat) const;
     void scheduleBotMove();
     void botMove(uint64_t token);
@@ -134,11 +165,12 @@ class Table : public std::enable_shared_from_this<Table> {
     int m_lastFirstSeat = 0;
     std::vector<std::pair<int, int64_t>> m_stakesPaid;  // seat and account of each stake
     uint64_t m_turnToken = 0;
-    Clock::time_point m_turnStarted;
     boost::asio::steady_timer m_turnTimer;
     boost::asio::steady_timer m_botTimer;
     boost::asio::steady_timer m_arrivalTimer;
+    boost::asio::steady_timer m_holdTimer;
     bool m_closed = false;
+    std::set<int64_t> m_reportedSeated;  // the people the hub was last told sit here
 
     mutable std::mutex m_summaryMutex;
     wire::TableEntry m_summary;

@@ -1,26 +1,8 @@
-#include <iostream>
-
 #include "server/game/bot.h"
+#include "server/table/guarded.h"
 #include "server/table/table.h"
 
 namespace okey::server {
-namespace {
-
-std::chrono::milliseconds fromSeconds(double seconds) {
-    return std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000.0));
-}
-
-// A failure inside a timer's work must not escape into the event loop that runs every table.
-template <typename F>
-void guarded(const char* what, F&& work) {
-    try {
-        work();
-    } catch (const std::exception& e) {
-        std::cerr << "table: " << what << " failed: " << e.what() << std::endl;
-    }
-}
-
-}  // namespace
 
 std::chrono::milliseconds Table::turnLength() const {
     const double seconds = m_services.options.turnSeconds > 0 ? m_services.options.turnSeconds
@@ -32,7 +14,7 @@ void Table::armTurnClock() {
     // The clients count the turn too; the grace covers their clocks and the link's delay.
     m_turnTimer.expires_after(turnLength() + fromSeconds(m_services.options.turnGraceSeconds));
     m_turnTimer.async_wait([self = shared_from_this(), token = m_turnToken](auto ec) {
-        if (!ec) guarded("turn clock", [&] { self->onTurnClock(token); });
+        if (!ec) guarded(self->m_settings.id, "turn clock", [&] { self->onTurnClock(token); });
     });
 }
 
@@ -41,32 +23,25 @@ void Table::onTurnClock(uint64_t token) {
     timeOut(m_hand->turn());
 }
 
-void Table::onTurnHint(int seat) {
-    // A client's countdown ending only hints; the server acts once its own full turn has passed.
-    if (!m_hand || seat != m_hand->turn()) return;
-    if (Clock::now() - m_turnStarted >= turnLength()) timeOut(seat);
-}
-
 void Table::timeOut(int seat) {
     Seat& s = m_seats[seat];
     if (!playedByBot(seat) && ++s.missedTurns >= 3) s.autoplay = true;
     if (!m_hand->hasDrawn()) {
         TileId drawn = 0;
         if (m_hand->draw(seat, drawn) != MoveError::none) return endWithoutWinner();
-        const std::string others = wire::otherDraw(seat);
-        for (int other = 1; other <= 4; ++other) {
-            if (other != seat) sendTo(other, others);
-        }
-        for (const auto& m : m_spectators) {
-            deliver(m, others);
-        }
+        // His client too counts the pile down on the draw, then learns the tile in "com -1".
+        announceDraw(seat, drawn, false);
         sendTo(seat, wire::autoDiscard(drawn));
         m_hand->discard(seat, drawn);
         return afterDiscard(seat, drawn);
     }
-    const TileId tile = bot::chooseDiscard(m_hand->rack(seat), m_hand->okeyFace());
+    const TileId tile = automaticDiscard(seat);
     m_hand->discard(seat, tile);
     afterDiscard(seat, tile);
+}
+
+TileId Table::automaticDiscard(int seat) const {
+    return bot::chooseDiscard(m_hand->rack(seat), m_hand->okeyFace(), m_hand->takenThisTurn());
 }
 
 bool Table::playedByBot(int seat) const {
@@ -77,13 +52,13 @@ bool Table::playedByBot(int seat) const {
 void Table::scheduleBotMove() {
     if (m_services.options.botPaceSeconds <= 0) {
         boost::asio::post(m_strand, [self = shared_from_this(), token = m_turnToken] {
-            guarded("bot move", [&] { self->botMove(token); });
+            guarded(self->m_settings.id, "bot move", [&] { self->botMove(token); });
         });
         return;
     }
     m_botTimer.expires_after(fromSeconds(m_services.options.botPaceSeconds));
     m_botTimer.async_wait([self = shared_from_this(), token = m_turnToken](auto ec) {
-        if (!ec) guarded("bot move", [&] { self->botMove(token); });
+        if (!ec) guarded(self->m_settings.id, "bot move", [&] { self->botMove(token); });
     });
 }
 
@@ -109,7 +84,7 @@ void Table::botMove(uint64_t token) {
         return finishHand(seat, finish->arrangement.groups, finish->finishing,
                           finish->arrangement.kind);
     }
-    discardFor(seat, bot::chooseDiscard(m_hand->rack(seat), okey));
+    discardFor(seat, automaticDiscard(seat));
 }
 
 void Table::considerBots() {
@@ -122,7 +97,7 @@ void Table::considerBots() {
     }
     m_arrivalTimer.expires_after(fromSeconds(m_services.options.botDelaySeconds));
     m_arrivalTimer.async_wait([self = shared_from_this()](auto ec) {
-        if (!ec) guarded("seating bots", [&] { self->seatBots(); });
+        if (!ec) guarded(self->m_settings.id, "seating bots", [&] { self->seatBots(); });
     });
 }
 

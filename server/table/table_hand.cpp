@@ -4,6 +4,7 @@
 #include "server/game/declaration.h"
 #include "server/game/shuffle.h"
 #include "server/store/database.h"
+#include "server/table/guarded.h"
 #include "server/table/table.h"
 
 namespace okey::server {
@@ -17,14 +18,16 @@ const char* moveErrorToast(MoveError error) {
     switch (error) {
         case MoveError::mustDrawFirst:
             return "Taş almanız gerekiyor.";
-        case MoveError::alreadyDrew:
-            return "Önce bir taş atmalısınız.";
+        case MoveError::takenBack:
+            return "Gelen taşı bu şekilde atamazsınız.";
         case MoveError::noSuchTile:
             return "Bu taş elinizde yok.";
         case MoveError::nothingToTake:
             return "Alınacak taş yok.";
         default:
-            return "";  // out of turn: the client already keeps a person from it
+            // Out of turn, or a second draw or take: the client already keeps a person from
+            // these, so one arriving is a repeat from a slow link and needs no answer.
+            return "";
     }
 }
 
@@ -53,7 +56,9 @@ std::vector<std::vector<TileId>> readGroups(const boost::json::value& value) {
 }  // namespace
 
 void Table::requestStart(int64_t) {
-    if (m_hand || occupiedSeats().size() < 2) return;
+    // A seat kept for a player whose link dropped holds the next hand back until he is back or
+    // the wait is over.
+    if (m_hand || occupiedSeats().size() < 2 || anySeatHeld()) return;
     startHand();
 }
 
@@ -122,7 +127,6 @@ void Table::startHand() {
 void Table::startTurn() {
     const int seat = m_hand->turn();
     ++m_turnToken;
-    m_turnStarted = Clock::now();
     Seat& s = m_seats[seat];
     if (m_settings.indicator && !s.showedIndicator) {
         s.showedIndicator = true;
@@ -155,14 +159,12 @@ void Table::onMove(int seat, const boost::json::value& value) {
 void Table::drawFor(int seat) {
     TileId drawn = 0;
     refuse(m_hand->draw(seat, drawn));
-    const std::string others = wire::otherDraw(seat);
-    for (int s = 1; s <= 4; ++s) {
-        if (s != seat) sendTo(s, others);
-    }
-    for (const auto& m : m_spectators) {
-        deliver(m, others);
-    }
-    sendTo(seat, wire::ownDraw(drawn, seat));
+    announceDraw(seat, drawn, true);
+}
+
+void Table::announceDraw(int seat, TileId drawn, bool faceUp) {
+    broadcastExcept(seat, wire::otherDraw(seat));
+    sendTo(seat, faceUp ? wire::ownDraw(drawn, seat) : wire::otherDraw(seat));
 }
 
 void Table::takeFor(int seat) {
@@ -227,7 +229,9 @@ void Table::goPairs(int seat) {
 void Table::finishHand(int seat, std::vector<std::vector<TileId>> groups, TileId finishing,
                        FinishKind kind) {
     const bool okeyFinish = roleOf(finishing, m_hand->okeyFace()).wild;
-    const int64_t multiplier = (kind == FinishKind::pairs ? 2 : 1) * (okeyFinish ? 2 : 1);
+    // Pairs pay double only to a player who said beforehand that he was going for them.
+    const bool declaredPairs = kind == FinishKind::pairs && m_seats[seat].goingPairs;
+    const int64_t multiplier = (declaredPairs ? 2 : 1) * (okeyFinish ? 2 : 1);
     const Member winner = *m_seats[seat].member;
     const int64_t won = m_pot;
     std::vector<std::pair<int64_t, int64_t>> transfers;
@@ -257,23 +261,22 @@ void Table::finishHand(int seat, std::vector<std::vector<TileId>> groups, TileId
 
 void Table::endWithoutWinner() {
     const int lastSeat = m_hand->turn();
-    std::vector<int64_t> payers;
-    for (auto [seat, account] : m_stakesPaid) {
-        const auto& m = m_seats[seat].member;
-        if (m && m->account == account) payers.push_back(account);
-    }
-    if (payers.empty()) {
-        for (int seat : occupiedSeats()) payers.push_back(m_seats[seat].member->account);
-    }
-    std::vector<std::pair<int64_t, int64_t>> credits;
-    const auto n = static_cast<int64_t>(payers.size());
-    for (size_t i = 0; i < payers.size(); ++i) {
-        credits.emplace_back(payers[i], m_pot / n + (i == 0 ? m_pot % n : 0));
-    }
-    settle(credits, {}, std::nullopt);
+    refundPot();
     broadcast(wire::shownHand({}, 0, lastSeat));
     sendScores();
     sendPlayers();
+}
+
+void Table::refundPot() {
+    // The payers as the hand began, in seat order: one who left since has his share all the
+    // same, and the bot that took his seat paid nothing, so it gets nothing.
+    std::vector<std::pair<int64_t, int64_t>> credits;
+    const auto payers = static_cast<int64_t>(m_stakesPaid.size());
+    for (int64_t i = 0; i < payers; ++i) {
+        const int64_t share = m_pot / payers + (i < m_pot % payers ? 1 : 0);
+        credits.emplace_back(m_stakesPaid[static_cast<size_t>(i)].second, share);
+    }
+    settle(credits, {}, std::nullopt);
 }
 
 void Table::settle(std::vector<std::pair<int64_t, int64_t>> credits,
@@ -304,6 +307,10 @@ void Table::settle(std::vector<std::pair<int64_t, int64_t>> credits,
         m_seats[seat].missedTurns = 0;
     }
     refreshSummary();
+    // Seats kept for players still away are looked at again once the hand's last frames are out.
+    boost::asio::post(m_strand, [self = shared_from_this()] {
+        guarded(self->m_settings.id, "kept seats", [&] { self->expireHolds(); });
+    });
 }
 
 void Table::sendScores() {
@@ -325,6 +332,7 @@ void Table::replaceWithBot(int seat) {
     s.member = botMember();
     s.autoplay = false;
     s.missedTurns = 0;
+    s.goingPairs = false;  // the declaration was the player's who left
     if (m_hand && m_hand->turn() == seat) scheduleBotMove();
 }
 

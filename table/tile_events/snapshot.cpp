@@ -26,7 +26,13 @@ void FunctionsScript::tableSnapshot(const json::Value& msg) {
     tile_events::checkTurnSeat(s, msg);
 
     thirdScene();
-    if (s.seat == 0) setText(childOf(s.StatusObj, 1), std::string(lobby::kSpectatorText));
+    if (s.seat == 0) {
+        setText(childOf(s.StatusObj, 1), std::string(lobby::kSpectatorText));
+    } else {
+        // Seated in a running hand: seated back after a lost link. The banner goes, as it does
+        // when a hand starts.
+        setShown(s.StatusObj, false);
+    }
     setShown(s.istakaMiniObj, false);
     s.playing = true;
     Node* indicator = s.GostergeObj.get();

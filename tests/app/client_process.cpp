@@ -39,7 +39,7 @@ ClientProcess::ClientProcess(const std::vector<std::string>& args,
     posix_spawn_file_actions_addclose(&actions, out[0]);
     if (!stderrFile.empty())
         posix_spawn_file_actions_addopen(&actions, 2, stderrFile.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                                         O_WRONLY | O_CREAT | O_APPEND, 0600);
     std::vector<std::string> all{clientExecutable()};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;

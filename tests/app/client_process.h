@@ -13,7 +13,8 @@ namespace okey::testing {
 class ClientProcess {
   public:
     // `env` entries ("NAME=value") are added to this process's environment; with `stderrFile`
-    // the client's own log goes there instead of into the test's output.
+    // the client's own log is added to the end of that file instead of going into the test's
+    // output.
     explicit ClientProcess(const std::vector<std::string>& args,
                            const std::vector<std::string>& env = {},
                            const std::string& stderrFile = {});

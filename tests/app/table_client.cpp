@@ -63,12 +63,19 @@ TableClient::TableClient(const e2e::ServerProcess& server, const std::string& wh
       m_server(&server),
       m_settingsDir(freshTempDir("okey_client_" + who)),
       m_logFile(m_settingsDir + ".log") {
-    const std::vector<std::string> args = {"--headless",     "--automation",
-                                           "--host",         "localhost",
-                                           "--port",         std::to_string(server.port()),
-                                           "--ca-file",      server.caFile().string(),
-                                           "--settings-dir", m_settingsDir};
-    m_process = std::make_unique<ClientProcess>(args, std::vector<std::string>{}, m_logFile);
+    std::filesystem::remove(m_logFile);
+    m_args = {"--headless",     "--automation",
+              "--host",         "localhost",
+              "--port",         std::to_string(server.port()),
+              "--ca-file",      server.caFile().string(),
+              "--settings-dir", m_settingsDir};
+    m_process = std::make_unique<ClientProcess>(m_args, std::vector<std::string>{}, m_logFile);
+}
+
+void TableClient::restart() {
+    m_process->kill();
+    m_seat = 0;
+    m_process = std::make_unique<ClientProcess>(m_args, std::vector<std::string>{}, m_logFile);
 }
 
 TableClient::~TableClient() {

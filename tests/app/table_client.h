@@ -49,6 +49,10 @@ class TableClient {
 
     const std::string& who() const { return m_who; }
 
+    // Kills the client at once, as a crash or a pulled plug would, and starts it again with
+    // the same settings folder (so the same guest account).
+    void restart();
+
     // One command; its answer, or an object with "error" when none came in `seconds` or the
     // client has gone.
     boost::json::object command(const std::string& line, double seconds = e2e::kPatienceSeconds);
@@ -92,6 +96,7 @@ class TableClient {
     std::string m_settingsDir;
     std::string m_logFile;
     std::vector<std::pair<std::string, int>> m_sent;  // the last commands, for a failure report
+    std::vector<std::string> m_args;
     std::unique_ptr<ClientProcess> m_process;
 };
 

@@ -67,16 +67,32 @@ TEST(Hand, MovesAreCheckedAgainstTurnAndRack) {
     EXPECT_EQ(hand.take(2, tile), MoveError::none);
     EXPECT_EQ(tile, held);
     EXPECT_EQ(hand.take(2, tile), MoveError::alreadyDrew);
-    EXPECT_EQ(hand.discard(2, held), MoveError::none);
+    EXPECT_EQ(hand.discard(2, hand.rack(2).front()), MoveError::none);
     // Seat 3 may take only seat 2's discard, and nothing lies there once it is taken.
     EXPECT_EQ(hand.take(3, tile), MoveError::none);
-    EXPECT_EQ(hand.discard(3, tile), MoveError::none);
+    EXPECT_EQ(hand.discard(3, hand.rack(3).front()), MoveError::none);
     EXPECT_EQ(hand.take(1, tile), MoveError::none);
+    EXPECT_EQ(hand.draw(1, tile), MoveError::alreadyDrew);
+    EXPECT_EQ(hand.rack(1).size(), 15u);
+}
+
+TEST(Hand, TheDiscardTakenStaysOnTheRackForThatTurn) {
+    Hand hand({1, 2}, 1, TileShuffler(3).shuffled());
+    TileId tile = 0;
+    const TileId passed = hand.rack(1).front();
+    ASSERT_EQ(hand.discard(1, passed), MoveError::none);
+    ASSERT_EQ(hand.take(2, tile), MoveError::none);
+    EXPECT_EQ(hand.takenThisTurn(), passed);
+    EXPECT_EQ(hand.discard(2, passed), MoveError::takenBack);
+    EXPECT_EQ(hand.rack(2).size(), 15u) << "refused: nothing moved";
+    EXPECT_EQ(hand.turn(), 2);
+    ASSERT_EQ(hand.discard(2, hand.rack(2).front()), MoveError::none);
+    EXPECT_EQ(hand.takenThisTurn(), std::nullopt);
+    // A tile drawn from the pile may go straight down, and the taken one a turn later.
+    ASSERT_EQ(hand.draw(1, tile), MoveError::none);
     EXPECT_EQ(hand.discard(1, tile), MoveError::none);
-    EXPECT_EQ(hand.take(2, tile), MoveError::none);
-    EXPECT_EQ(hand.discard(2, tile), MoveError::none);
-    EXPECT_EQ(hand.draw(3, tile), MoveError::none);
-    EXPECT_EQ(hand.rack(3).size(), 15u);
+    ASSERT_EQ(hand.draw(2, tile), MoveError::none);
+    EXPECT_EQ(hand.discard(2, passed), MoveError::none);
 }
 
 }  // namespace

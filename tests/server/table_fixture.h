@@ -1,6 +1,7 @@
 #pragma once
 
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/strand.hpp>
 #include <boost/json.hpp>
 #include <chrono>
 #include <functional>
@@ -50,6 +51,7 @@ class TableFixture {
         o.turnGraceSeconds = 0;
         o.seed = 1234;
         o.pictureToken = "t";
+        o.signupsPerHour = 0;
         return o;
     }();
     Database db{":memory:"};
@@ -57,15 +59,17 @@ class TableFixture {
     BotRoster bots;
     Hub hub;
 
-    std::unique_ptr<Client> connect() {
+    std::unique_ptr<Client> connect(const std::string& address = "192.0.2.1") {
         auto client = std::make_unique<Client>();
-        client->session = std::make_shared<ClientSession>(hub, client->transport);
+        client->session = std::make_shared<ClientSession>(hub, client->transport,
+                                                          boost::asio::make_strand(io), address);
         client->session->opened();
         return client;
     }
 
-    std::unique_ptr<Client> login(const std::string& device) {
-        auto client = connect();
+    std::unique_ptr<Client> login(const std::string& device,
+                                  const std::string& address = "192.0.2.1") {
+        auto client = connect(address);
         client->send(R"({"dev": ")" + device + "\", \"chz\": \"test (OS)\"}");
         return client;
     }

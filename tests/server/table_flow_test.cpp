@@ -231,6 +231,7 @@ TEST_F(TableFlow, LeavingMidHandLeavesTheStakeAndABotFinishesTheHand) {
 TEST_F(TableFlow, AccountsNamesAndSecondLogins) {
     auto first = login("device-x");
     auto again = login("device-x");
+    settle();
     EXPECT_NE(findCom(*first, "ip"), std::string::npos);
     again->send(R"({"name":"Ab"})");
     again->send(R"({"name":"Yeni Ad Çok Güzel"})");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <boost/asio/io_context.hpp>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "server/lobby/bot_roster.h"
@@ -32,18 +33,20 @@ class RecordingPeer : public Peer {
     std::vector<json::object> frames;
 };
 
-// Two people at a two-player table, seats 1 and 3, dealt exactly the racks a case needs.
-struct TwoSeatTable {
-    TwoSeatTable() : bots(db, 1) {
-        options.botDelaySeconds = 3600;  // no bots: both seats are people
+// People at one table, dealt exactly the racks a case needs: two at a two-player table (seats 1
+// and 3), or one at a four-seat table whose other seats bots take.
+struct RulesTable {
+    RulesTable() : bots(db, 1) {
+        options.botDelaySeconds = 3600;  // no bots unless a case asks for them
         options.botPaceSeconds = 0;
         options.turnSeconds = 600;
         a = db.deviceLogin("a", [](int) { return std::string("Ayşe"); });
         b = db.deviceLogin("b", [](int) { return std::string("Burak"); });
     }
 
-    // Seat 1 plays first and gets `rack`; the indicator is turned up from the very top.
-    void open(bool indicatorTable, std::vector<TileId> rack, TileId indicator) {
+    // Seat 1 plays first and gets `rack`; the indicator is turned up from the very top. The
+    // other seats get the highest of the remaining ids, fourteen each.
+    void open(bool indicatorTable, std::vector<TileId> rack, TileId indicator, bool alone = false) {
         std::vector<TileId> rest;
         for (TileId id = 1; id <= 106; ++id) {
             if (id != indicator && std::find(rack.begin(), rack.end(), id) == rack.end()) {
@@ -53,12 +56,16 @@ struct TwoSeatTable {
         std::vector<TileId> tiles = rest;
         tiles.insert(tiles.end(), rack.begin(), rack.end());
         tiles.push_back(indicator);
-        TableServices services{db, options, bots, {}, [tiles] { return tiles; }};
-        TableSettings settings{1, 1, kStake, false, indicatorTable, true, "test"};
+        TableServices services{db, options, bots, {}, [tiles] { return tiles; }, {}};
+        TableSettings settings{1, 1, kStake, false, indicatorTable, !alone, "test"};
+        if (alone) options.botDelaySeconds = 0;
         table = std::make_shared<Table>(io.get_executor(), settings, services);
         table->create(Member{a.id, a.name, a.uid(), a.chips, false, peerA});
-        table->join(Member{b.id, b.name, b.uid(), b.chips, false, peerB});
-        table->request(b.id, parseRequest(R"({"player":3})"));
+        if (!alone) {
+            table->join(Member{b.id, b.name, b.uid(), b.chips, false, peerB});
+            table->request(b.id, parseRequest(R"({"player":3})"));
+        }
+        run();
         table->request(a.id, parseRequest(R"({"start": "-" })"));
         run();
     }
@@ -68,9 +75,25 @@ struct TwoSeatTable {
         run();
     }
 
+    void leave(const Account& who, const std::shared_ptr<RecordingPeer>& peer) {
+        table->leave(who.id, peer, false);
+        run();
+    }
+
     void run() {
         io.restart();
         io.poll();
+    }
+
+    // Turns the loop, timers included, until `done` holds.
+    bool runUntil(const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            io.restart();
+            io.run_for(std::chrono::milliseconds(1));
+        }
+        return true;
     }
 
     bool balanced() {
@@ -90,7 +113,7 @@ struct TwoSeatTable {
     std::shared_ptr<Table> table;
 };
 
-class TableRules : public ::testing::Test, public TwoSeatTable {};
+class TableRules : public ::testing::Test, public RulesTable {};
 
 // The indicator is red 4, so the okey is red 5 (ids 5 and 57).
 constexpr TileId kIndicator = R(4);
@@ -117,31 +140,42 @@ struct FinishCase {
     const char* what;
     std::vector<std::vector<TileId>> groups;
     TileId finishing;
-    int64_t loserPays;  // stakes the loser loses in all
+    bool declaredPairs;  // said ["cg"] before finishing
+    int64_t loserPays;   // stakes the loser loses in all
     bool okeyDown;
     bool pairs;
 };
 
-TEST_F(TableRules, FinishedHandsPayThePotAndDoubleForPairsAndTheOkey) {
+TEST_F(TableRules, FinishedHandsPayThePotAndDoubleForDeclaredPairsAndTheOkey) {
     const std::vector<std::vector<TileId>> sevenPairs = {
         {K(1), K(1) + 52, B(9), B(9) + 52},
         {Y(3), Y(3) + 52, R(2), R(2) + 52},
         {Y(13), Y(13) + 52, K(7), K(7) + 52, B(11), B(11) + 52}};
     const std::vector<FinishCase> cases = {
-        {"runs and sets", kMelds, R(11), 1, false, false},
-        {"putting down the okey", kMelds, R(5), 2, true, false},
-        {"seven pairs", sevenPairs, R(11), 2, false, true},
+        {"runs and sets", kMelds, R(11), false, 1, false, false},
+        {"putting down the okey", kMelds, R(5), false, 2, true, false},
+        {"seven pairs, not declared", sevenPairs, R(11), false, 1, false, true},
+        {"seven pairs, declared", sevenPairs, R(11), true, 2, false, true},
+        {"declared pairs, finished in runs and sets", kMelds, R(11), true, 1, false, false},
+        {"declared pairs, the okey put down", sevenPairs, R(5), true, 4, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        TwoSeatTable fixture;
+        RulesTable fixture;
         fixture.open(false, flat(c.groups, c.finishing), kIndicator);
+        if (c.declaredPairs) fixture.send(fixture.a.id, R"(["cg"])");
         fixture.send(fixture.a.id, declaration(c.groups, c.finishing));
         EXPECT_NE(fixture.peerA->first("com", "w"), nullptr);
         EXPECT_EQ(fixture.peerB->first("com", "w"), nullptr);
         EXPECT_EQ(fixture.peerA->first("mini"), nullptr);
         EXPECT_EQ(fixture.peerB->first("com", "wb") != nullptr, c.okeyDown);
-        EXPECT_EQ(fixture.peerB->first("ciftw") != nullptr, c.pairs);
+        const auto* pairsWin = fixture.peerB->first("ciftw");
+        EXPECT_EQ(pairsWin != nullptr, c.pairs);
+        if (pairsWin) {
+            // His own stake back and all the loser lost.
+            EXPECT_EQ(pairsWin->at("ciftw").as_array().at(0),
+                      json::value(std::to_string((c.loserPays + 1) * kStake)));
+        }
         const auto* mini = fixture.peerB->first("mini");
         ASSERT_NE(mini, nullptr);
         EXPECT_EQ(mini->at("p"), 1);
@@ -192,25 +226,83 @@ TEST_F(TableRules, HoldingTheIndicatorsTwinPaysTheStakeFromThePot) {
     EXPECT_TRUE(balanced());
 }
 
-TEST_F(TableRules, WhenThePileRunsOutThePotGoesBack) {
-    open(false, flat(kMelds, R(11)), kIndicator);
-    // Both draw and put the drawn tile down until nothing is left to draw.
-    send(a.id, R"({"tile":)" + std::to_string(R(11)) + "}");
-    for (int turn = 0; turn < 200 && !peerA->first("score"); ++turn) {
-        const int64_t who = turn % 2 == 0 ? b.id : a.id;
-        auto& peer = turn % 2 == 0 ? *peerB : *peerA;
-        peer.frames.clear();
-        send(who, R"({"tile":-2})");
-        const auto* pulled = peer.first("pull");
-        ASSERT_NE(pulled, nullptr) << "turn " << turn;
-        send(who, R"({"tile":)" + json::serialize(pulled->at("pull")) + "}");
+TileId lastDraw(const RecordingPeer& peer) {
+    for (auto f = peer.frames.rbegin(); f != peer.frames.rend(); ++f) {
+        if (f->contains("pull") && f->at("pull").is_int64()) {
+            return static_cast<TileId>(f->at("pull").as_int64());
+        }
     }
+    return 0;
+}
+
+// Seat 1 holds the indicator's twin, so one stake of the pot is his before anything else.
+std::vector<TileId> rackWithTheTwin() {
+    auto rack = flat(kMelds, R(11));
+    rack[0] = kIndicator + 52;
+    return rack;
+}
+
+// The bonus stays paid and the rest of the pot is shared by the two who paid the stakes,
+// also the one who left, and not by the bot that took his seat.
+TEST_F(TableRules, WhenThePileRunsOutThePotGoesBackToThoseWhoPaid) {
+    open(true, rackWithTheTwin(), kIndicator);
+    send(a.id, R"({"tile":)" + std::to_string(K(1)) + "}");
+    // Both draw and put the drawn tile down; the last tile is seat 1's, so the bot that takes
+    // the leaver's seat just before never moves.
+    constexpr int kPile = 106 - 1 - 15 - 14;
+    const auto drawAndPutDown = [&](const Account& who, RecordingPeer& peer) {
+        peer.frames.clear();
+        send(who.id, R"({"tile":-2})");
+        const TileId drawn = lastDraw(peer);
+        ASSERT_NE(drawn, 0);
+        send(who.id, R"({"tile":)" + std::to_string(drawn) + "}");
+    };
+    for (int draw = 1; draw < kPile; ++draw) {
+        SCOPED_TRACE(draw);
+        drawAndPutDown(draw % 2 == 1 ? b : a, draw % 2 == 1 ? *peerB : *peerA);
+    }
+    ASSERT_EQ(peerA->first("score"), nullptr);
+    leave(b, peerB);
+    drawAndPutDown(a, *peerA);
     const auto* mini = peerA->first("mini");
     ASSERT_NE(mini, nullptr);
-    EXPECT_TRUE(mini->at("mini").as_array().empty());
-    EXPECT_EQ(db.balance(a.id), kNewAccountChips);
-    EXPECT_EQ(db.balance(b.id), kNewAccountChips);
+    EXPECT_TRUE(mini->at("mini").as_array().empty()) << "nobody won";
+    const int64_t share = kStake / 2;  // two stakes less the bonus, in two
+    EXPECT_EQ(db.balance(a.id), kNewAccountChips - kStake + kStake + share);
+    EXPECT_EQ(db.balance(b.id), kNewAccountChips - kStake + share);
     EXPECT_TRUE(balanced());
+    EXPECT_EQ(db.totals().pots, 0);
+}
+
+// The bots that sat down before the hand paid stakes and get their shares back; the one that
+// took the leaver's seat gets none. Three stakes in four: the two chips over go to seats 1, 2.
+TEST_F(TableRules, WhenEveryPersonLeftThePotGoesBackToThoseWhoPaid) {
+    const auto seatedBots = [&] {
+        std::vector<std::pair<int, int64_t>> seated;
+        const json::object* newest = nullptr;
+        for (const auto& f : peerA->frames) {
+            if (f.contains("oyuncu")) newest = &f;
+        }
+        for (const auto& e : newest->at("oyuncu").as_array()) {
+            const auto& o = e.as_object();
+            const int64_t pid = std::stoll(std::string(o.at("pid").as_string()));
+            if (pid != a.id) seated.emplace_back(static_cast<int>(o.at("p").as_int64()), pid);
+        }
+        return seated;
+    };
+    open(true, rackWithTheTwin(), kIndicator, true);
+    const auto paying = seatedBots();
+    ASSERT_EQ(paying.size(), 3u);
+    std::vector<int64_t> before;
+    for (auto [seat, bot] : paying) before.push_back(db.balance(bot));
+    leave(a, peerA);
+    EXPECT_EQ(db.balance(a.id), kNewAccountChips - kStake + kStake + 38);
+    for (size_t i = 0; i < paying.size(); ++i) {
+        SCOPED_TRACE(paying[i].first);
+        EXPECT_EQ(db.balance(paying[i].second), before[i] + (paying[i].first == 2 ? 38 : 37));
+    }
+    EXPECT_TRUE(balanced());
+    EXPECT_EQ(db.totals().pots, 0);
 }
 
 TEST_F(TableRules, GoingPairsAndChatReachTheTable) {
@@ -237,30 +329,120 @@ TEST_F(TableRules, GoingPairsAndChatReachTheTable) {
     EXPECT_NE(peerB->first("toast"), nullptr);
 }
 
+TEST_F(TableRules, TheDiscardJustTakenCannotGoStraightBack) {
+    open(false, flat(kMelds, R(11)), kIndicator);
+    send(a.id, R"({"tile":)" + std::to_string(K(1)) + "}");
+    send(b.id, R"({"tile":-1})");
+    ASSERT_NE(peerB->first("nget"), nullptr);
+    peerA->frames.clear();
+    send(b.id, R"({"tile":)" + std::to_string(K(1)) + "}");
+    const auto* toast = peerB->first("toast");
+    ASSERT_NE(toast, nullptr);
+    EXPECT_EQ(toast->at("toast"), "Gelen taşı bu şekilde atamazsınız.") << "as his client says";
+    EXPECT_EQ(peerA->first("tile"), nullptr);
+    const auto own = peerB->first("hand")->at("hand").as_array();
+    send(b.id, R"({"tile":)" + json::serialize(own.back()) + "}");
+    const auto* discard = peerA->first("tile");
+    ASSERT_NE(discard, nullptr) << "any other tile goes down";
+    EXPECT_EQ(discard->at("f"), 3);
+}
+
+// A second draw or take is a press repeated on a slow link: it changes nothing and is not
+// answered. A discard before drawing is told.
+TEST_F(TableRules, ARepeatedDrawOrTakeIsDroppedSilently) {
+    struct Case {
+        const char* first;
+        const char* second;
+    };
+    const char* draw = R"({"tile":-2})";
+    const char* take = R"({"tile":-1})";
+    for (const auto& c : {Case{draw, draw}, Case{draw, take}, Case{take, draw}, Case{take, take}}) {
+        SCOPED_TRACE(std::string(c.first) + " then " + c.second);
+        RulesTable fixture;
+        fixture.open(false, flat(kMelds, R(11)), kIndicator);
+        fixture.send(fixture.a.id, R"({"tile":)" + std::to_string(R(11)) + "}");
+        auto& peer = *fixture.peerB;
+        const auto own = peer.first("hand")->at("hand").as_array();
+        fixture.send(fixture.b.id, R"({"tile":)" + json::serialize(own.back()) + "}");
+        ASSERT_NE(peer.first("toast"), nullptr);
+        EXPECT_EQ(peer.first("toast")->at("toast"), "Taş almanız gerekiyor.");
+        peer.frames.clear();
+        fixture.peerA->frames.clear();
+        fixture.send(fixture.b.id, c.first);
+        fixture.send(fixture.b.id, c.second);
+        EXPECT_EQ(peer.frames.size(), 1u) << "the first move's answer only";
+        EXPECT_EQ(fixture.peerA->frames.size(), 1u);
+        fixture.send(fixture.b.id, R"({"tile":)" + json::serialize(own.back()) + "}");
+        const auto* discard = fixture.peerA->first("tile");
+        ASSERT_NE(discard, nullptr) << "fifteen tiles, his turn still";
+        EXPECT_EQ(discard->at("f"), 3);
+    }
+}
+
+// Turns below run out on the server's clock; each is long enough for the other player's moves,
+// which the test sends at once.
+constexpr double kShortTurn = 0.25;
+
+// Any seated player may say the mover's countdown ran out; the mover keeps his grace all the
+// same, however long his plain turn is over.
+TEST_F(TableRules, OnlyTheServersClockEndsATurn) {
+    options.turnSeconds = 0.001;
+    options.turnGraceSeconds = 600;
+    open(false, flat(kMelds, R(11)), kIndicator);
+    send(a.id, R"({"tile":)" + std::to_string(R(11)) + "}");
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    send(a.id, R"({"t":3})");
+    send(b.id, R"({"t":3})");
+    EXPECT_EQ(peerB->first("com", "-1"), nullptr);
+    EXPECT_EQ(peerB->first("toast"), nullptr) << "the hint is taken without a word";
+    send(b.id, R"({"tile":-2})");
+    EXPECT_NE(lastDraw(*peerB), 0) << "still his move";
+}
+
+// A player who took the neighbour's discard and then ran out of time has another tile put down
+// for him; the one he took stays.
+TEST_F(TableRules, AnAutomaticDiscardAfterATakeKeepsTheTakenTile) {
+    options.turnSeconds = kShortTurn;
+    options.turnGraceSeconds = 0;
+    open(false, flat(kMelds, R(11)), kIndicator);
+    // Black 1 does nothing for his yellows, so it is the tile he would otherwise lose first.
+    send(a.id, R"({"tile":)" + std::to_string(K(1)) + "}");
+    send(b.id, R"({"tile":-1})");
+    ASSERT_NE(peerB->first("nget"), nullptr);
+    peerA->frames.clear();
+    ASSERT_TRUE(runUntil([&] { return peerA->first("tile") != nullptr; }));
+    const auto* discard = peerA->first("tile");
+    EXPECT_EQ(discard->at("f"), 3);
+    EXPECT_NE(discard->at("tile"), K(1));
+    EXPECT_EQ(discard->at("t"), 1);
+}
+
 // A player who keeps missing his turns is played for, but only from the pile: his client adds a
 // drawn tile to the rack and would never learn of a take it did not make.
 TEST_F(TableRules, APlayerPlayedForDrawsAndNeverTakesTheDiscard) {
-    options.turnSeconds = 0.001;
+    options.turnSeconds = kShortTurn;
+    options.turnGraceSeconds = 0;
     const TileId okeyTile = R(5);
     open(false, flat(kMelds, okeyTile), kIndicator);
-    const auto lastDraw = [](const RecordingPeer& peer) {
-        for (auto f = peer.frames.rbegin(); f != peer.frames.rend(); ++f) {
-            if (f->contains("pull") && f->at("pull").is_int64()) return f->at("pull").as_int64();
-        }
-        return int64_t{0};
-    };
     const auto missTurn = [&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        send(b.id, R"({"t":3})");
+        peerA->frames.clear();
+        ASSERT_TRUE(runUntil([&] { return peerA->first("tile") != nullptr; }));
     };
     send(a.id, R"({"tile":)" + std::to_string(K(1)) + "}");
     for (int missed = 0; missed < 3; ++missed) {
+        peerB->frames.clear();
         missTurn();
+        // His own client counts the pile down on the face-down draw, like everyone else's.
+        const auto& own = peerB->frames;
+        ASSERT_GE(own.size(), 2u);
+        EXPECT_EQ(own[0].at("pull"), "-1");
+        EXPECT_EQ(own[0].at("f"), 3);
+        EXPECT_EQ(own[1].at("com"), "-1");
         send(a.id, R"({"tile":-2})");
-        const int64_t drawn = lastDraw(*peerA);
+        const TileId drawn = lastDraw(*peerA);
         ASSERT_NE(drawn, 0);
         // The okey goes down last, when the seat is played for.
-        const TileId discard = missed < 2 ? static_cast<TileId>(drawn) : okeyTile;
+        const TileId discard = missed < 2 ? drawn : okeyTile;
         peerB->frames.clear();
         send(a.id, R"({"tile":)" + std::to_string(discard) + "}");
     }

@@ -66,6 +66,29 @@ TEST_F(TableAnswers, AcceptedJoinWatchesTheTable) {
     EXPECT_TRUE(seat(3).active());
 }
 
+TEST_F(TableAnswers, AJoinAnswerThatDescribesTheTableIsTakenAsTheTruth) {
+    // A client seated back after a lost link never picked the table from the list.
+    enterLobby(5000);
+    st().seri = false;
+    st().gostergeli = false;
+    st().dual = false;
+    receive(R"({"com":"jg","gameId":"42","ucret":"2500","seri":"1","gostergeli":"0","dual":"1"})");
+    EXPECT_EQ(st().roomscriptgameid, "42");
+    EXPECT_EQ(st().roomscriptscore, "2500");
+    EXPECT_TRUE(st().seri);
+    EXPECT_FALSE(st().gostergeli);
+    EXPECT_TRUE(st().dual);
+    EXPECT_EQ(labelOf(*st().CanakObj->child(1)), "2.500");
+    EXPECT_EQ(statusLine(2), "Seri, Göstergesiz ");
+    EXPECT_FALSE(seat(1).active()) << "a two-player table";
+
+    // A bad stake is refused before anything changes.
+    st().roomscriptscore = "2500";
+    receive(R"({"com":"jg","gameId":"43","ucret":"x"})");
+    EXPECT_EQ(st().roomscriptgameid, "42");
+    EXPECT_EQ(st().roomscriptscore, "2500");
+}
+
 TEST_F(TableAnswers, RefusalsSayWhyAndStopTheSpinner) {
     const struct {
         const char* frame;

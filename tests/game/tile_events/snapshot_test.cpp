@@ -38,6 +38,15 @@ TEST_F(Snapshot, AWatcherSeesTheRunningHand) {
     EXPECT_TRUE(sent().empty());
 }
 
+TEST_F(Snapshot, APlayerSeatedBackAfterALostLinkSeesNoBanner) {
+    seated(2, {1, 3, 4});
+    ASSERT_TRUE(st().StatusObj->active()) << "the sit-down shows the banner";
+    receive(R"({"fgosterge":"12","fucret":"1000","fcanak":"4000","ftilen":"40","t":"2"})");
+    EXPECT_FALSE(st().StatusObj->active()) << "as at the start of a hand";
+    EXPECT_TRUE(st().playing);
+    EXPECT_TRUE(ring(2).active());
+}
+
 TEST_F(Snapshot, WithOnePlayerOnlyTheStakeAndPotAreShown) {
     atTable();
     receive(players({player(2, "Ali", "501")}));

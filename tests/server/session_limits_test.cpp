@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include "tests/server/table_fixture.h"
+
+// What one connection and one network address may do: log in once, open a few accounts an
+// hour, and send error reports only once logged in and only so many.
+namespace okey::server {
+namespace {
+
+using namespace testing_support;
+
+class SessionLimits : public ::testing::Test, public TableFixture {};
+
+TEST_F(SessionLimits, AConnectionLogsInOnce) {
+    auto me = login("device-one");
+    const int64_t account = me->session->account()->id;
+    const size_t before = me->transport->frames.size();
+    me->send(R"x({"dev": "device-two", "chz": "test (OS)"})x");
+    options.socialTokens["known"] = {3000042, "Sosyal Kullanıcı"};
+    me->send(R"({"token": "known","uniq": "d", "chz": "c", "plat": 0})");
+    EXPECT_EQ(find(*me, "name", before), std::string::npos);
+    EXPECT_EQ(me->session->account()->id, account);
+    EXPECT_FALSE(db.findDeviceAccount("device-two").has_value()) << "no second account made";
+    EXPECT_FALSE(db.findSocialAccount(3000042).has_value());
+}
+
+TEST_F(SessionLimits, AnAddressOpensOnlySoManyAccountsAnHour) {
+    options.signupsPerHour = 2;
+    EXPECT_NE(find(*login("new-1", "198.51.100.7"), "name"), std::string::npos);
+    EXPECT_NE(find(*login("new-2", "198.51.100.7"), "name"), std::string::npos);
+    auto refused = login("new-3", "198.51.100.7");
+    EXPECT_EQ(find(*refused, "name"), std::string::npos);
+    const size_t toast = find(*refused, "toast");
+    ASSERT_NE(toast, std::string::npos);
+    EXPECT_EQ(refused->frame(toast).at("toast"),
+              "Bu bağlantıdan kısa sürede çok fazla yeni hesap açıldı. Lütfen daha sonra tekrar "
+              "deneyin.");
+    EXPECT_FALSE(db.findDeviceAccount("new-3").has_value());
+
+    // Known accounts still log in from there, new ones from elsewhere, and social sign-ups
+    // count against the same limit.
+    EXPECT_NE(find(*login("new-1", "198.51.100.7"), "name"), std::string::npos);
+    EXPECT_NE(find(*login("new-3", "203.0.113.9"), "name"), std::string::npos);
+    options.socialTokens["known"] = {3000043, "Sosyal"};
+    auto social = connect("198.51.100.7");
+    social->send(R"({"token": "known","uniq": "d", "chz": "c", "plat": 0})");
+    EXPECT_EQ(find(*social, "name"), std::string::npos);
+    EXPECT_NE(find(*social, "toast"), std::string::npos);
+    // A refused login leaves the connection free to log in to a known account.
+    social->send(R"x({"dev": "new-2", "chz": "test (OS)"})x");
+    EXPECT_NE(find(*social, "name"), std::string::npos);
+}
+
+TEST_F(SessionLimits, ErrorReportsAreLoggedOnlyAfterLoginAndOnlySoMany) {
+    auto stranger = connect("198.51.100.8");
+    ::testing::internal::CaptureStderr();
+    for (int i = 0; i < 5; ++i) stranger->send(R"({"hata":"before login"})");
+    auto me = login("device-reporting", "198.51.100.8");
+    for (int i = 0; i < 100; ++i) me->send(R"({"hata":"NullReference \"x\"\nat Foo"})");
+    // A new connection from the same address is no way around the limit.
+    auto again = login("device-reporting-2", "198.51.100.8");
+    for (int i = 0; i < 100; ++i) again->send(R"({"hata":"again"})");
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log.find("before login"), std::string::npos);
+    size_t lines = 0;
+    for (size_t at = log.find("client report"); at != std::string::npos;
+         at = log.find("client report", at + 1)) {
+        ++lines;
+    }
+    EXPECT_EQ(lines, 30u);
+    EXPECT_NE(log.find("NullReference \"x\"?at Foo"), std::string::npos)
+        << "one line each, without the line break";
+}
+
+}  // namespace
+}  // namespace okey::server
