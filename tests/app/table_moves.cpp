@@ -25,16 +25,29 @@ bool near(std::pair<double, double> a, std::pair<double, double> b, double withi
     return std::abs(a.first - b.first) <= within && std::abs(a.second - b.second) <= within;
 }
 
-bool rackHolds(TableClient& client, size_t count) {
-    const auto tiles = client.rack();
-    if (tiles.size() != count) return false;
-    // Every tile has come to rest in a slot.
+// Every tile has come to rest in a slot.
+bool atRest(const std::vector<RackTile>& tiles) {
     for (const auto& t : tiles) {
         const double column = (t.x - kLeftColumn) / kColumnStep;
         if (std::abs(column - std::round(column)) > 0.01) return false;
         if (t.y != kTopRow && t.y != kBottomRow) return false;
     }
     return true;
+}
+
+bool rackHolds(TableClient& client, size_t count) {
+    const auto tiles = client.rack();
+    return tiles.size() == count && atRest(tiles);
+}
+
+// Tiles sliding to their slots (the deal's, a shift's) pass over one another, so a press at one
+// tile's place may grab another: a move begins once every tile lies in its slot, or not at all
+// when the hand has ended meanwhile.
+bool rackSettles(TableClient& client) {
+    return client.waitUntil("the rack at rest", [&] {
+        const auto tiles = client.rack();
+        return (tiles.size() >= 14 && atRest(tiles)) || handShown(client);
+    }) && !handShown(client);
 }
 
 }  // namespace
@@ -146,6 +159,7 @@ bool arrangeRuns(TableClient& client) {
 bool playTurn(TableClient& client, bool take, bool* took) {
     int taken = 0;
     if (took) *took = false;
+    if (!rackSettles(client)) return false;
     if (auto lying = take ? neighbourDiscard(client) : std::nullopt) {
         if (took) *took = true;
         const auto before = client.rack();
