@@ -1,6 +1,7 @@
 #include "server/protocol/request.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace okey::server {
 
@@ -33,10 +34,10 @@ int64_t readInteger(const boost::json::value& v, const char* what) {
         return static_cast<int64_t>(v.as_uint64());
     }
     if (v.is_double()) {
+        // The range first: converting a double that int64 cannot hold is undefined. Within
+        // +-9e15 every whole number is exact in a double.
         const double d = v.as_double();
-        if (d == static_cast<double>(static_cast<int64_t>(d)) && d > -9e15 && d < 9e15) {
-            return static_cast<int64_t>(d);
-        }
+        if (d > -9e15 && d < 9e15 && d == std::trunc(d)) return static_cast<int64_t>(d);
     }
     if (v.is_string()) {
         const auto& s = v.as_string();

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <utility>
+
 #include "server/lobby/rooms.h"
 #include "server/picture/picture_service.h"
 #include "server/picture/png.h"
@@ -26,7 +29,32 @@ TEST(Requests, BadFramesAreRefused) {
                               "[[[[[[[[[[[1]]]]]]]]]]]"}) {
         EXPECT_THROW(parseRequest(frame), BadRequest) << frame;
     }
-    for (const char* value : {R"("x")", "1.5", "[1]", "null", "true", "1e300"}) {
+}
+
+// The client writes numbers as JSON numbers, as whole doubles or as decimal text; anything else,
+// and any number outside int64 (a double of any size may arrive), is refused.
+TEST(Requests, WholeNumbersInTheShapesTheClientWrites) {
+    const std::pair<const char*, int64_t> accepted[] = {
+        {"42", 42},
+        {"-7", -7},
+        {"3.0", 3},
+        {"-8.9e15", -8'900'000'000'000'000},
+        {"9223372036854775807", INT64_MAX},
+        {"-9223372036854775808", INT64_MIN},
+        {"\"17\"", 17},
+        {"\"-5\"", -5},
+    };
+    for (const auto& [value, expected] : accepted) {
+        EXPECT_EQ(readInteger(boost::json::parse(value), "v"), expected) << value;
+    }
+    const char* const refused[] = {// not whole numbers
+                                   "\"x\"", "1.5", "-0.5", "[1]", "null", "true", "\"\"", "\" 5\"",
+                                   "\"5 \"", "\"+5\"", "\"1e3\"",
+                                   // whole, but beyond what the server takes
+                                   "1e16", "1e300", "-1e300", "1e400", "-1e400",
+                                   "9223372036854775808", "-9223372036854775809",
+                                   "18446744073709551616", "\"9223372036854775808\""};
+    for (const char* value : refused) {
         EXPECT_THROW(readInteger(boost::json::parse(value), "v"), BadRequest) << value;
     }
 }
