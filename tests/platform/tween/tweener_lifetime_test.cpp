@@ -146,6 +146,7 @@ TEST_F(Lifetime, RestartFromTheOwnCompletionKeepsTheTweenAlive) {
 // Freeing an ended tween's callbacks can run destructors that reach the tweener again.
 TEST_F(Lifetime, CapturesFreedWithAnEndedTweenMayCallTheTweener) {
     struct KillsOnDestruction {
+        KillsOnDestruction(Tweener& t, Node& n) : tweener(t), node(n) {}
         Tweener& tweener;
         Node& node;
         ~KillsOnDestruction() {
