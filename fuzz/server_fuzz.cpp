@@ -1,0 +1,103 @@
+// Random client frames through the server: the whole input through the request parser, then line
+// by line through sessions at one table (the first byte of a line picks who sends it: the table's
+// creator, a second seated player, a spectator, or a connection that has not logged in yet and
+// may take over any of their accounts). Every input starts from a fresh
+// server, so a failure replays from its input alone. A frame may be refused; nothing may crash,
+// leak, send a frame that is not JSON or let chips appear or vanish.
+#include <boost/json.hpp>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "server/protocol/request.h"
+#include "tests/server/table_fixture.h"
+
+namespace {
+
+using okey::server::testing_support::Client;
+using okey::server::testing_support::TableFixture;
+
+void parseAlone(std::string_view frame) {
+    try {
+        okey::server::parseRequest(frame);
+    } catch (const okey::server::BadRequest&) {
+        // refused: the session answers with a toast or nothing
+    }
+}
+
+void requireJson(const Client& client) {
+    for (const std::string& frame : client.transport->frames) {
+        boost::system::error_code ec;
+        boost::json::parse(frame, ec);
+        if (ec) std::abort();  // the server sent something that is not JSON
+    }
+}
+
+// Three people at the table (stake 100, with indicator): the creator in seat 1, a second player
+// in seat 2 that a bot kept warm, a spectator; and a fresh connection. No hand is dealt yet: a
+// "start" in the input deals.
+class Server {
+  public:
+    Server() {
+        m_clients.push_back(m_server.login("fuzz-creator"));
+        m_clients.push_back(m_server.login("fuzz-player"));
+        m_clients.push_back(m_server.login("fuzz-spectator"));
+        m_clients[0]->send(R"({"cr":[{"ucret":100,"gostergeli":1,"seri":0,"dual":0}]})");
+        m_server.settle();
+        m_clients[1]->send(R"({"jg":1})");
+        m_clients[2]->send(R"({"jg":1})");
+        m_server.settle();
+        m_clients[1]->send(R"({"player":2})");
+        m_server.settle();
+        m_clients.push_back(m_server.connect());
+    }
+
+    ~Server() {
+        // Clients hold sessions that refer to the hub: they go first.
+        m_clients.clear();
+    }
+
+    void receive(std::string_view line) {
+        if (line.empty()) return;
+        Client& from = *m_clients[static_cast<unsigned char>(line.front()) % m_clients.size()];
+        from.send(std::string(line.substr(1)));
+        m_server.settle();
+    }
+
+    // Every connection ends, as at the end of a night: seats are held, hands go on for bots.
+    void closeAll() {
+        for (auto& c : m_clients) c->session->closed();
+        m_server.settle();
+    }
+
+    void check() {
+        for (const auto& c : m_clients) requireJson(*c);
+        if (!m_server.balanced()) std::abort();  // a chip movement without its ledger row
+    }
+
+  private:
+    TableFixture m_server;
+    std::vector<std::unique_ptr<Client>> m_clients;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    parseAlone(input);
+    Server server;
+    std::string_view rest = input;
+    while (!rest.empty()) {
+        const std::size_t end = rest.find('\n');
+        server.receive(rest.substr(0, end));
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    }
+    server.check();
+    server.closeAll();
+    server.check();
+    return 0;
+}
