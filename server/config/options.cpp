@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <boost/json.hpp>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -43,10 +44,19 @@ struct Flags {
 };
 
 Flags parseFlags(const std::vector<std::string>& args) {
-    static const std::vector<std::string> known = {
-        "--port", "--data-dir", "--bot-delay", "--bot-pace", "--turn-seconds", "--seed",
-        "--cert", "--key",      "--bind",      "--threads",  "--deal-file", "--seat-hold",
-        "--signups-per-hour"};
+    static const std::vector<std::string> known = {"--port",
+                                                   "--data-dir",
+                                                   "--bot-delay",
+                                                   "--bot-pace",
+                                                   "--turn-seconds",
+                                                   "--seed",
+                                                   "--cert",
+                                                   "--key",
+                                                   "--bind",
+                                                   "--threads",
+                                                   "--deal-file",
+                                                   "--seat-hold",
+                                                   "--signups-per-hour"};
     Flags flags;
     for (size_t i = 0; i < args.size(); ++i) {
         std::string name = args[i];
@@ -106,20 +116,33 @@ void applySettingsFile(Options& options, const std::filesystem::path& file) {
         if (!v->is_string()) throw UsageError(file.string() + ": '" + key + "' must be a text");
         return std::string(v->as_string());
     };
-    if (auto v = number("port")) options.port = static_cast<uint16_t>(*v);
-    if (auto v = text_("bind")) options.bindAddress = *v;
-    if (auto v = number("bot_delay")) options.botDelaySeconds = *v;
-    if (auto v = number("bot_pace")) options.botPaceSeconds = *v;
-    if (auto v = number("turn_seconds")) options.turnSeconds = *v;
-    if (auto v = number("seed")) options.seed = static_cast<uint64_t>(*v);
-    if (auto v = number("seat_hold")) {
-        if (!(*v >= 0 && *v <= 3600)) throw UsageError(file.string() + ": seat_hold is 0..3600");
-        options.seatHoldSeconds = *v;
-    }
-    if (auto v = number("signups_per_hour")) {
-        if (!(*v >= 0 && *v <= 1000000)) {
-            throw UsageError(file.string() + ": signups_per_hour is 0..1000000");
+    // A whole number within [low, high], checked before it is converted.
+    auto whole = [&](const char* key, double low, double high) -> std::optional<double> {
+        auto v = number(key);
+        if (v && !(*v >= low && *v <= high && *v == std::floor(*v))) {
+            throw UsageError(file.string() + ": '" + key + "' must be a whole number from " +
+                             std::to_string(static_cast<int64_t>(low)) + " to " +
+                             std::to_string(static_cast<int64_t>(high)));
         }
+        return v;
+    };
+    // Seconds as the flags take them.
+    auto seconds = [&](const char* key) -> std::optional<double> {
+        auto v = number(key);
+        if (v && !(*v >= 0 && *v <= 3600)) {
+            throw UsageError(file.string() + ": '" + key + "' must be 0 to 3600 seconds");
+        }
+        return v;
+    };
+    if (auto v = whole("port", 0, 65535)) options.port = static_cast<uint16_t>(*v);
+    if (auto v = text_("bind")) options.bindAddress = *v;
+    if (auto v = seconds("bot_delay")) options.botDelaySeconds = *v;
+    if (auto v = seconds("bot_pace")) options.botPaceSeconds = *v;
+    if (auto v = whole("turn_seconds", 1, 600)) options.turnSeconds = *v;
+    // A JSON number holds integers exactly only up to 2^53.
+    if (auto v = whole("seed", 0, 9007199254740992.0)) options.seed = static_cast<uint64_t>(*v);
+    if (auto v = seconds("seat_hold")) options.seatHoldSeconds = *v;
+    if (auto v = whole("signups_per_hour", 0, 1000000)) {
         options.signupsPerHour = static_cast<int>(*v);
     }
     if (auto v = text_("cert")) options.certFile = *v;

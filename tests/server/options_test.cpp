@@ -49,6 +49,23 @@ TEST(Options, BadFlagsAndValuesAreRefused) {
     }
 }
 
+TEST(Options, SettingsOutOfRangeAreRefusedBeforeTheyAreConverted) {
+    const auto dir = freshDir("okey-options-range");
+    std::filesystem::create_directories(dir);
+    for (const char* settings :
+         {R"({"port": 70000})", R"({"port": -1})", R"({"port": 1e300})", R"({"seed": -1})",
+          R"({"seed": 1.5})", R"({"seed": 1e30})", R"({"turn_seconds": 0})", R"({"bot_pace": -2})",
+          R"({"seat_hold": 1e9})", R"({"signups_per_hour": 0.5})"}) {
+        std::ofstream(dir / "settings.json") << settings;
+        EXPECT_THROW(loadOptions({"--data-dir", dir.string()}), UsageError) << settings;
+    }
+    std::ofstream(dir / "settings.json") << R"({"port": 2097, "seed": 9007199254740992})";
+    const auto options = loadOptions({"--data-dir", dir.string()});
+    ASSERT_TRUE(options.has_value());
+    EXPECT_EQ(options->port, 2097);
+    EXPECT_EQ(options->seed, 9007199254740992u);
+}
+
 TEST(Options, SocialIdsMustLookSocial) {
     const auto dir = freshDir("okey-options-social");
     std::filesystem::create_directories(dir);
