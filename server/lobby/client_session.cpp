@@ -7,6 +7,7 @@
 #include "server/log.h"
 #include "server/protocol/player_text.h"
 #include "server/protocol/wire.h"
+#include "server/social/social.h"
 #include "server/table/table.h"
 
 namespace okey::server {
@@ -51,7 +52,7 @@ void ClientSession::opened() {
 
 void ClientSession::closed() {
     dropFromTable();
-    if (m_account) m_hub.release(m_account->id, this);
+    if (m_account) m_hub.social().wentOffline(m_account->id, this);
     m_account.reset();
     m_hub.disconnected(this);
 }
@@ -90,14 +91,17 @@ void ClientSession::dispatch(const Request& request) {
     if (name == "token") return socialLogin(request);
     if (name == "ping" || name == "apv" || name == "test" || name == "developer") return;
     if (!m_account) return;  // everything below needs a login
-    if (name == "hata") return report(request);
+    if (name == "hata") return errorReport(request);
     if (name == "name") return rename(request);
     if (name == "l") return chooseRoom(request);
     if (name == "req") return sendRoom();
     if (name == "cr") return createTable(request);
     if (name == "jg") return joinTable(request);
     if (name == "lg") return leaveTable(true);
-    static const char* tableRequests[] = {"player", "start", "tile", "hand", "cg", "chat", "t"};
+    if (m_hub.social().request({*this, weak_from_this(), *m_account, m_viewed, m_table}, request)) {
+        return;
+    }
+    static const char* tableRequests[] = {"player", "start", "tile", "hand", "cg", "t"};
     for (const char* tableRequest : tableRequests) {
         if (name == tableRequest) {
             if (m_table) m_table->request(m_account->id, request);
@@ -151,11 +155,14 @@ void ClientSession::socialLogin(const Request& request) {
 void ClientSession::loggedIn(const Account& account) {
     m_loggedInOnce = true;
     m_account = account;
-    if (auto old = m_hub.claim(account.id, shared_from_this())) old->displaced(account.id);
+    if (auto old = m_hub.social().cameOnline(shared_from_this(), account)) {
+        old->displaced(account.id);
+    }
     send(wire::loginReply(account));
     send(wire::rank(m_hub.db().rankOf(account.id)));
     send(wire::online(m_hub.online()));
     send(wire::roomCounts(m_hub.roomCounts()));
+    m_hub.social().welcome(*this, account.id);
 }
 
 void ClientSession::rename(const Request& request) {
@@ -185,7 +192,7 @@ void ClientSession::chooseRoom(const Request& request) {
         throw BadRequest("too few chips for the room", "Bu salona girmek için puanınız yetersiz.");
     }
     m_room = static_cast<int>(room);
-    m_hub.setRoom(this, m_room);
+    m_hub.setRoom(this, m_account->id, m_room);
     sendRoom();
 }
 
@@ -214,6 +221,7 @@ void ClientSession::createTable(const Request& request) {
     settings.name = creator.name;
     leaveTable(false);
     m_table = m_hub.createTable(settings);
+    noteTable();
     m_table->create(creator);
 }
 
@@ -227,6 +235,7 @@ void ClientSession::joinTable(const Request& request) {
     if (m_table == table) return;
     leaveTable(false);
     m_table = table;
+    noteTable();
     // A player who still has a seat kept there sits down in it again.
     m_table->join(asMember());
 }
@@ -234,13 +243,16 @@ void ClientSession::joinTable(const Request& request) {
 void ClientSession::rejoinHeldSeat() {
     if (m_table) return;
     m_table = m_hub.seatedTable(m_account->id);
-    if (m_table) m_table->rejoin(asMember());
+    if (!m_table) return;
+    noteTable();
+    m_table->rejoin(asMember());
 }
 
 void ClientSession::leaveTable(bool answer) {
     std::shared_ptr<Table> table;
     table.swap(m_table);
     if (table) {
+        noteTable();
         table->leave(m_account->id, weak_from_this(), answer);
     } else if (answer) {
         send(wire::com("lg"));
@@ -250,10 +262,17 @@ void ClientSession::leaveTable(bool answer) {
 void ClientSession::dropFromTable() {
     std::shared_ptr<Table> table;
     table.swap(m_table);
-    if (table && m_account) table->drop(m_account->id, weak_from_this());
+    if (table && m_account) {
+        noteTable();
+        table->drop(m_account->id, weak_from_this());
+    }
 }
 
-void ClientSession::report(const Request& request) {
+void ClientSession::noteTable() {
+    m_hub.noteAtTable(m_account->id, this, m_table ? m_table->settings().id : 0);
+}
+
+void ClientSession::errorReport(const Request& request) {
     if (!m_hub.allowReport(m_address)) return;
     const std::string text =
         request.value.is_string() ? std::string(request.value.as_string()) : std::string();

@@ -56,7 +56,9 @@ class ClientSession : public Peer, public std::enable_shared_from_this<ClientSes
     void rejoinHeldSeat();
     void leaveTable(bool answer);
     void dropFromTable();
-    void report(const Request& request);
+    // The connection's table changed: the hub hears of it, for invitations.
+    void noteTable();
+    void errorReport(const Request& request);
     Member asMember();
 
     Hub& m_hub;
@@ -67,6 +69,7 @@ class ClientSession : public Peer, public std::enable_shared_from_this<ClientSes
     bool m_loggedInOnce = false;
     int m_room = 1;
     std::shared_ptr<Table> m_table;
+    int64_t m_viewed = 0;  // the player of the last {"ps":...}
 };
 
 }  // namespace okey::server

@@ -5,6 +5,7 @@
 
 #include "server/game/shuffle.h"
 #include "server/lobby/client_session.h"
+#include "server/social/social.h"
 
 namespace okey::server {
 
@@ -21,8 +22,11 @@ Hub::Hub(boost::asio::any_io_executor executor, Database& db, const Options& opt
       m_db(db),
       m_options(options),
       m_bots(bots),
+      m_social(std::make_unique<Social>(*this, db)),
       m_signups(std::chrono::hours(1)),
       m_reports(std::chrono::hours(1)) {}
+
+Hub::~Hub() = default;
 
 void Hub::connected() {
     std::lock_guard lock(m_mutex);
@@ -43,30 +47,109 @@ int64_t Hub::online() const {
 std::shared_ptr<ClientSession> Hub::claim(int64_t account,
                                           const std::shared_ptr<ClientSession>& session) {
     std::lock_guard lock(m_mutex);
-    auto& holder = m_accounts[account];
-    auto previous = holder.lock();
-    holder = session;
+    auto& presence = m_accounts[account];
+    auto previous = presence.session.lock();
+    if (previous != session) presence = Presence{session};
+    reindex(account);
     return previous == session ? nullptr : previous;
 }
 
-void Hub::release(int64_t account, const ClientSession* session) {
+bool Hub::release(int64_t account, const ClientSession* session) {
     std::lock_guard lock(m_mutex);
     auto it = m_accounts.find(account);
-    if (it != m_accounts.end()) {
-        auto holder = it->second.lock();
-        if (!holder || holder.get() == session) m_accounts.erase(it);
-    }
+    if (it == m_accounts.end()) return false;
+    auto holder = it->second.session.lock();
+    if (holder && holder.get() != session) return false;
+    m_accounts.erase(it);
+    reindex(account);
+    return true;
+}
+
+std::shared_ptr<ClientSession> Hub::sessionOf(int64_t account) const {
+    std::lock_guard lock(m_mutex);
+    auto it = m_accounts.find(account);
+    return it == m_accounts.end() ? nullptr : it->second.session.lock();
 }
 
 void Hub::noteSeated(int64_t account, int64_t tableId) {
     std::lock_guard lock(m_mutex);
     m_seated[account] = tableId;
+    reindex(account);
 }
 
-void Hub::noteUnseated(int64_t account, int64_t tableId) {
+bool Hub::noteUnseated(int64_t account, int64_t tableId) {
     std::lock_guard lock(m_mutex);
     auto it = m_seated.find(account);
-    if (it != m_seated.end() && it->second == tableId) m_seated.erase(it);
+    if (it == m_seated.end() || it->second != tableId) return false;
+    m_seated.erase(it);
+    reindex(account);
+    return true;
+}
+
+void Hub::noteAtTable(int64_t account, const ClientSession* session, int64_t tableId) {
+    std::lock_guard lock(m_mutex);
+    auto it = m_accounts.find(account);
+    if (it == m_accounts.end() || it->second.session.lock().get() != session) return;
+    it->second.tableId = tableId;
+    reindex(account);
+}
+
+std::vector<Hub::Whereabouts> Hub::whereabouts(const std::vector<int64_t>& accounts) const {
+    std::lock_guard lock(m_mutex);
+    std::vector<Whereabouts> result;
+    for (int64_t account : accounts) {
+        Whereabouts w;
+        if (auto it = m_accounts.find(account); it != m_accounts.end()) {
+            w.session = it->second.session.lock();
+        }
+        if (auto seat = m_seated.find(account); seat != m_seated.end()) {
+            if (auto table = m_tables.find(seat->second); table != m_tables.end()) {
+                w.seatedAt = table->second;
+            }
+        }
+        result.push_back(std::move(w));
+    }
+    return result;
+}
+
+bool Hub::idle(int64_t account) const {
+    auto it = m_accounts.find(account);
+    return it != m_accounts.end() && it->second.tableId == 0 && !m_seated.contains(account) &&
+           !it->second.session.expired();
+}
+
+void Hub::reindex(int64_t account) {
+    for (auto& room : m_idle) room.erase(account);
+    if (!idle(account)) return;
+    const int room = m_accounts.at(account).room;
+    m_idle[static_cast<size_t>(room >= 1 && room <= kRoomCount ? room : 0)].insert(account);
+}
+
+bool Hub::isIdle(int64_t account) const {
+    std::lock_guard lock(m_mutex);
+    return idle(account);
+}
+
+std::vector<int64_t> Hub::idleAmong(const std::vector<int64_t>& accounts) const {
+    std::lock_guard lock(m_mutex);
+    std::vector<int64_t> result;
+    for (int64_t account : accounts) {
+        if (idle(account)) result.push_back(account);
+    }
+    return result;
+}
+
+std::vector<int64_t> Hub::idleInRoom(int room, size_t limit,
+                                     const std::set<int64_t>& except) const {
+    std::vector<int64_t> result;
+    if (room < 1 || room > kRoomCount) return result;
+    std::lock_guard lock(m_mutex);
+    // Each one passed over is in `except`, so this stops within |except| + limit steps.
+    for (int64_t account : m_idle[static_cast<size_t>(room)]) {
+        if (result.size() >= limit) break;
+        if (!except.contains(account)) result.push_back(account);
+    }
+    return result;
 }
 
 std::shared_ptr<Table> Hub::seatedTable(int64_t account) const {
@@ -88,9 +171,13 @@ bool Hub::allowReport(const std::string& address) {
     return m_reports.allow(address, kReportsPerHour, AddressLimit::Clock::now());
 }
 
-void Hub::setRoom(const ClientSession* session, int room) {
+void Hub::setRoom(const ClientSession* session, int64_t account, int room) {
     std::lock_guard lock(m_mutex);
     m_rooms[session] = room;
+    auto it = m_accounts.find(account);
+    if (it == m_accounts.end() || it->second.session.lock().get() != session) return;
+    it->second.room = room;
+    reindex(account);
 }
 
 std::array<int64_t, 6> Hub::roomCounts() const {
@@ -119,13 +206,13 @@ std::shared_ptr<Table> Hub::createTable(TableSettings settings) {
                            m_bots,
                            [this](int64_t id) { tableClosed(id); },
                            stackedDealer(m_options.dealTiles, m_options.seed),
-                           [this, id = settings.id](int64_t account, bool seated) {
-                               if (seated) {
-                                   noteSeated(account, id);
-                               } else {
-                                   noteUnseated(account, id);
-                               }
+                           [this, settings](int64_t account, bool seated) {
+                               m_social->seatingChanged(account, settings, seated);
                            }};
+    services.mutedBy = [this](int64_t sender) { return m_social->mutedBy(sender); };
+    services.handEnded = [this](const std::vector<HandRecord>& players) {
+        m_social->handEnded(players);
+    };
     auto table = std::make_shared<Table>(m_executor, std::move(settings), services);
     m_tables[table->settings().id] = table;
     return table;

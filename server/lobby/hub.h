@@ -5,10 +5,13 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <vector>
 
+#include "server/clock.h"
 #include "server/config/options.h"
 #include "server/lobby/address_limit.h"
+#include "server/lobby/rooms.h"
 #include "server/protocol/wire.h"
 #include "server/table/table.h"
 
@@ -17,6 +20,7 @@ namespace okey::server {
 class Database;
 class BotRoster;
 class ClientSession;
+class Social;
 
 // What all connections share: who is online, which session holds which account, who sits at
 // which table, the rooms and their tables, and the limits per network address. Guarded by one
@@ -25,9 +29,13 @@ class Hub {
   public:
     Hub(boost::asio::any_io_executor executor, Database& db, const Options& options,
         BotRoster& bots);
+    ~Hub();
 
     Database& db() { return m_db; }
     const Options& options() const { return m_options; }
+    Clock& clock() { return m_clock; }
+    // Friends, chat, invitations and profiles.
+    Social& social() { return *m_social; }
 
     void connected();
     void disconnected(const ClientSession* session);
@@ -35,19 +43,36 @@ class Hub {
 
     // Binds an account to a session; returns the session that held it before, if any.
     std::shared_ptr<ClientSession> claim(int64_t account, const std::shared_ptr<ClientSession>& s);
-    void release(int64_t account, const ClientSession* session);
+    // Whether the account was bound to `session` (or to a connection gone) and is free now.
+    bool release(int64_t account, const ClientSession* session);
+    std::shared_ptr<ClientSession> sessionOf(int64_t account) const;
 
     // Tables tell where each person sits (bots aside), so a player who logs in again finds the
-    // seat that was kept for him.
+    // seat that was kept for him. Unseating from another table than the noted one changes
+    // nothing and says so.
     void noteSeated(int64_t account, int64_t tableId);
-    void noteUnseated(int64_t account, int64_t tableId);
+    bool noteUnseated(int64_t account, int64_t tableId);
     std::shared_ptr<Table> seatedTable(int64_t account) const;
+    // The table `session` of the account is at, seated or watching; 0 for none. Heard only
+    // from the session that holds the account.
+    void noteAtTable(int64_t account, const ClientSession* session, int64_t tableId);
+
+    struct Whereabouts {
+        std::shared_ptr<ClientSession> session;  // empty: offline
+        std::shared_ptr<Table> seatedAt;
+    };
+    std::vector<Whereabouts> whereabouts(const std::vector<int64_t>& accounts) const;
+    // Online, in the lobby and at no table: one who may be invited.
+    bool isIdle(int64_t account) const;
+    std::vector<int64_t> idleAmong(const std::vector<int64_t>& accounts) const;
+    // Up to `limit` idle players in the lobby of `room`, leaving out `except`.
+    std::vector<int64_t> idleInRoom(int room, size_t limit, const std::set<int64_t>& except) const;
 
     // Whether this address may open one more account now / send one more error report.
     bool allowSignup(const std::string& address);
     bool allowReport(const std::string& address);
 
-    void setRoom(const ClientSession* session, int room);
+    void setRoom(const ClientSession* session, int64_t account, int room);
     std::array<int64_t, 6> roomCounts() const;
     std::vector<wire::TableEntry> gameList(int room) const;
 
@@ -56,17 +81,30 @@ class Hub {
     size_t tableCount() const;
 
   private:
+    // An account that is logged in, and where its connection is.
+    struct Presence {
+        std::weak_ptr<ClientSession> session;
+        int room = 0;         // 0 until he picks one
+        int64_t tableId = 0;  // the table his connection is at, 0 in the lobby
+    };
+
     void tableClosed(int64_t id);
+    bool idle(int64_t account) const;  // under m_mutex
+    void reindex(int64_t account);     // under m_mutex
 
     boost::asio::any_io_executor m_executor;
     Database& m_db;
     const Options& m_options;
     BotRoster& m_bots;
+    Clock m_clock;
+    std::unique_ptr<Social> m_social;
     mutable std::mutex m_mutex;
     int64_t m_online = 0;
     int64_t m_nextTableId = 1;
-    std::map<int64_t, std::weak_ptr<ClientSession>> m_accounts;
+    std::map<int64_t, Presence> m_accounts;
     std::map<int64_t, int64_t> m_seated;  // account -> table id
+    // The idle players of each room (index 0: no room picked yet), for invitations.
+    std::array<std::set<int64_t>, kRoomCount + 1> m_idle;
     std::map<const ClientSession*, int> m_rooms;
     std::map<int64_t, std::shared_ptr<Table>> m_tables;
     AddressLimit m_signups;

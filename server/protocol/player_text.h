@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,7 +11,13 @@ namespace okey::server {
 std::optional<size_t> printableLength(std::string_view text);
 
 bool isValidName(std::string_view name);  // 3 to 20 code points, printable
+// The longest chat line another player reads, in code points.
+constexpr size_t kChatLineLength = 200;
+
 // Chat lines: printable, at most 200 code points, not only spaces.
 bool isValidChat(std::string_view line);
+// A line another player will read: control and direction marks and bytes that are not UTF-8
+// taken out, cut to `maxCodePoints`; empty when nothing but spaces is left.
+std::string tidyLine(std::string_view text, size_t maxCodePoints);
 
 }  // namespace okey::server

@@ -195,4 +195,106 @@ std::string rank(int64_t place) {
     return send({{"rank", text(place)}});
 }
 
+std::string friends(const std::vector<Account>& list) {
+    json::array a;
+    for (const auto& f : list) {
+        a.push_back(json::object{{"name", f.name},
+                                 {"uid", std::to_string(f.uid())},
+                                 {"playerid", text(f.id)},
+                                 {"score", text(f.chips)}});
+    }
+    return send({{"friends", a}});
+}
+
+std::string friendOnline(int64_t pid) {
+    return send({{"on", text(pid)}});
+}
+
+std::string friendOffline(int64_t pid) {
+    return send({{"off", text(pid)}});
+}
+
+std::string friendRemoved(int64_t pid) {
+    return send({{"delf", text(pid)}});
+}
+
+std::string friendAtTable(int64_t pid, const TableEntry& t, int roomIndex) {
+    return send({{"ijg", json::array{json::object{{"gameId", text(t.id)},
+                                                  {"playerid", text(pid)},
+                                                  {"u", text(t.stake)},
+                                                  {"r", std::to_string(roomIndex)},
+                                                  {"s", t.fast ? "1" : "0"},
+                                                  {"g", t.indicator ? "1" : "0"},
+                                                  {"d", t.dual ? "1" : "0"}}}}});
+}
+
+std::string friendLeftTable(int64_t pid) {
+    return send({{"ilg", text(pid)}});
+}
+
+std::string friendChips(int64_t pid, int64_t chips) {
+    return send({{"fscore", json::array{json::value(text(pid)), json::value(text(chips))}}});
+}
+
+std::string friendRequest(const Account& asker) {
+    return send({{"freq", json::array{json::object{{"uid", std::to_string(asker.uid())},
+                                                   {"id", text(asker.id)},
+                                                   {"name", asker.name}}}}});
+}
+
+std::string requestAccepted(const std::string& name) {
+    return send({{"freq2", name}});
+}
+
+std::string friendChat(const std::string& line, int64_t pid, bool own) {
+    return send({{"fc", json::array{json::value(line), json::value(text(pid)),
+                                    json::value(own ? "1" : "")}}});
+}
+
+std::string invitation(const TableEntry& t, const Account& inviter) {
+    return send({{"dav", json::array{json::object{{"gameId", text(t.id)},
+                                                  {"uid", std::to_string(inviter.uid())},
+                                                  {"u", text(t.stake)},
+                                                  {"s", t.fast ? "1" : "0"},
+                                                  {"g", t.indicator ? "1" : "0"},
+                                                  {"d", t.dual ? "1" : "0"},
+                                                  {"n", inviter.name}}}}});
+}
+
+std::string inviteCandidates(const std::vector<Account>& candidates) {
+    json::array a;
+    for (const auto& c : candidates) {
+        a.push_back(json::object{{"name", c.name},
+                                 {"score", text(c.chips)},
+                                 {"sid", text(c.id)},
+                                 {"uid", std::to_string(c.uid())}});
+    }
+    return send({{"davlist", a}});
+}
+
+std::string tablePlaces(const std::vector<PlaceEntry>& places) {
+    json::array a;
+    for (const auto& p : places) {
+        if (p.name.empty()) {
+            a.push_back(json::object{{"name", ""}, {"uid", ""}, {"pid", ""}, {"score", ""}});
+            continue;
+        }
+        a.push_back(json::object{{"name", p.name},
+                                 {"uid", std::to_string(p.uid)},
+                                 {"pid", text(p.pid)},
+                                 {"score", text(p.chips)}});
+    }
+    return send({{"goz", a}});
+}
+
+std::string stats(const StatsEntry& e) {
+    return send({{"ps", json::object{{"win", e.won},
+                                     {"lost", e.lost},
+                                     {"maxwin", text(e.maxWin)},
+                                     {"maxchip", text(e.maxChips)},
+                                     {"id", text(e.pid)}}},
+                 {"sv.", e.standing},
+                 {"lastseen", e.lastSeen}});
+}
+
 }  // namespace okey::server::wire

@@ -47,6 +47,25 @@ struct ScoreEntry {
     int64_t pid = 0;
 };
 
+// What the statistics panel shows of a player ("ps").
+struct StatsEntry {
+    int64_t pid = 0;
+    int64_t won = 0;
+    int64_t lost = 0;
+    int64_t maxWin = 0;
+    int64_t maxChips = 0;
+    std::string standing;  // "sv.": a line of our own under the numbers
+    std::string lastSeen;  // a date and time text
+};
+
+// A person in a table's players box ("goz"); an empty name is a free seat.
+struct PlaceEntry {
+    std::string name;
+    uint64_t uid = 0;
+    int64_t pid = 0;
+    int64_t chips = 0;
+};
+
 std::string com(const char* code);
 std::string toast(const std::string& text);
 std::string online(int64_t count);
@@ -78,6 +97,25 @@ std::string scores(const std::vector<ScoreEntry>& entries);
 std::string chat(int seat, const std::string& name, const std::string& line);
 std::string pot(int64_t amount);
 std::string rank(int64_t place);
+
+// Chat, friends, invitations and profiles.
+std::string friends(const std::vector<Account>& list);
+std::string friendOnline(int64_t pid);
+std::string friendOffline(int64_t pid);
+std::string friendRemoved(int64_t pid);
+// A friend sat down at `table` of the room with index `roomIndex` (room - 1), or left it.
+std::string friendAtTable(int64_t pid, const TableEntry& table, int roomIndex);
+std::string friendLeftTable(int64_t pid);
+std::string friendChips(int64_t pid, int64_t chips);
+std::string friendRequest(const Account& asker);
+std::string requestAccepted(const std::string& name);
+// A friend chat line: `pid` is the friend the conversation is with, `own` marks the writer's
+// own line echoed back to him.
+std::string friendChat(const std::string& line, int64_t pid, bool own);
+std::string invitation(const TableEntry& table, const Account& inviter);
+std::string inviteCandidates(const std::vector<Account>& candidates);
+std::string tablePlaces(const std::vector<PlaceEntry>& places);
+std::string stats(const StatsEntry& entry);
 
 }  // namespace wire
 }  // namespace okey::server

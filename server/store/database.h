@@ -119,6 +119,12 @@ class Database {
 
   private:
     class Write;
+    // The stores of the other subjects (friends, chat, profiles, complaints) share this
+    // connection and its lock; their tables and queries live in files of their own.
+    friend class FriendsStore;
+    friend class ChatStore;
+    friend class ProfileStore;
+    friend class ComplaintStore;
 
     Account readAccount(int64_t id);
     void addChips(int64_t account, int64_t delta, const char* reason, std::optional<int64_t> hand);

@@ -36,6 +36,7 @@ void Table::post(const char* what, Work work) {
 
 void Table::create(Member creator) {
     post("create", [this, creator = std::move(creator)] {
+        m_owner = creator.account;
         m_seats[1].member = creator;
         deliver(creator, wire::com("cr"));
         sendPlayers();
@@ -59,6 +60,18 @@ void Table::drop(int64_t account, std::weak_ptr<Peer> peer) {
 
 void Table::rejoin(Member member) {
     post("rejoin", [this, member = std::move(member)] { doRejoin(member); });
+}
+
+void Table::tellPlaces(std::weak_ptr<Peer> to) {
+    post("places", [this, to = std::move(to)] {
+        std::vector<wire::PlaceEntry> places;
+        for (int seat = 1; seat <= 4; ++seat) {
+            const auto& m = m_seats[seat].member;
+            places.push_back(m ? wire::PlaceEntry{m->name, m->uid, m->account, m->chips}
+                               : wire::PlaceEntry{});
+        }
+        if (auto peer = to.lock()) peer->send(wire::tablePlaces(places));
+    });
 }
 
 void Table::request(int64_t account, Request request) {
@@ -180,6 +193,7 @@ void Table::doRequest(int64_t account, const Request& request) {
     const int seat = seatOf(account);
     const std::string& name = request.name;
     if (name == "chat") return sendChat(account, request.value);
+    if (name == "sohbet") return switchChat(account, request.value);
     if (name == "player") return takeSeat(account, request.value);
     if (seat == 0) return;  // spectators only chat and sit
     if (name == "start") return requestStart(account);
@@ -227,12 +241,39 @@ void Table::takeSeat(int64_t account, const boost::json::value& value) {
 
 void Table::sendChat(int64_t account, const boost::json::value& value) {
     if (!value.is_string()) throw BadRequest("chat is a text");
-    const std::string line(value.as_string());
-    if (!isValidChat(line)) throw BadRequest("bad chat line", "Mesaj gönderilemedi.");
     const int seat = seatOf(account);
     const Member* who = seat != 0 ? &*m_seats[seat].member : spectator(account);
     if (!who) return;
-    broadcast(wire::chat(seat, who->name, line));
+    if (m_chatOff) {
+        deliver(*who, wire::com("msx"));
+        return;
+    }
+    const std::string line = tidyLine(value.as_string(), kChatLineLength);
+    if (line.empty()) return;
+    const std::string frame = wire::chat(seat, who->name, line);
+    const auto deaf = m_services.mutedBy ? m_services.mutedBy(account) : std::vector<int64_t>{};
+    auto tell = [&](const Member& m) {
+        if (!std::binary_search(deaf.begin(), deaf.end(), m.account)) deliver(m, frame);
+    };
+    for (int s = 1; s <= 4; ++s) {
+        if (m_seats[s].member) tell(*m_seats[s].member);
+    }
+    for (const auto& m : m_spectators) tell(m);
+}
+
+void Table::switchChat(int64_t account, const boost::json::value& value) {
+    const int seat = seatOf(account);
+    const Member* who = seat != 0 ? &*m_seats[seat].member : spectator(account);
+    if (!who) return;
+    if (account != m_owner) {
+        deliver(*who, wire::com("mso"));
+        return;
+    }
+    const int64_t on = readInteger(value, "sohbet");
+    if (on != 0 && on != 1) throw BadRequest("sohbet is 0 or 1");
+    if (m_chatOff == (on == 0)) return;
+    m_chatOff = on == 0;
+    broadcast(m_chatOff ? wire::com("msx") : wire::toast("Bu masada sohbet açıldı."));
 }
 
 int Table::seatOf(int64_t account) const {

@@ -16,6 +16,7 @@
 #include "server/game/solver.h"
 #include "server/protocol/request.h"
 #include "server/protocol/wire.h"
+#include "server/store/profile_store.h"
 #include "server/table/member.h"
 
 namespace okey::server {
@@ -42,6 +43,10 @@ struct TableServices {
     std::function<std::vector<TileId>()> dealer;
     // Told when a person sits down at the table (true) or no longer sits there (false).
     std::function<void(int64_t account, bool seated)> seating;
+    // The people who muted `sender`: his table chat does not reach them. Sorted.
+    std::function<std::vector<int64_t>(int64_t sender)> mutedBy = {};
+    // Told at every hand's end, once the chips have moved, of everyone who paid a stake.
+    std::function<void(const std::vector<HandRecord>& players)> handEnded = {};
 };
 
 // One table: its seats, spectators and the hand in play. Everything runs on the table's own
@@ -66,6 +71,8 @@ class Table : public std::enable_shared_from_this<Table> {
     // The account logged in again: seated back with the table's state, when the seat is kept.
     void rejoin(Member member);
     void request(int64_t account, Request request);
+    // Sends `to` who sits in each seat ("goz").
+    void tellPlaces(std::weak_ptr<Peer> to);
 
   private:
     struct Seat {
@@ -92,6 +99,8 @@ class Table : public std::enable_shared_from_this<Table> {
     void doRequest(int64_t account, const Request& request);
     void takeSeat(int64_t account, const boost::json::value& seat);
     void sendChat(int64_t account, const boost::json::value& line);
+    // The owner switches the table's chat off or on again ({"sohbet":0|1}).
+    void switchChat(int64_t account, const boost::json::value& value);
     int seatOf(int64_t account) const;
     Member* spectator(int64_t account);
     std::vector<int> seatNumbers() const;
@@ -170,6 +179,8 @@ class Table : public std::enable_shared_from_this<Table> {
     boost::asio::steady_timer m_arrivalTimer;
     boost::asio::steady_timer m_holdTimer;
     bool m_closed = false;
+    int64_t m_owner = 0;  // who opened the table
+    bool m_chatOff = false;
     std::set<int64_t> m_reportedSeated;  // the people the hub was last told sit here
 
     mutable std::mutex m_summaryMutex;

@@ -290,6 +290,8 @@ void Table::settle(std::vector<std::pair<int64_t, int64_t>> credits,
     for (auto [from, amount] : transfers) doubled.push_back({from, *winner, amount, "double"});
     std::vector<int64_t> played;
     for (auto [seat, account] : m_stakesPaid) played.push_back(account);
+    const int64_t winnerBefore =
+        winner && m_services.handEnded ? m_services.db.balance(*winner) : 0;
     m_services.db.settleHand(m_handId, pot, doubled, played, winner);
     const auto seated = occupiedSeats();
     std::vector<int64_t> accounts;
@@ -307,6 +309,17 @@ void Table::settle(std::vector<std::pair<int64_t, int64_t>> credits,
         m_seats[seat].missedTurns = 0;
     }
     refreshSummary();
+    if (m_services.handEnded) {
+        // Everyone who paid into the pot, also one who left during the hand.
+        const auto after = m_services.db.balances(played);
+        std::vector<HandRecord> records;
+        for (size_t i = 0; i < played.size(); ++i) {
+            const bool won = winner && *winner == played[i];
+            records.push_back(
+                {played[i], after[i], won, winner && !won, won ? after[i] - winnerBefore : 0});
+        }
+        m_services.handEnded(records);
+    }
     // Seats kept for players still away are looked at again once the hand's last frames are out.
     boost::asio::post(m_strand, [self = shared_from_this()] {
         guarded(self->m_settings.id, "kept seats", [&] { self->expireHolds(); });

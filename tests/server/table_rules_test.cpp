@@ -317,7 +317,7 @@ TEST_F(TableRules, GoingPairsAndChatReachTheTable) {
     EXPECT_EQ(peerB->first("com", "cgx"), nullptr);
 
     send(b.id, R"({"chat":"Merhaba <b>kalın</b> \"dostlar\""})");
-    const auto* line = peerA->first("chat");
+    const json::object* line = peerA->first("chat");
     ASSERT_NE(line, nullptr);
     const auto& entry = line->at("chat").as_array().at(0).as_object();
     EXPECT_EQ(entry.at("p"), 3);
@@ -325,8 +325,10 @@ TEST_F(TableRules, GoingPairsAndChatReachTheTable) {
     EXPECT_EQ(entry.at("msg"), "Merhaba <b>kalın</b> \"dostlar\"") << "relayed as the text it was";
     peerA->frames.clear();
     send(b.id, R"({"chat":"kötü\u0007satır"})");
-    EXPECT_EQ(peerA->first("chat"), nullptr);
-    EXPECT_NE(peerB->first("toast"), nullptr);
+    line = peerA->first("chat");
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->at("chat").as_array().at(0).at("msg"), "kötüsatır")
+        << "the control is taken out";
 }
 
 TEST_F(TableRules, TheDiscardJustTakenCannotGoStraightBack) {

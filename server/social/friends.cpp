@@ -1,0 +1,112 @@
+#include "server/lobby/client_session.h"
+#include "server/lobby/hub.h"
+#include "server/protocol/wire.h"
+#include "server/social/limits.h"
+#include "server/social/social.h"
+#include "server/table/table.h"
+
+namespace okey::server {
+
+using namespace social_limits;
+
+namespace {
+
+constexpr const char* kListFull = "Arkadaş listesi dolu.";
+
+}  // namespace
+
+// ["freq"]: asks the player of the last profile viewed.
+void Social::askFriendship(const SocialAsker& asker) {
+    const int64_t me = asker.account.id;
+    const int64_t them = asker.viewed;
+    if (them == 0 || them == me) return;
+    const auto target = m_db.account(them);
+    if (!target || target->bot) return;
+    if (m_profiles.wins(me) < kWinsToAsk) {
+        asker.peer.send(wire::com("gc10"));
+        return;
+    }
+    bool allowed = false;
+    {
+        std::lock_guard lock(m_mutex);
+        allowed = m_requests.allow(std::to_string(me), 1, m_hub.clock().steady());
+    }
+    if (!allowed) {
+        asker.peer.send(wire::com("ftx"));
+        return;
+    }
+    switch (m_friends.ask(me, them, now())) {
+        case FriendsStore::Asked::alreadyFriends:
+            return;
+        case FriendsStore::Asked::theyAskedFirst:
+            // Both want it: asking is accepting his request.
+            return befriend(them, asker);
+        case FriendsStore::Asked::duplicate:
+            asker.peer.send(wire::com("freq"));
+            return;
+        case FriendsStore::Asked::stored:
+            break;
+    }
+    asker.peer.send(wire::com("freq"));
+    // Offline, he finds it at his next login.
+    if (auto session = m_hub.sessionOf(them)) {
+        session->send(wire::friendRequest(asker.account));
+        m_friends.delivered(me, them);
+    }
+}
+
+// ["frex"]: ends the friendship with the player of the last profile viewed, or takes back a
+// request to him not answered yet.
+void Social::endFriendship(const SocialAsker& asker) {
+    const int64_t me = asker.account.id;
+    const int64_t them = asker.viewed;
+    if (them == 0 || them == me) return;
+    std::lock_guard presence(m_presence);
+    if (m_friends.unfriend(me, them)) {
+        m_chat.dropLines(me, them);
+        asker.peer.send(wire::friendRemoved(them));
+        asker.peer.send(wire::com("frex"));
+        if (auto session = m_hub.sessionOf(them)) session->send(wire::friendRemoved(me));
+        return;
+    }
+    if (m_friends.withdraw(me, them)) asker.peer.send(wire::com("frex"));
+}
+
+// {"add":"playerid"}: the request box was accepted.
+void Social::acceptFriendship(const SocialAsker& asker, const Request& request) {
+    const int64_t requester = readInteger(request.value, "add");
+    if (requester == asker.account.id) return;
+    befriend(requester, asker);
+}
+
+void Social::befriend(int64_t requester, const SocialAsker& acceptor) {
+    const int64_t me = acceptor.account.id;
+    std::lock_guard presence(m_presence);
+    switch (m_friends.accept(requester, me, now(), kMaxFriends)) {
+        case FriendsStore::Accepted::noRequest:
+            return;
+        case FriendsStore::Accepted::listFull:
+            acceptor.peer.send(wire::toast(kListFull));
+            return;
+        case FriendsStore::Accepted::friends:
+            break;
+    }
+    const auto people = m_profiles.summaries({requester, me});
+    if (people.size() != 2) return;
+    const auto where = m_hub.whereabouts({requester, me});
+    // Each gets the other as a new entry of his list, shown online (the acceptor is, he is
+    // answering) and at his table when he sits at one.
+    auto introduce = [](Peer& to, const Account& other, const Hub::Whereabouts& at) {
+        to.send(wire::friends({other}));
+        if (at.session) to.send(wire::friendOnline(other.id));
+        if (at.seatedAt) to.send(seatedFrame(other.id, at.seatedAt->settings()));
+    };
+    acceptor.peer.send(wire::com("frez"));
+    introduce(acceptor.peer, people[0], where[0]);
+    if (auto session = where[0].session) {
+        session->send(wire::requestAccepted(people[1].name));
+        introduce(*session, people[1], where[1]);
+    }
+}
+
+}  // namespace okey::server

@@ -1,0 +1,45 @@
+#include "server/lobby/client_session.h"
+#include "server/lobby/hub.h"
+#include "server/protocol/wire.h"
+#include "server/social/limits.h"
+#include "server/social/social.h"
+#include "server/table/table.h"
+
+namespace okey::server {
+
+using namespace social_limits;
+
+// ["dlist"]: whom a seated player may invite to his table: his friends online and at no table
+// first, then the other players in the lobby of the table's room, as many as the panel's rows.
+void Social::listCandidates(const SocialAsker& asker) {
+    const int64_t me = asker.account.id;
+    const auto table = m_hub.seatedTable(me);
+    if (!table) return;
+    std::vector<int64_t> ids = m_hub.idleAmong(m_friends.friendIds(me, kMaxFriends));
+    if (ids.size() > kCandidateRows) ids.resize(kCandidateRows);
+    std::set<int64_t> listed(ids.begin(), ids.end());
+    listed.insert(me);
+    for (int64_t other :
+         m_hub.idleInRoom(table->settings().room, kCandidateRows - ids.size(), listed)) {
+        ids.push_back(other);
+    }
+    asker.peer.send(wire::inviteCandidates(m_profiles.summaries(ids)));
+}
+
+// {"dav":playerid}: reaches the player only while he is online and at no table, and at most
+// once a minute whoever invites him.
+void Social::invite(const SocialAsker& asker, const Request& request) {
+    const int64_t me = asker.account.id;
+    const int64_t them = readInteger(request.value, "dav");
+    const auto table = m_hub.seatedTable(me);
+    if (!table || them == me || !m_hub.isIdle(them)) return;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_invitations.allow(std::to_string(them), 1, m_hub.clock().steady())) return;
+    }
+    if (auto session = m_hub.sessionOf(them)) {
+        session->send(wire::invitation(table->summary(), asker.account));
+    }
+}
+
+}  // namespace okey::server

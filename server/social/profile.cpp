@@ -1,0 +1,118 @@
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
+#include "server/lobby/client_session.h"
+#include "server/lobby/hub.h"
+#include "server/protocol/player_text.h"
+#include "server/protocol/wire.h"
+#include "server/social/limits.h"
+#include "server/social/social.h"
+#include "server/table/table.h"
+
+namespace okey::server {
+
+using namespace social_limits;
+
+namespace {
+
+constexpr const char* kUnmuted = "Susturma kaldırıldı.";
+constexpr const char* kMutesFull = "Daha fazla oyuncuyu susturamazsın.";
+constexpr const char* kTooManyReports = "Bir saatte en fazla 3 şikâyet gönderebilirsin.";
+
+// Turkey keeps UTC+3 the whole year.
+constexpr int64_t kTurkeyOffset = 3 * 3600;
+
+// The moment as Turkey's clocks show it, in ISO 8601 with its offset.
+std::string turkeyTime(int64_t unixSeconds) {
+    const std::time_t local = static_cast<std::time_t>(unixSeconds + kTurkeyOffset);
+    std::tm t{};
+    gmtime_r(&local, &t);
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d+03:00", t.tm_year + 1900,
+                  t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+    return text;
+}
+
+// Thousands grouped with dots, as Turkish numbers are written.
+std::string groupedNumber(int64_t n) {
+    std::string digits = std::to_string(n < 0 ? -n : n);
+    for (auto at = static_cast<ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3) {
+        digits.insert(static_cast<size_t>(at), ".");
+    }
+    return n < 0 ? "-" + digits : digits;
+}
+
+}  // namespace
+
+// {"ps":playerid}: the player's statistics, and what the panel may offer him: friendship and
+// mute ("co"), or ending the friendship ("cox"); "sus" when he is muted already.
+void Social::showStats(const SocialAsker& asker, const Request& request) {
+    const int64_t me = asker.account.id;
+    const int64_t them = readInteger(request.value, "ps");
+    const auto profile = m_profiles.profile(them);
+    if (!profile) throw BadRequest("no such player");
+    asker.viewed = them;
+    const Account& who = profile->account;
+    wire::StatsEntry stats;
+    stats.pid = them;
+    stats.won = profile->won;
+    stats.lost = profile->lost;
+    stats.maxWin = profile->maxWin;
+    stats.maxChips = std::max(profile->maxChips, who.chips);
+    if (!who.bot) stats.standing = "Sıra: " + groupedNumber(m_db.rankOf(them));
+    // Someone online now is seen now.
+    stats.lastSeen = turkeyTime(m_hub.sessionOf(them) ? now() : profile->lastSeen);
+    asker.peer.send(wire::stats(stats));
+    if (them == me || who.bot) return;
+    if (m_friends.areFriends(me, them)) {
+        asker.peer.send(wire::com("cox"));
+        return;
+    }
+    asker.peer.send(wire::com("co"));
+    if (m_chat.mutes(me, them)) asker.peer.send(wire::com("sus"));
+}
+
+// {"goz":tableid}: who sits at a table of the list.
+void Social::showPlaces(const SocialAsker& asker, const Request& request) {
+    if (auto table = m_hub.findTable(readInteger(request.value, "goz"))) {
+        table->tellPlaces(asker.self);
+    }
+}
+
+// ["sus"]: the player of the last profile viewed is muted, or heard again.
+void Social::toggleMute(const SocialAsker& asker) {
+    const int64_t me = asker.account.id;
+    const int64_t them = asker.viewed;
+    if (them == 0 || them == me) return;
+    switch (m_chat.toggleMute(me, them, now(), kMaxMutes)) {
+        case ChatStore::Muting::muted:
+            noteMute(me, them, true);
+            asker.peer.send(wire::com("sus"));
+            return;
+        case ChatStore::Muting::unmuted:
+            noteMute(me, them, false);
+            asker.peer.send(wire::toast(kUnmuted));
+            return;
+        case ChatStore::Muting::full:
+            asker.peer.send(wire::toast(kMutesFull));
+            return;
+    }
+}
+
+// {"report":"text"}: a complaint about the player of the last profile viewed.
+void Social::reportPlayer(const SocialAsker& asker, const Request& request) {
+    if (!request.value.is_string()) throw BadRequest("report is a text");
+    const int64_t me = asker.account.id;
+    const int64_t them = asker.viewed;
+    if (them == 0 || them == me) return;
+    const std::string text = tidyLine(request.value.as_string(), kReportLength);
+    if (text.empty()) return;
+    const int64_t at = now();
+    const Complaint complaint{0, at, me, them, text};
+    if (!m_complaints.file(complaint, at - 3600 + 1, kReportsPerHour)) {
+        asker.peer.send(wire::toast(kTooManyReports));
+    }
+}
+
+}  // namespace okey::server

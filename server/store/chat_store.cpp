@@ -1,0 +1,113 @@
+#include "server/store/chat_store.h"
+
+#include <mutex>
+
+#include "server/store/sqlite.h"
+
+namespace okey::server {
+namespace {
+
+const char* kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS kept_lines (
+    id INTEGER PRIMARY KEY,
+    from_id INTEGER NOT NULL REFERENCES accounts(id),
+    to_id INTEGER NOT NULL REFERENCES accounts(id),
+    line TEXT NOT NULL,
+    at INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS kept_lines_to ON kept_lines(to_id, id);
+CREATE INDEX IF NOT EXISTS kept_lines_pair ON kept_lines(from_id, to_id, id);
+CREATE TABLE IF NOT EXISTS mutes (
+    viewer_id INTEGER NOT NULL REFERENCES accounts(id),
+    muted_id INTEGER NOT NULL REFERENCES accounts(id),
+    at INTEGER NOT NULL,
+    PRIMARY KEY (viewer_id, muted_id)
+);
+)sql";
+
+}  // namespace
+
+ChatStore::ChatStore(Database& store) : m_store(store) {
+    std::lock_guard lock(m_store.m_mutex);
+    execute(m_store.m_db, kSchema);
+}
+
+void ChatStore::keepLine(int64_t from, int64_t to, const std::string& text, int64_t at,
+                         size_t keepPerPair) {
+    std::lock_guard lock(m_store.m_mutex);
+    sqlite3* db = m_store.m_db;
+    Transaction tx(db);
+    Statement insert(db, "INSERT INTO kept_lines (from_id, to_id, line, at) VALUES (?, ?, ?, ?)");
+    insert.bind(1, from).bind(2, to).bind(3, text).bind(4, at).run();
+    // Everything older than the newest keepPerPair lines of the pair.
+    Statement trim(db,
+                   "DELETE FROM kept_lines WHERE from_id = ? AND to_id = ? AND id <= ("
+                   "SELECT id FROM kept_lines WHERE from_id = ? AND to_id = ? "
+                   "ORDER BY id DESC LIMIT 1 OFFSET ?)");
+    trim.bind(1, from).bind(2, to).bind(3, from).bind(4, to);
+    trim.bind(5, static_cast<int64_t>(keepPerPair)).run();
+    tx.commit();
+}
+
+std::vector<ChatStore::KeptLine> ChatStore::takeLines(int64_t to, size_t limit) {
+    std::lock_guard lock(m_store.m_mutex);
+    sqlite3* db = m_store.m_db;
+    Transaction tx(db);
+    std::vector<KeptLine> lines;
+    int64_t last = 0;
+    {
+        Statement q(db,
+                    "SELECT id, from_id, line, at FROM kept_lines WHERE to_id = ? ORDER BY id "
+                    "LIMIT ?");
+        q.bind(1, to).bind(2, static_cast<int64_t>(limit));
+        while (q.step()) {
+            last = q.integer(0);
+            lines.push_back({q.integer(1), q.text(2), q.integer(3)});
+        }
+    }
+    Statement drop(db, "DELETE FROM kept_lines WHERE to_id = ? AND id <= ?");
+    drop.bind(1, to).bind(2, last).run();
+    tx.commit();
+    return lines;
+}
+
+void ChatStore::dropLines(int64_t a, int64_t b) {
+    std::lock_guard lock(m_store.m_mutex);
+    Statement q(m_store.m_db,
+                "DELETE FROM kept_lines WHERE (from_id = ? AND to_id = ?) OR "
+                "(from_id = ? AND to_id = ?)");
+    q.bind(1, a).bind(2, b).bind(3, b).bind(4, a).run();
+}
+
+ChatStore::Muting ChatStore::toggleMute(int64_t viewer, int64_t muted, int64_t at,
+                                        size_t maxMutes) {
+    std::lock_guard lock(m_store.m_mutex);
+    sqlite3* db = m_store.m_db;
+    Statement unmute(db, "DELETE FROM mutes WHERE viewer_id = ? AND muted_id = ?");
+    unmute.bind(1, viewer).bind(2, muted).run();
+    if (sqlite3_changes(db) > 0) return Muting::unmuted;
+    Statement count(db, "SELECT COUNT(*) FROM mutes WHERE viewer_id = ?");
+    count.bind(1, viewer);
+    if (count.step() && static_cast<size_t>(count.integer(0)) >= maxMutes) return Muting::full;
+    Statement mute(db, "INSERT INTO mutes (viewer_id, muted_id, at) VALUES (?, ?, ?)");
+    mute.bind(1, viewer).bind(2, muted).bind(3, at).run();
+    return Muting::muted;
+}
+
+bool ChatStore::mutes(int64_t viewer, int64_t muted) {
+    std::lock_guard lock(m_store.m_mutex);
+    Statement q(m_store.m_db, "SELECT 1 FROM mutes WHERE viewer_id = ? AND muted_id = ?");
+    q.bind(1, viewer).bind(2, muted);
+    return q.step();
+}
+
+std::vector<int64_t> ChatStore::mutedBy(int64_t viewer, size_t limit) {
+    std::lock_guard lock(m_store.m_mutex);
+    Statement q(m_store.m_db, "SELECT muted_id FROM mutes WHERE viewer_id = ? LIMIT ?");
+    q.bind(1, viewer).bind(2, static_cast<int64_t>(limit));
+    std::vector<int64_t> ids;
+    while (q.step()) ids.push_back(q.integer(0));
+    return ids;
+}
+
+}  // namespace okey::server

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "server/store/database.h"
+
+namespace okey::server {
+
+// Friend chat lines kept for a friend who was offline, and who muted whom ("sus"). Shares the
+// store's connection and lock; times are the caller's clock, in Unix seconds.
+class ChatStore {
+  public:
+    explicit ChatStore(Database& store);
+
+    struct KeptLine {
+        int64_t from = 0;
+        std::string text;
+        int64_t at = 0;
+    };
+    // Keeps the line; of the lines from `from` to `to`, only the newest `keepPerPair` stay.
+    void keepLine(int64_t from, int64_t to, const std::string& text, int64_t at,
+                  size_t keepPerPair);
+    // The lines kept for `to`, oldest first, taken out of the store.
+    std::vector<KeptLine> takeLines(int64_t to, size_t limit);
+    // Lines kept either way between the two (a friendship ended).
+    void dropLines(int64_t a, int64_t b);
+
+    enum class Muting { muted, unmuted, full };
+    // Mutes, or unmutes one muted already; a viewer mutes at most `maxMutes` players.
+    Muting toggleMute(int64_t viewer, int64_t muted, int64_t at, size_t maxMutes);
+    bool mutes(int64_t viewer, int64_t muted);
+    // Everyone `viewer` mutes; at most `limit`.
+    std::vector<int64_t> mutedBy(int64_t viewer, size_t limit);
+
+  private:
+    Database& m_store;
+};
+
+}  // namespace okey::server

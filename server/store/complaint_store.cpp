@@ -1,0 +1,55 @@
+#include "server/store/complaint_store.h"
+
+#include <mutex>
+
+#include "server/store/sqlite.h"
+
+namespace okey::server {
+namespace {
+
+const char* kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS complaints (
+    id INTEGER PRIMARY KEY,
+    at INTEGER NOT NULL,
+    reporter_id INTEGER NOT NULL REFERENCES accounts(id),
+    reported_id INTEGER NOT NULL REFERENCES accounts(id),
+    text TEXT NOT NULL
+);
+CREATE INDEX IF NOT EXISTS complaints_by_reporter ON complaints(reporter_id, at);
+CREATE INDEX IF NOT EXISTS complaints_by_reported ON complaints(reported_id, at);
+)sql";
+
+}  // namespace
+
+ComplaintStore::ComplaintStore(Database& store) : m_store(store) {
+    std::lock_guard lock(m_store.m_mutex);
+    execute(m_store.m_db, kSchema);
+}
+
+bool ComplaintStore::file(const Complaint& c, int64_t since, size_t limit) {
+    std::lock_guard lock(m_store.m_mutex);
+    sqlite3* db = m_store.m_db;
+    Statement count(db, "SELECT COUNT(*) FROM complaints WHERE reporter_id = ? AND at >= ?");
+    count.bind(1, c.reporter).bind(2, since);
+    if (count.step() && static_cast<size_t>(count.integer(0)) >= limit) return false;
+    Statement insert(db,
+                     "INSERT INTO complaints (at, reporter_id, reported_id, text) "
+                     "VALUES (?, ?, ?, ?)");
+    insert.bind(1, c.at).bind(2, c.reporter).bind(3, c.reported).bind(4, c.text).run();
+    return true;
+}
+
+std::vector<Complaint> ComplaintStore::recent(size_t limit) {
+    std::lock_guard lock(m_store.m_mutex);
+    Statement q(m_store.m_db,
+                "SELECT id, at, reporter_id, reported_id, text FROM complaints "
+                "ORDER BY id DESC LIMIT ?");
+    q.bind(1, static_cast<int64_t>(limit));
+    std::vector<Complaint> result;
+    while (q.step()) {
+        result.push_back({q.integer(0), q.integer(1), q.integer(2), q.integer(3), q.text(4)});
+    }
+    return result;
+}
+
+}  // namespace okey::server

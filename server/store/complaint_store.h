@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "server/store/database.h"
+
+namespace okey::server {
+
+// A player's report of another player, for the staff to look at.
+struct Complaint {
+    int64_t id = 0;
+    int64_t at = 0;  // Unix seconds
+    int64_t reporter = 0;
+    int64_t reported = 0;
+    std::string text;
+};
+
+// Complaints about players. Shares the store's connection and lock.
+class ComplaintStore {
+  public:
+    explicit ComplaintStore(Database& store);
+
+    // Files the complaint unless the reporter filed `limit` or more at or after `since`.
+    bool file(const Complaint& complaint, int64_t since, size_t limit);
+    // The newest first.
+    std::vector<Complaint> recent(size_t limit);
+
+  private:
+    Database& m_store;
+};
+
+}  // namespace okey::server

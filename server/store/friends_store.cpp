@@ -1,0 +1,194 @@
+#include "server/store/friends_store.h"
+
+#include <algorithm>
+#include <mutex>
+#include <string>
+
+#include "server/store/account_row.h"
+#include "server/store/sqlite.h"
+
+namespace okey::server {
+namespace {
+
+const char* kSchema = R"sql(
+-- One row per pair, the smaller id first.
+CREATE TABLE IF NOT EXISTS friendships (
+    low_id INTEGER NOT NULL REFERENCES accounts(id),
+    high_id INTEGER NOT NULL REFERENCES accounts(id),
+    since INTEGER NOT NULL,
+    PRIMARY KEY (low_id, high_id),
+    CHECK (low_id < high_id)
+);
+CREATE INDEX IF NOT EXISTS friendships_by_high ON friendships(high_id);
+CREATE TABLE IF NOT EXISTS friend_requests (
+    from_id INTEGER NOT NULL REFERENCES accounts(id),
+    to_id INTEGER NOT NULL REFERENCES accounts(id),
+    at INTEGER NOT NULL,
+    delivered INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY (from_id, to_id)
+);
+CREATE INDEX IF NOT EXISTS friend_requests_to ON friend_requests(to_id, delivered, at);
+)sql";
+
+// The pair as the friendships table keys it.
+std::pair<int64_t, int64_t> ordered(int64_t a, int64_t b) {
+    return {std::min(a, b), std::max(a, b)};
+}
+
+bool friends(sqlite3* db, int64_t a, int64_t b) {
+    const auto [low, high] = ordered(a, b);
+    Statement q(db, "SELECT 1 FROM friendships WHERE low_id = ? AND high_id = ?");
+    q.bind(1, low).bind(2, high);
+    return q.step();
+}
+
+size_t countFriends(sqlite3* db, int64_t account) {
+    Statement q(db,
+                "SELECT (SELECT COUNT(*) FROM friendships WHERE low_id = ?) + "
+                "(SELECT COUNT(*) FROM friendships WHERE high_id = ?)");
+    q.bind(1, account).bind(2, account);
+    return q.step() ? static_cast<size_t>(q.integer(0)) : 0;
+}
+
+}  // namespace
+
+FriendsStore::FriendsStore(Database& store) : m_store(store) {
+    std::lock_guard lock(m_store.m_mutex);
+    execute(m_store.m_db, kSchema);
+}
+
+bool FriendsStore::areFriends(int64_t a, int64_t b) {
+    std::lock_guard lock(m_store.m_mutex);
+    return friends(m_store.m_db, a, b);
+}
+
+size_t FriendsStore::friendCount(int64_t account) {
+    std::lock_guard lock(m_store.m_mutex);
+    return countFriends(m_store.m_db, account);
+}
+
+std::vector<Account> FriendsStore::friendsOf(int64_t account, size_t limit) {
+    std::lock_guard lock(m_store.m_mutex);
+    Statement q(m_store.m_db, std::string("SELECT ") + kAccountColumns +
+                                  " FROM accounts a JOIN ("
+                                  "SELECT high_id AS other FROM friendships WHERE low_id = ? "
+                                  "UNION ALL SELECT low_id FROM friendships WHERE high_id = ?) f "
+                                  "ON a.id = f.other ORDER BY a.name LIMIT ?");
+    q.bind(1, account).bind(2, account).bind(3, static_cast<int64_t>(limit));
+    std::vector<Account> result;
+    while (q.step()) {
+        result.push_back(accountAt(q));
+    }
+    return result;
+}
+
+std::vector<int64_t> FriendsStore::friendIds(int64_t account, size_t limit) {
+    std::lock_guard lock(m_store.m_mutex);
+    Statement q(m_store.m_db,
+                "SELECT high_id FROM friendships WHERE low_id = ? UNION ALL "
+                "SELECT low_id FROM friendships WHERE high_id = ? LIMIT ?");
+    q.bind(1, account).bind(2, account).bind(3, static_cast<int64_t>(limit));
+    std::vector<int64_t> ids;
+    while (q.step()) ids.push_back(q.integer(0));
+    return ids;
+}
+
+FriendsStore::Asked FriendsStore::ask(int64_t from, int64_t to, int64_t at) {
+    std::lock_guard lock(m_store.m_mutex);
+    sqlite3* db = m_store.m_db;
+    if (friends(db, from, to)) return Asked::alreadyFriends;
+    {
+        Statement theirs(db, "SELECT 1 FROM friend_requests WHERE from_id = ? AND to_id = ?");
+        theirs.bind(1, to).bind(2, from);
+        if (theirs.step()) return Asked::theyAskedFirst;
+    }
+    {
+        Statement waiting(db,
+                          "SELECT 1 FROM friend_requests WHERE from_id = ? AND to_id = ? AND "
+                          "delivered = 0");
+        waiting.bind(1, from).bind(2, to);
+        if (waiting.step()) return Asked::duplicate;
+    }
+    // A request shown before and let go (a declined box tells the server nothing) is asked
+    // again: still one row, to be shown once more.
+    Statement upsert(db,
+                     "INSERT INTO friend_requests (from_id, to_id, at, delivered) VALUES (?, ?, "
+                     "?, 0) ON CONFLICT (from_id, to_id) DO UPDATE SET at = excluded.at, "
+                     "delivered = 0");
+    upsert.bind(1, from).bind(2, to).bind(3, at).run();
+    return Asked::stored;
+}
+
+void FriendsStore::delivered(int64_t from, int64_t to) {
+    std::lock_guard lock(m_store.m_mutex);
+    Statement q(m_store.m_db,
+                "UPDATE friend_requests SET delivered = 1 WHERE from_id = ? AND to_id = ?");
+    q.bind(1, from).bind(2, to).run();
+}
+
+std::vector<Account> FriendsStore::takeUndelivered(int64_t to, size_t limit) {
+    std::lock_guard lock(m_store.m_mutex);
+    sqlite3* db = m_store.m_db;
+    Transaction tx(db);
+    std::vector<Account> askers;
+    {
+        Statement q(db, std::string("SELECT ") + kAccountColumns +
+                            " FROM friend_requests r JOIN accounts a ON a.id = r.from_id "
+                            "WHERE r.to_id = ? AND r.delivered = 0 ORDER BY r.at, r.from_id "
+                            "LIMIT ?");
+        q.bind(1, to).bind(2, static_cast<int64_t>(limit));
+        while (q.step()) {
+            askers.push_back(accountAt(q));
+        }
+    }
+    Statement mark(db, "UPDATE friend_requests SET delivered = 1 WHERE from_id = ? AND to_id = ?");
+    for (const auto& asker : askers) {
+        mark.reset();
+        mark.bind(1, asker.id).bind(2, to).run();
+    }
+    tx.commit();
+    return askers;
+}
+
+FriendsStore::Accepted FriendsStore::accept(int64_t requester, int64_t acceptor, int64_t at,
+                                            size_t maxFriends) {
+    std::lock_guard lock(m_store.m_mutex);
+    sqlite3* db = m_store.m_db;
+    Transaction tx(db);
+    {
+        Statement q(db, "SELECT 1 FROM friend_requests WHERE from_id = ? AND to_id = ?");
+        q.bind(1, requester).bind(2, acceptor);
+        if (!q.step()) return Accepted::noRequest;
+    }
+    if (!friends(db, requester, acceptor)) {
+        if (countFriends(db, requester) >= maxFriends || countFriends(db, acceptor) >= maxFriends) {
+            return Accepted::listFull;
+        }
+        const auto [low, high] = ordered(requester, acceptor);
+        Statement insert(db, "INSERT INTO friendships (low_id, high_id, since) VALUES (?, ?, ?)");
+        insert.bind(1, low).bind(2, high).bind(3, at).run();
+    }
+    Statement drop(db,
+                   "DELETE FROM friend_requests WHERE (from_id = ? AND to_id = ?) OR "
+                   "(from_id = ? AND to_id = ?)");
+    drop.bind(1, requester).bind(2, acceptor).bind(3, acceptor).bind(4, requester).run();
+    tx.commit();
+    return Accepted::friends;
+}
+
+bool FriendsStore::unfriend(int64_t a, int64_t b) {
+    std::lock_guard lock(m_store.m_mutex);
+    const auto [low, high] = ordered(a, b);
+    Statement q(m_store.m_db, "DELETE FROM friendships WHERE low_id = ? AND high_id = ?");
+    q.bind(1, low).bind(2, high).run();
+    return sqlite3_changes(m_store.m_db) > 0;
+}
+
+bool FriendsStore::withdraw(int64_t from, int64_t to) {
+    std::lock_guard lock(m_store.m_mutex);
+    Statement q(m_store.m_db, "DELETE FROM friend_requests WHERE from_id = ? AND to_id = ?");
+    q.bind(1, from).bind(2, to).run();
+    return sqlite3_changes(m_store.m_db) > 0;
+}
+
+}  // namespace okey::server

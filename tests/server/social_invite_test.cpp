@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include "tests/server/social_fixture.h"
+
+// Invitations to a table: whom a seated player may invite, and when an invitation reaches him.
+namespace okey::server {
+namespace {
+
+using namespace testing_support;
+namespace json = boost::json;
+
+class SocialInvite : public ::testing::Test, public SocialFixture {
+  protected:
+    // Ali sits at his own table in room 1.
+    std::unique_ptr<Client> host() {
+        auto ali = player("Ali");
+        ali->send(R"({"l":1})");
+        ali->send(R"({"cr":[{ "ucret":100, "gostergeli":1, "seri":0, "dual":0 }]})");
+        EXPECT_TRUE(runUntil([&] { return seatedCount(*ali) == 4; }));
+        return ali;
+    }
+
+    static std::vector<std::string> candidates(const Client& c) {
+        std::vector<std::string> names;
+        const auto lists = frames(c, "davlist");
+        if (lists.empty()) return names;
+        for (const auto& row : lists.back().at("davlist").as_array()) {
+            names.push_back(std::string(row.at("name").as_string()));
+        }
+        return names;
+    }
+
+    std::string tableId() { return std::to_string(hub.gameList(1).at(0).id); }
+};
+
+TEST_F(SocialInvite, TheListHoldsFriendsOnlineThenLobbyPlayersOfTheRoomAtNoTable) {
+    auto banu = player("Banu");  // a friend, in the lobby of another room
+    auto ali = host();
+    makeFriends(*ali, *banu);
+    banu->send(R"({"l":2})");
+    auto cem = player("Cem");  // in room 1's lobby
+    cem->send(R"({"l":1})");
+    auto dara = player("Dara");  // watching Ali's table
+    dara->send(R"({"l":1})");
+    dara->send(R"({"jg":)" + tableId() + "}");
+    auto eren = player("Eren");  // in room 2's lobby, no friend
+    eren->send(R"({"l":2})");
+    auto fatma = player("Fatma");  // gone
+    fatma->send(R"({"l":1})");
+    fatma->session->closed();
+    settle();
+
+    ali->send(R"(["dlist"])");
+    EXPECT_EQ(candidates(*ali), (std::vector<std::string>{"Banu", "Cem"}));
+    const auto row = frames(*ali, "davlist").back().at("davlist").as_array().at(1).as_object();
+    EXPECT_EQ(text(row.at("sid")), std::to_string(id(*cem)));
+    EXPECT_EQ(text(row.at("uid")), std::to_string(id(*cem)));
+    EXPECT_EQ(row.at("score"), "10000");
+
+    // Only a seated player invites.
+    cem->send(R"(["dlist"])");
+    dara->send(R"(["dlist"])");
+    EXPECT_EQ(count(*cem, "davlist") + count(*dara, "davlist"), 0u);
+}
+
+TEST_F(SocialInvite, TheListFillsThePanelsRowsAndNoMore) {
+    auto ali = host();
+    std::vector<std::unique_ptr<Client>> lobby;
+    for (int i = 0; i < 60; ++i) {
+        lobby.push_back(player("Oyuncu" + std::to_string(i)));
+        lobby.back()->send(R"({"l":1})");
+    }
+    ali->send(R"(["dlist"])");
+    EXPECT_EQ(candidates(*ali).size(), 51u);
+}
+
+TEST_F(SocialInvite, AnInvitationReachesAnIdlePlayerOnceAMinute) {
+    auto ali = host();
+    auto cem = player("Cem");
+    auto dara = player("Dara");
+    dara->send(R"({"jg":)" + tableId() + "}");
+    settle();
+    auto invite = [&](Client& from, const Client& to) {
+        from.send(R"({"dav":)" + std::to_string(id(to)) + "}");
+        settle();
+    };
+    invite(*ali, *cem);
+    const auto got = frames(*cem, "dav");
+    ASSERT_EQ(got.size(), 1u);
+    const auto& box = got[0].at("dav").as_array().at(0).as_object();
+    EXPECT_EQ(text(box.at("gameId")), tableId());
+    EXPECT_EQ(text(box.at("uid")), std::to_string(id(*ali)));
+    EXPECT_EQ(box.at("u"), "100");
+    EXPECT_EQ(box.at("s"), "0");
+    EXPECT_EQ(box.at("g"), "1");
+    EXPECT_EQ(box.at("d"), "0");
+    EXPECT_EQ(box.at("n"), "Ali");
+
+    invite(*ali, *cem);
+    invite(*ali, *dara);  // watching a table already
+    invite(*cem, *ali);   // Cem sits nowhere, so he invites nobody
+    invite(*ali, *ali);
+    EXPECT_EQ(count(*cem, "dav"), 1u);
+    EXPECT_EQ(count(*dara, "dav"), 0u);
+    EXPECT_EQ(count(*ali, "dav"), 0u);
+
+    hub.clock().advance(std::chrono::minutes(1));
+    invite(*ali, *cem);
+    EXPECT_EQ(count(*cem, "dav"), 2u);
+
+    // Once he sits down somewhere he is no longer invited.
+    hub.clock().advance(std::chrono::minutes(1));
+    cem->send(R"({"jg":)" + tableId() + "}");
+    settle();
+    invite(*ali, *cem);
+    EXPECT_EQ(count(*cem, "dav"), 2u);
+    cem->session->closed();
+    settle();
+    hub.clock().advance(std::chrono::minutes(1));
+    invite(*ali, *cem);
+    EXPECT_EQ(count(*cem, "dav"), 2u) << "nor when he is gone";
+}
+
+}  // namespace
+}  // namespace okey::server
