@@ -127,7 +127,11 @@ void Social::seatingChanged(int64_t account, const TableSettings& table, bool se
 
 void Social::handEnded(const std::vector<HandRecord>& players) {
     m_profiles.recordHand(players, now());
-    for (const auto& p : players) tellFriends(p.account, wire::friendChips(p.account, p.chips));
+    for (const auto& p : players) chipsChanged(p.account, p.chips);
+}
+
+void Social::chipsChanged(int64_t account, int64_t chips) {
+    tellFriends(account, wire::friendChips(account, chips));
 }
 
 void Social::tellFriends(int64_t account, const std::string& frame) {

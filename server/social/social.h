@@ -55,6 +55,8 @@ class Social {
     // A table's hand ended (its strand): the statistics, and every player's chips to his
     // friends.
     void handEnded(const std::vector<HandRecord>& players);
+    // The player's balance is `chips` now: his online friends hear it ("fscore").
+    void chipsChanged(int64_t account, int64_t chips);
     // The players online who muted `sender`; sorted.
     std::vector<int64_t> mutedBy(int64_t sender) const;
 
