@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/controller/node_bindings.h"
+#include "social/social.h"
 
 namespace okey {
 
@@ -20,6 +21,16 @@ FunctionsScript::FunctionsScript(Services services)
     for (const std::string& missing : m_notInLayoutYet) log("not in the layout yet: " + missing);
     setUpLobby();
     setUpTiles();
+    m_social = std::make_unique<Social>(SocialContext{.game = *this,
+                                                      .state = m_state,
+                                                      .scene = m_services.scene,
+                                                      .tweener = m_services.tweener,
+                                                      .audio = m_services.audio,
+                                                      .wallClock = m_services.wallClock,
+                                                      .device = m_services.device,
+                                                      .keyboard = m_services.keyboard,
+                                                      .connection = m_connection,
+                                                      .alive = m_lifetime});
 
     m_state.isandroid = m_services.device.platformKind() == PlatformKind::Android;
     m_services.clock.setFixedStep(kFixedStepSeconds);

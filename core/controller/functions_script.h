@@ -17,6 +17,7 @@
 namespace okey {
 
 class Slider;
+class Social;
 
 struct PictureSource;
 
@@ -207,26 +208,58 @@ class FunctionsScript final : public ConnectionHost {
     void CheckForhand(int tileId);
     void YerdekiTaslar();
 
-    // Operations of features still being built; wired already, they do nothing yet.
+    // Profile and statistics (the panel lives in social/).
     void ShowStatsPanel();
+    void statsReq(const std::string& playerid);
+    // The stats panel's header: name, chips and the picture of the clicked view.
+    void fillStatsHeader(const Node& view, const Node* picture);
     void friendAddClick();
     void muteViewed();
     void foldReport();
     void sendReport();
-    void statsReq(const std::string& playerid);
-    // The stats panel's header: name, chips and the picture of the clicked view.
-    void fillStatsHeader(const Node& view, const Node* picture);
-    void leaderStatsReq(const Node& view);
-    void openChatKeyboard();
-    void showNoGift(Node& seatView);
-    void closeFriendChat();
-    void sendFriendChat(const std::string& line);
-    void ShowDavetPanel();
+    void panelStatsFill(const json::Value& msg) override;    // "ps"
+    void tablePlayersBox(const json::Value& msg) override;   // "goz"
+    void viewedIsNoFriend(const json::Value& msg) override;  // com "co"
+    void viewedIsFriend(const json::Value& msg) override;    // com "cox"
+    void playerMuted(const json::Value& msg) override;       // com "sus"
+    // Chat (social/).
     void ShowChatPanel();
-    void sendTableChat(const std::string& line);
-    void sendCannedMessage(const Node& button);
+    void sendTableChat();
+    void sendCannedMessage(Node& button);
     void congratulateAndClose();
+    // The tap on the table chat's input: the touch keyboard over it.
+    void openChatKeyboard();
+    void closeFriendChat();
+    void sendFriendChat();
+    void tableChat(const json::Value& msg) override;        // "chat"
+    void friendChat(const json::Value& msg) override;       // "fc"
+    void chatSwitchedOff(const json::Value& msg) override;  // com "msx"
+    void ownerOnly(const json::Value& msg) override;        // com "mso"
+    // Friends and invitations (social/).
+    void ShowDavetPanel();
     void clearFriendList();
+    // The in-game button of a friend entry: to the friend's table, in his room.
+    void joinFriendGame(Node& inGameButton);
+    void friendList(const json::Value& msg) override;              // "friends"
+    void friendOnline(const json::Value& msg) override;            // "on"
+    void friendOffline(const json::Value& msg) override;           // "off"
+    void friendRemoved(const json::Value& msg) override;           // "delf"
+    void friendAtTable(const json::Value& msg) override;           // "ijg"
+    void friendLeftTable(const json::Value& msg) override;         // "ilg"
+    void friendScore(const json::Value& msg) override;             // "fscore"
+    void friendRequest(const json::Value& msg) override;           // "freq"
+    void friendRequestAccepted(const json::Value& msg) override;   // "freq2"
+    void tableInvitation(const json::Value& msg) override;         // "dav"
+    void invitationCandidates(const json::Value& msg) override;    // "davlist"
+    void friendRequestDelivered(const json::Value& msg) override;  // com "freq"
+    void friendRequestWithdrawn(const json::Value& msg) override;  // com "frex"
+    void friendRequestApproved(const json::Value& msg) override;   // com "frez"
+    void requestsTooFast(const json::Value& msg) override;         // com "ftx"
+    void needsTenWins(const json::Value& msg) override;            // com "gc10"
+
+    // Operations of features still being built; wired already, they do nothing yet.
+    void leaderStatsReq(const Node& view);
+    void showNoGift(Node& seatView);
     void closeLeaders();
     void closeHelpPanel();
 
@@ -261,7 +294,6 @@ class FunctionsScript final : public ConnectionHost {
     Slider* createSlider() const;
     // The three toggles of the creation panel.
     lobby::FriendGame createOptions() const;
-    void invitationClicked(Node& button, const StatusScript& record);
     StatusScript* ownRecord() const;
 
     // Wraps a callback that the scene, the tweener or the SDK keeps, so that it does nothing once
@@ -278,6 +310,8 @@ class FunctionsScript final : public ConnectionHost {
     std::vector<std::string> m_notInLayoutYet;
     std::shared_ptr<const PictureSource> m_pictures;
     Connection m_connection;
+    // The chats, friends, invitations and profiles; made once the layout is bound.
+    std::unique_ptr<Social> m_social;
     bool m_started = false;
     // Last member: expires first, before anything a late callback could touch.
     std::shared_ptr<void> m_lifetime = std::make_shared<int>(0);

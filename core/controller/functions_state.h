@@ -34,8 +34,10 @@ struct FunctionsState {
     // Profile, statistics and report.
     NodeHandle ProfileObject;  // the own profile: its StatusScript holds name, pid, chips, uid
     NodeHandle StatsPanel;
+    NodeHandle StatsLoading;  // the spinner while a player's figures are on their way
+    NodeHandle StatsProfile;  // picture 0, name 1, chips 2 of the player shown
     NodeHandle StatsContent;  // fourth child of StatsPanel
-    NodeHandle StatsFill;     // third child of StatsContent
+    NodeHandle StatsFill;     // third child of StatsContent: the eight texts
     NodeHandle ReportPanel;
     NodeHandle FriendAddButton;
     NodeHandle QuietButton;
@@ -122,10 +124,16 @@ struct FunctionsState {
     std::shared_ptr<const json::Document> JSONSpec;
 
     // Friends, invitations and chat.
+    NodeHandle FriendScrollRect;  // the friend list: entries in its content, the count at child 2
+    NodeHandle preFriendObj;      // a friend entry as the layout makes it
+    NodeHandle BoxContent;        // the column of notification boxes, BoxGoz among them
+    NodeHandle BoxGoz;            // who sits at a table of the list
+    NodeHandle BoxReqest;         // a notification box as the layout makes it
     NodeHandle DavetPanel;
     NodeHandle DavetContent;                   // the rows of the invitation panel
     std::vector<std::string> davet_edilenler;  // playerids invited since the last reset
     NodeHandle FChatScrollRect;
+    NodeHandle FriendChatLorem;  // the open conversation
     NodeHandle InputFieldFChat;
     NodeHandle HazirMesajlar;
     NodeHandle ChatPanel;

@@ -12,6 +12,7 @@
 #include "platform/services/audio.h"
 #include "platform/services/device.h"
 #include "platform/services/image_decoder.h"
+#include "platform/services/on_screen_keyboard.h"
 #include "platform/settings/credential_store.h"
 #include "platform/settings/key_value_store.h"
 #include "platform/tween/tweener.h"
@@ -34,6 +35,8 @@ struct Services {
     // Profile pictures; without either every view keeps its default picture.
     HttpClient* http = nullptr;
     const ImageDecoder* images = nullptr;
+    // The touch keyboard of phones; none on desktops and in browsers.
+    OnScreenKeyboard* keyboard = nullptr;
     LogSink log;  // empty: logging off
 };
 

@@ -112,11 +112,8 @@ void FunctionsScript::wireStartUpControls() {
     w.slide(s.CreateSlider, [this](float value) { refreshStakeLabel(value); });
     w.click(s.TestButton, [this] { TestVoid(); });
     w.click(s.TestButton2, [this] { TestVoid2(); });
-    if (s.FChatScrollRect) {
-        if (Node* close = s.FChatScrollRect->findPath("CloseButton"))
-            w.click(close->handle(), [this] { closeFriendChat(); });
-    }
-    w.endEdit(s.InputFieldFChat, [this](const std::string& line) { sendFriendChat(line); });
+    w.click(childOf(childOf(s.FChatScrollRect, 3), 2), [this] { closeFriendChat(); });
+    w.endEdit(s.InputFieldFChat, [this](const std::string&) { sendFriendChat(); });
     w.pointerDown(s.PullObj, [this] { pullTile(); });
 }
 
@@ -146,7 +143,7 @@ void FunctionsScript::wireTableControls() {
         ShowChatPanel();
         pressPulse(m_state.ButtonChatPanel);
     });
-    w.endEdit(s.chatInputField, [this](const std::string& line) { sendTableChat(line); });
+    w.endEdit(s.chatInputField, [this](const std::string&) { sendTableChat(); });
     if (s.HazirMesajlar) {
         forEachButtonBelow(*s.HazirMesajlar.get(), [this, &w](Node& button) {
             w.click(button.handle(), [this, handle = button.handle()] {

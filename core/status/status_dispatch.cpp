@@ -7,6 +7,7 @@
 #include "platform/format/integer_parse.h"
 #include "platform/scene/image.h"
 #include "platform/scene/label.h"
+#include "social/social.h"
 
 namespace okey {
 
@@ -34,7 +35,6 @@ int seatOf(std::string_view name) {
 }
 
 constexpr int kOccupied = 1;
-constexpr std::string_view kSentLabel = "Gönderildi";
 
 }  // namespace
 
@@ -49,7 +49,8 @@ void FunctionsScript::statusClick(Node& view, Node& target) {
     if (contains(own, "ProfileObject") && !record.playerid.empty()) {
         statsReq(record.playerid);
         fillStatsHeader(view, pictureIn(view));
-        showNameChange();
+        // Only the own profile offers the name change; its button opens the name box.
+        setShown(m_state.NameChangeButton, true);
     } else if (contains(own, "preFriend") || contains(own, "Spector")) {
         statsReq(record.playerid);
         fillStatsHeader(view, pictureIn(view));
@@ -85,21 +86,10 @@ void FunctionsScript::statusClick(Node& view, Node& target) {
     } else if (contains(own, "Image_phone (i)")) {
         ToastBox2("Virel okey mobil uygulaması");
     } else if (contains(hit, "Button (i) (DavetSent)")) {
-        invitationClicked(target, record);
+        m_social->invitations.inviteClicked(target, record);
     } else if (contains(own, "InputFieldChat") || view.handle() == m_state.chatInputField) {
         openChatKeyboard();
     }
-}
-
-// An invitation goes out once per player: the button then says so and stays quiet.
-void FunctionsScript::invitationClicked(Node& button, const StatusScript& record) {
-    Label* label = button.getInChildren<Label>();
-    if (label && contains(label->text(), kSentLabel)) return;
-    m_connection.send(wire::invite(fmt::parseInt64(record.playerid)));
-    if (label) label->setText(std::string(kSentLabel));
-    if (auto* image = button.get<Image>()) image->setColor(Color::rgb255(28, 30, 33, 0));
-    if (button.childCount() > 1) button.child(1)->setActive(false);
-    m_state.davet_edilenler.push_back(record.playerid);
 }
 
 }  // namespace okey

@@ -92,6 +92,11 @@ bool InputField::handleKey(Key k) {
     switch (k) {
         case Key::Return:
         case Key::KeypadEnter:
+            // Listeners of onEndEdit tell a submit from leaving the field by this flag.
+            m_submitted = true;
+            deactivate();
+            m_submitted = false;
+            return true;
         case Key::Escape:
             deactivate();
             return true;

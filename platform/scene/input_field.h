@@ -40,6 +40,9 @@ class InputField : public Selectable, public PointerClickHandler {
     void focus();
     // Ends editing if focused (onEndEdit runs).
     void deactivate();
+    // True only while onEndEdit runs because Return or KeypadEnter ended the editing, not Escape
+    // or the focus moving away: a chat sends its line on a submit alone.
+    bool submitted() const { return m_submitted; }
     int caret() const { return m_caret; }  // in characters from the start
 
     // Fed by the event system while focused.
@@ -59,6 +62,7 @@ class InputField : public Selectable, public PointerClickHandler {
     int m_characterLimit = 0;
     int m_caret = 0;
     bool m_focused = false;
+    bool m_submitted = false;
     NodeHandle m_textLabel;
     NodeHandle m_placeholder;
 };

@@ -28,7 +28,8 @@ struct RigExtras {
     // The rig's fake http client and image decoder for profile pictures; without them every view
     // keeps its default picture.
     bool pictures = true;
-    LogSink log = {};  // empty: logging off
+    OnScreenKeyboard* keyboard = nullptr;  // none: a desktop without a touch keyboard
+    LogSink log = {};                      // empty: logging off
 };
 
 // The client as the program builds it, on the real layout, with fakes for everything outside the
@@ -62,6 +63,7 @@ class ControllerRig {
                      .social = extras.social,
                      .http = extras.pictures ? &http : nullptr,
                      .images = extras.pictures ? &images : nullptr,
+                     .keyboard = extras.keyboard,
                      .log = std::move(extras.log)});
         return *game;
     }

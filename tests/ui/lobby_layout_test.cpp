@@ -77,33 +77,33 @@ const Binding kLobbyBindings[] = {
     {"indicator toggle", "LOBBYSCREEN/CreatePanel/CreatePanelContent/#1", Needs::Toggle},
     {"fast-game toggle", "LOBBYSCREEN/CreatePanel/CreatePanelContent/#2", Needs::Toggle},
     {"two-player toggle", "LOBBYSCREEN/CreatePanel/CreatePanelContent/#3", Needs::Toggle},
-    // Statistics, report and name change.
-    {"StatsPanel", "LOBBYSCREEN/StatsPanel", Needs::Fading},
-    {"StatsPanel close", "LOBBYSCREEN/StatsPanel/#1", Needs::Button},
-    {"StatsProfile", "LOBBYSCREEN/StatsPanel/StatsProfile", Needs::Node},
-    {"StatsProfile picture", "LOBBYSCREEN/StatsPanel/StatsProfile/#0", Needs::Image},
-    {"StatsProfile name", "LOBBYSCREEN/StatsPanel/StatsProfile/#1", Needs::Label},
-    {"StatsProfile chips", "LOBBYSCREEN/StatsPanel/StatsProfile/#2", Needs::Label},
-    {"StatsContent", "LOBBYSCREEN/StatsPanel/#3", Needs::Node},
-    {"StatsFill", "LOBBYSCREEN/StatsPanel/#3/#2", Needs::Node},
-    {"StatsLoading", "LOBBYSCREEN/StatsPanel/StatsLoading", Needs::Image},
-    {"FriendAddButton", "LOBBYSCREEN/StatsPanel/FriendAddButton", Needs::Button},
-    {"FriendAddButton label", "LOBBYSCREEN/StatsPanel/FriendAddButton", Needs::LabelInChildren},
-    {"QuietButton", "LOBBYSCREEN/StatsPanel/QuietButton", Needs::Button},
-    {"QuietButton label", "LOBBYSCREEN/StatsPanel/QuietButton", Needs::LabelInChildren},
-    {"ReportButton", "LOBBYSCREEN/StatsPanel/ReportButton", Needs::Button},
-    {"NameChangeButton", "LOBBYSCREEN/StatsPanel/NameChangeButton", Needs::Button},
-    {"ReportPanel", "LOBBYSCREEN/StatsPanel/ReportPanel", Needs::Node},
-    {"ReportPanel input", "LOBBYSCREEN/StatsPanel/ReportPanel/#1", Needs::InputField},
-    {"ReportPanel send", "LOBBYSCREEN/StatsPanel/ReportPanel/#2", Needs::Button},
-    {"NameCContent", "LOBBYSCREEN/StatsPanel/NameCContent", Needs::Node},
-    {"NameCContent input", "LOBBYSCREEN/StatsPanel/NameCContent/#0", Needs::InputField},
-    {"NameCContent confirm", "LOBBYSCREEN/StatsPanel/NameCContent/#1", Needs::Button},
+    // Statistics, report and name change: above the lobby and the table alike.
+    {"StatsPanel", "StatsPanel", Needs::Fading},
+    {"StatsPanel close", "StatsPanel/#1", Needs::Button},
+    {"StatsProfile", "StatsPanel/StatsProfile", Needs::Node},
+    {"StatsProfile picture", "StatsPanel/StatsProfile/#0", Needs::Image},
+    {"StatsProfile name", "StatsPanel/StatsProfile/#1", Needs::Label},
+    {"StatsProfile chips", "StatsPanel/StatsProfile/#2", Needs::Label},
+    {"StatsContent", "StatsPanel/#3", Needs::Node},
+    {"StatsFill", "StatsPanel/#3/#2", Needs::Node},
+    {"StatsLoading", "StatsPanel/StatsLoading", Needs::Image},
+    {"FriendAddButton", "StatsPanel/FriendAddButton", Needs::Button},
+    {"FriendAddButton label", "StatsPanel/FriendAddButton", Needs::LabelInChildren},
+    {"QuietButton", "StatsPanel/QuietButton", Needs::Button},
+    {"QuietButton label", "StatsPanel/QuietButton", Needs::LabelInChildren},
+    {"ReportButton", "StatsPanel/ReportButton", Needs::Button},
+    {"NameChangeButton", "StatsPanel/NameChangeButton", Needs::Button},
+    {"ReportPanel", "StatsPanel/ReportPanel", Needs::Node},
+    {"ReportPanel input", "StatsPanel/ReportPanel/#1", Needs::InputField},
+    {"ReportPanel send", "StatsPanel/ReportPanel/#2", Needs::Button},
+    {"NameCContent", "StatsPanel/NameCContent", Needs::Node},
+    {"NameCContent input", "StatsPanel/NameCContent/#0", Needs::InputField},
+    {"NameCContent confirm", "StatsPanel/NameCContent/#1", Needs::Button},
     // Friends, notices and the friend chat.
     {"FriendScrollRect", "LOBBYSCREEN/FriendsPanel/FriendScrollRect", Needs::Scroll},
     {"FriendScrollRect count", "LOBBYSCREEN/FriendsPanel/FriendScrollRect/#2", Needs::Label},
-    {"BoxContent", "LOBBYSCREEN/BoxContent", Needs::Node},
-    {"BoxGoz", "LOBBYSCREEN/BoxContent/BoxGoz", Needs::Image},
+    {"BoxContent", "BoxContent", Needs::Node},
+    {"BoxGoz", "BoxContent/BoxGoz", Needs::Image},
     {"FChatScrollRect", "LOBBYSCREEN/FChatScrollRect", Needs::Scroll},
     {"FChatScrollRect picture", "LOBBYSCREEN/FChatScrollRect/#3/#0", Needs::ImageInChildren},
     {"FChatScrollRect title", "LOBBYSCREEN/FChatScrollRect/#3/#1", Needs::LabelInChildren},
@@ -197,9 +197,11 @@ TEST_P(LobbyBindings, PathHoldsWhatTheCodeNeeds) {
     const std::string_view last = path.substr(path.rfind('/') + 1);
     if (!last.starts_with('#')) {
         EXPECT_EQ(n->name(), last);
-        // The code finds a field by its name anywhere in the lobby: no other node of that name
-        // may come first.
-        EXPECT_EQ(lobby().find(n->name()), n) << "another node is named " << n->name();
+        // The code finds a field by its name anywhere in the lobby (or, for what stands above
+        // the lobby and the table alike, anywhere at all): no other node of that name may come
+        // first.
+        const Node& searched = path.starts_with("LOBBYSCREEN/") ? lobby() : s_scene->root();
+        EXPECT_EQ(searched.find(n->name()), n) << "another node is named " << n->name();
     }
 }
 
@@ -207,11 +209,11 @@ INSTANTIATE_TEST_SUITE_P(Table, LobbyBindings, ::testing::ValuesIn(kLobbyBinding
                          [](const auto& info) { return "row" + std::to_string(info.index); });
 
 TEST_F(LobbyLayout, ChildrenTheCodeCountsCarryTheirFieldsNames) {
-    EXPECT_EQ(at("LOBBYSCREEN/StatsPanel/#3").name(), "StatsContent");
-    EXPECT_EQ(at("LOBBYSCREEN/StatsPanel/#3/#2").name(), "StatsFill");
+    EXPECT_EQ(at("StatsPanel/#3").name(), "StatsContent");
+    EXPECT_EQ(at("StatsPanel/#3/#2").name(), "StatsFill");
     EXPECT_EQ(at("LOBBYSCREEN/CreatePanel/#2").name(), "CreatePanelContent");
     // The statistics texts 0..7; text 1 carries a colour tag of the code.
-    Node& fill = at("LOBBYSCREEN/StatsPanel/StatsContent/StatsFill");
+    Node& fill = at("StatsPanel/StatsContent/StatsFill");
     ASSERT_EQ(fill.childCount(), 8);
     for (int i = 0; i < 8; ++i) EXPECT_NE(fill.child(i)->get<Label>(), nullptr) << i;
     EXPECT_TRUE(fill.child(1)->get<Label>()->richText());
@@ -227,7 +229,7 @@ TEST_F(LobbyLayout, StartsHiddenWithItsPanelsClosedWhereTheyOpen) {
     EXPECT_FALSE(lobby().active());
     EXPECT_EQ(lobby().get<CanvasGroup>()->alpha(), 0);
     // Opened with the common animation: from 560 above to rest at y 0, fading in from 0.
-    for (const char* panel : {"LOBBYSCREEN/CreatePanel", "LOBBYSCREEN/StatsPanel"}) {
+    for (const char* panel : {"LOBBYSCREEN/CreatePanel", "StatsPanel"}) {
         Node& n = at(panel);
         EXPECT_FALSE(n.active()) << panel;
         EXPECT_EQ(n.localPosition().y, 0) << panel;
@@ -238,16 +240,16 @@ TEST_F(LobbyLayout, StartsHiddenWithItsPanelsClosedWhereTheyOpen) {
              "LOBBYSCREEN/TablesPanel/GamelistLoading",
              "LOBBYSCREEN/BonusButton",
              "LOBBYSCREEN/Buttonizle",
-             "LOBBYSCREEN/BoxContent/BoxGoz",
+             "BoxContent/BoxGoz",
              "LOBBYSCREEN/FChatScrollRect",
              "LOBBYSCREEN/LeadersAnchor/LeadersPanel",
-             "LOBBYSCREEN/StatsPanel/StatsContent",
-             "LOBBYSCREEN/StatsPanel/StatsLoading",
-             "LOBBYSCREEN/StatsPanel/FriendAddButton",
-             "LOBBYSCREEN/StatsPanel/QuietButton",
-             "LOBBYSCREEN/StatsPanel/NameChangeButton",
-             "LOBBYSCREEN/StatsPanel/ReportPanel",
-             "LOBBYSCREEN/StatsPanel/NameCContent",
+             "StatsPanel/StatsContent",
+             "StatsPanel/StatsLoading",
+             "StatsPanel/FriendAddButton",
+             "StatsPanel/QuietButton",
+             "StatsPanel/NameChangeButton",
+             "StatsPanel/ReportPanel",
+             "StatsPanel/NameCContent",
          })
         EXPECT_FALSE(at(hidden).active()) << hidden;
     for (const char* shown :
@@ -398,7 +400,7 @@ TEST_F(LobbyLayout, FriendAndNoticeTemplatesKeepTheChildOrderTheCodeReads) {
     EXPECT_NE(box.child(2)->getInChildren<Label>(), nullptr) << "the countdown";
     EXPECT_NE(box.child(3)->get<Button>(), nullptr);
 
-    Node& goz = at("LOBBYSCREEN/BoxContent/BoxGoz/#1");
+    Node& goz = at("BoxContent/BoxGoz/#1");
     ASSERT_EQ(goz.childCount(), 4);
     for (int i = 0; i < 4; ++i) EXPECT_NE(goz.child(i)->child(1)->get<Label>(), nullptr) << i;
 }
@@ -406,9 +408,9 @@ TEST_F(LobbyLayout, FriendAndNoticeTemplatesKeepTheChildOrderTheCodeReads) {
 TEST_F(LobbyLayout, WhatOtherPlayersWroteShowsAsPlainText) {
     for (const char* path : {
              "LOBBYSCREEN/ProfileObject/#1",
-             "LOBBYSCREEN/StatsPanel/StatsProfile/#1",
+             "StatsPanel/StatsProfile/#1",
              "LOBBYSCREEN/FChatScrollRect/#3/#1",
-             "LOBBYSCREEN/BoxContent/BoxGoz/#1/#0/#1",
+             "BoxContent/BoxGoz/#1/#0/#1",
              "LOBBYSCREEN/LeadersAnchor/LeadersPanel/First3Lead/#0/#2",
              "LOBBYSCREEN/LeadersAnchor/LeadersPanel/LiderlerScroll/contentLeader/#0/#2",
          })
@@ -434,7 +436,7 @@ TEST_F(LobbyLayout, NamesHoldNoWordOfTheTablesViews) {
 
 TEST_F(LobbyLayout, NoticesSlideInFromOutsideTheCanvas) {
     // Boxes stand at x 0 in their column and slide in from 555 (out to 555 or 945).
-    Node& goz = at("LOBBYSCREEN/BoxContent/BoxGoz");
+    Node& goz = at("BoxContent/BoxGoz");
     const Vec3 p = goz.localPosition();
     EXPECT_EQ(p.x, 0);
     EXPECT_TRUE(insideCanvas(worldRectAt(goz, {0, p.y, p.z})));

@@ -1,0 +1,177 @@
+#include "social/player_profile.h"
+
+#include <string_view>
+
+#include "core/controller/functions_script.h"
+#include "core/controller/scene_access.h"
+#include "core/dispatch/outgoing.h"
+#include "core/status_script.h"
+#include "platform/format/date_time_parse.h"
+#include "platform/format/integer_parse.h"
+#include "platform/format/thousands.h"
+#include "platform/scene/image.h"
+#include "platform/scene/input_field.h"
+#include "platform/scene/rich_text.h"
+#include "social/rules/social_texts.h"
+
+namespace okey {
+
+using namespace scene_access;
+
+namespace {
+
+// StatsProfile's children.
+constexpr int kPicture = 0;
+constexpr int kName = 1;
+constexpr int kChips = 2;
+constexpr int kReportInput = 1;  // child of ReportPanel
+constexpr int kTexts = 8;
+// The spinner turns once every 2 s, six times, should no figures come.
+constexpr double kSpinTurn = 2;
+constexpr int kSpinTurns = 6;
+constexpr double kFold = 0.2;
+
+bool contains(std::string_view text, std::string_view part) {
+    return text.find(part) != std::string_view::npos;
+}
+
+std::string labelText(const NodeHandle& n) {
+    const Label* label = labelIn(n);
+    return label ? label->text() : std::string();
+}
+
+}  // namespace
+
+PlayerProfile::PlayerProfile(SocialContext& ctx) : m_ctx(ctx) {}
+
+void PlayerProfile::statsReq(const std::string& playerid) {
+    // Read first: a view with no player behind it opens nothing.
+    const std::int64_t id = fmt::parseInt64(playerid);
+    ShowStatsPanel();
+    m_ctx.connection.send(wire::stats(id));
+}
+
+void PlayerProfile::ShowStatsPanel() {
+    FunctionsState& s = m_ctx.state;
+    Node& panel = *s.StatsPanel.get();
+    if (!panel.active()) {
+        setShown(s.NameCContent, false);
+        setShown(s.QuietButton, false);
+        setShown(s.ReportPanel, false);
+        Node& spinner = *s.StatsLoading.get();
+        spinner.setActive(true);
+        m_spinner.kill();
+        const NodeHandle handle = s.StatsLoading;
+        m_spinner = m_ctx.tweener.rotateZ(spinner, -360, kSpinTurn)
+                        .loops(kSpinTurns, LoopType::Incremental)
+                        .onComplete([handle] { setShown(handle, false); })
+                        .handle();
+        // Slides in and fades in with the panels' common motion, its click included.
+        m_ctx.game.openPanel(s.StatsPanel);
+    } else {
+        m_ctx.game.clickSound();
+        setShown(s.StatsContent, false);
+        Node& report = *s.ReportPanel.get();
+        report.setLocalScale({report.localScale().x, 0, report.localScale().z});
+        setShown(s.NameChangeButton, false);
+        m_ctx.game.closePanel(s.StatsPanel);
+    }
+}
+
+void PlayerProfile::fillHeader(const Node& view, const Node* picture) {
+    const StatusScript* record = view.get<StatusScript>();
+    if (!record) return;
+    const std::string chips = fmt::formatThousands(fmt::parseInt64(record->chip));
+    Node& header = *m_ctx.state.StatsProfile.get();
+    setText(header.child(kName)->handle(), record->nomre);
+    setText(header.child(kChips)->handle(), chips);
+    const Image* from = picture ? picture->get<Image>() : nullptr;
+    Image* to = header.child(kPicture)->get<Image>();
+    if (from && to) {
+        to->setSprite(from->sprite());
+        to->setPicture(from->picture());
+    }
+}
+
+void PlayerProfile::panelStatsFill(const json::Value& msg) {
+    FunctionsState& s = m_ctx.state;
+    const json::Value ps = msg["ps"];
+    // Everything is read before the panel changes: a figure that is no number changes nothing.
+    const std::int64_t win = ps["win"].toInt();
+    const std::int64_t lost = ps["lost"].toInt();
+    const std::string share = social::winShareText(win, lost);
+    const std::int64_t maxwin = ps["maxwin"].toInt64();
+    const std::int64_t maxchip = ps["maxchip"].toInt64();
+    const std::string lastseen = msg.text("lastseen");
+    const std::string seen = lastseen.empty() ? std::string()
+                                              : social::lastSeenText(fmt::parseDateTime(lastseen),
+                                                                     m_ctx.wallClock.now());
+
+    setShown(s.FriendAddButton, false);
+    setText(s.FriendAddButton, "Arkadaş Ekle");
+    const std::string texts[kTexts] = {fmt::formatThousands(win + lost),
+                                       share,
+                                       fmt::formatThousands(lost),
+                                       fmt::formatThousands(maxwin),
+                                       fmt::formatThousands(maxchip),
+                                       seen,
+                                       "Nu: " + escapeRichText(ps.text("id")),
+                                       msg.text("sv.")};
+    Node& fill = *s.StatsFill.get();
+    for (int i = 0; i < kTexts; ++i) setText(fill.child(i)->handle(), texts[i]);
+    m_spinner.kill();
+    setShown(s.StatsLoading, false);
+    setShown(s.StatsContent, true);
+    setText(s.QuietButton, "Sustur");
+}
+
+void PlayerProfile::viewedIsNoFriend() {
+    setShown(m_ctx.state.FriendAddButton, true);
+    setShown(m_ctx.state.QuietButton, true);
+}
+
+void PlayerProfile::viewedIsFriend() {
+    setText(m_ctx.state.FriendAddButton, "Arkadaşı Sil");
+    setShown(m_ctx.state.FriendAddButton, true);
+    setShown(m_ctx.state.QuietButton, false);
+}
+
+void PlayerProfile::muted() {
+    setText(m_ctx.state.QuietButton, "Konuştur");
+}
+
+void PlayerProfile::friendButton() {
+    const std::string label = labelText(m_ctx.state.FriendAddButton);
+    if (contains(label, "Ekle")) {
+        m_ctx.connection.send(wire::friendRequest());
+    } else if (contains(label, "Sil")) {
+        m_ctx.connection.send(wire::friendRemoval());
+    }
+}
+
+void PlayerProfile::muteButton() {
+    m_ctx.connection.send(wire::mute());
+}
+
+void PlayerProfile::foldReport() {
+    Node& report = *m_ctx.state.ReportPanel.get();
+    if (report.active() && report.localScale().y != 0) {
+        m_ctx.tweener.scaleY(report, 0, kFold);
+    } else {
+        report.setActive(true);
+        m_ctx.tweener.scaleY(report, 1, kFold).from(0);
+    }
+}
+
+void PlayerProfile::sendReport() {
+    FunctionsState& s = m_ctx.state;
+    m_ctx.game.clickSound();
+    if (shows(s.StatsPanel)) ShowStatsPanel();
+    InputField& input = *s.ReportPanel->child(kReportInput)->get<InputField>();
+    if (input.text().empty()) return;
+    m_ctx.game.ToastBox("Bidiriniz dikkate alınıp inceleme yapılacaktır.");
+    m_ctx.connection.send(wire::report(input.text()));
+    input.setText("");
+}
+
+}  // namespace okey

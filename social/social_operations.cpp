@@ -1,0 +1,137 @@
+#include <string>
+
+#include "core/controller/functions_script.h"
+#include "platform/scene/rich_text.h"
+#include "social/social.h"
+
+// The controller's operations of the chats, friends, invitations and profiles: each goes to the
+// part of Social that owns it.
+namespace okey {
+
+void FunctionsScript::ShowStatsPanel() {
+    m_social->profile.ShowStatsPanel();
+}
+void FunctionsScript::statsReq(const std::string& playerid) {
+    m_social->profile.statsReq(playerid);
+}
+void FunctionsScript::fillStatsHeader(const Node& view, const Node* picture) {
+    m_social->profile.fillHeader(view, picture);
+}
+void FunctionsScript::friendAddClick() {
+    m_social->profile.friendButton();
+}
+void FunctionsScript::muteViewed() {
+    m_social->profile.muteButton();
+}
+void FunctionsScript::foldReport() {
+    m_social->profile.foldReport();
+}
+void FunctionsScript::sendReport() {
+    m_social->profile.sendReport();
+}
+void FunctionsScript::panelStatsFill(const json::Value& msg) {
+    m_social->profile.panelStatsFill(msg);
+}
+void FunctionsScript::tablePlayersBox(const json::Value& msg) {
+    m_social->boxes.tablePlayers(msg);
+}
+void FunctionsScript::viewedIsNoFriend(const json::Value& /*msg*/) {
+    m_social->profile.viewedIsNoFriend();
+}
+void FunctionsScript::viewedIsFriend(const json::Value& /*msg*/) {
+    m_social->profile.viewedIsFriend();
+}
+void FunctionsScript::playerMuted(const json::Value& /*msg*/) {
+    m_social->profile.muted();
+}
+
+void FunctionsScript::ShowChatPanel() {
+    m_social->tableChat.ShowChatPanel();
+}
+void FunctionsScript::sendTableChat() {
+    m_social->tableChat.submitLine();
+}
+void FunctionsScript::sendCannedMessage(Node& button) {
+    m_social->tableChat.cannedMessage(button);
+}
+void FunctionsScript::congratulateAndClose() {
+    m_social->tableChat.congratulate();
+}
+void FunctionsScript::openChatKeyboard() {
+    m_social->tableChat.openKeyboard();
+}
+void FunctionsScript::closeFriendChat() {
+    m_social->friendChat.close();
+}
+void FunctionsScript::sendFriendChat() {
+    m_social->friendChat.submitLine();
+}
+void FunctionsScript::tableChat(const json::Value& msg) {
+    m_social->tableChat.receive(msg);
+}
+void FunctionsScript::friendChat(const json::Value& msg) {
+    m_social->friendChat.receive(msg);
+}
+void FunctionsScript::chatSwitchedOff(const json::Value& /*msg*/) {
+    ToastBox2("Bu masada sohbet kapatıldı.");
+}
+void FunctionsScript::ownerOnly(const json::Value& /*msg*/) {
+    ToastBox("Bu özelliği masa sahibi kullanabilir.");
+}
+
+void FunctionsScript::ShowDavetPanel() {
+    m_social->invitations.ShowDavetPanel();
+}
+void FunctionsScript::clearFriendList() {
+    m_social->friendList.clear();
+}
+void FunctionsScript::friendList(const json::Value& msg) {
+    m_social->friendList.friends(msg);
+}
+void FunctionsScript::friendOnline(const json::Value& msg) {
+    m_social->friendList.online(msg);
+}
+void FunctionsScript::friendOffline(const json::Value& msg) {
+    m_social->friendList.offline(msg);
+}
+void FunctionsScript::friendRemoved(const json::Value& msg) {
+    m_social->friendList.removed(msg);
+}
+void FunctionsScript::friendAtTable(const json::Value& msg) {
+    m_social->friendList.atTable(msg);
+}
+void FunctionsScript::friendLeftTable(const json::Value& msg) {
+    m_social->friendList.leftTable(msg);
+}
+void FunctionsScript::friendScore(const json::Value& msg) {
+    m_social->friendList.chips(msg);
+}
+void FunctionsScript::friendRequest(const json::Value& msg) {
+    m_social->boxes.friendRequest(msg);
+}
+void FunctionsScript::tableInvitation(const json::Value& msg) {
+    m_social->boxes.invitation(msg);
+}
+void FunctionsScript::invitationCandidates(const json::Value& msg) {
+    m_social->invitations.candidates(msg);
+}
+void FunctionsScript::friendRequestAccepted(const json::Value& msg) {
+    ToastBox(escapeRichText(msg.text("freq2")) + " arkadaşlık isteğinizi onayladı.");
+}
+void FunctionsScript::friendRequestDelivered(const json::Value& /*msg*/) {
+    ToastBox("Arkadaşlık isteği iletildi.");
+}
+void FunctionsScript::friendRequestWithdrawn(const json::Value& /*msg*/) {
+    ToastBox("Arkadaşlık isteği iptal edildi.");
+}
+void FunctionsScript::friendRequestApproved(const json::Value& /*msg*/) {
+    ToastBox("Arkadaşlık isteğiniz onaylandı.");
+}
+void FunctionsScript::requestsTooFast(const json::Value& /*msg*/) {
+    ToastBox("Yeni istek göndermek için 10 saniye beklemelisin.");
+}
+void FunctionsScript::needsTenWins(const json::Value& /*msg*/) {
+    ToastBox("10 el kazanmadan bu işlevi kullanamaz.");
+}
+
+}  // namespace okey
