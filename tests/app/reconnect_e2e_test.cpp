@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <atomic>
@@ -12,6 +11,7 @@
 
 #include "tests/app/table_client.h"
 #include "tests/app/table_moves.h"
+#include "tests/e2e/chip_totals.h"
 #include "tests/e2e/server_process.h"
 #include "tests/e2e/wss_test_client.h"
 
@@ -157,32 +157,6 @@ std::string grouped(int64_t chips) {
     return out;
 }
 
-int64_t ledgerMismatch(const std::filesystem::path& dataDir) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2((dataDir / "okey.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) !=
-        SQLITE_OK) {
-        sqlite3_close(db);
-        return -1;
-    }
-    auto scalar = [&](const char* sql) {
-        sqlite3_stmt* q = nullptr;
-        int64_t value = 0;
-        if (sqlite3_prepare_v2(db, sql, -1, &q, nullptr) == SQLITE_OK &&
-            sqlite3_step(q) == SQLITE_ROW) {
-            value = sqlite3_column_int64(q, 0);
-        }
-        sqlite3_finalize(q);
-        return value;
-    };
-    const int64_t balances = scalar("SELECT COALESCE(SUM(chips), 0) FROM accounts");
-    const int64_t pots = scalar("SELECT COALESCE(SUM(pot), 0) FROM hands WHERE open = 1");
-    const int64_t granted = scalar(
-        "SELECT COALESCE(SUM(delta), 0) FROM ledger WHERE reason IN "
-        "('signup','bonus','reward','bot_topup')");
-    sqlite3_close(db);
-    return balances + pots - granted;
-}
-
 TEST(Reconnect, AClientKilledMidHandComesBackToItsSeatRackAndTurn) {
     const auto deal = fullDeal();
     const auto dealFile = std::filesystem::temp_directory_path() /
@@ -257,7 +231,8 @@ TEST(Reconnect, AClientKilledMidHandComesBackToItsSeatRackAndTurn) {
             << "after turn " << turns;
     }
     ASSERT_TRUE(client.waitUntil("the end of the hand", [&] { return watcher.handEnded(); }));
-    EXPECT_EQ(ledgerMismatch(server.dataDir()), 0) << "every chip accounted for";
+    const auto totals = e2e::chipTotals(server.dataDir());
+    EXPECT_EQ(totals.balances + totals.pots, totals.granted) << "every chip accounted for";
 }
 
 }  // namespace

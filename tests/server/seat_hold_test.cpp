@@ -12,11 +12,6 @@ namespace {
 using namespace testing_support;
 namespace json = boost::json;
 
-int64_t number(const json::value& v) {
-    if (v.is_string()) return std::stoll(std::string(v.as_string()));
-    return v.to_number<int64_t>();
-}
-
 std::vector<int64_t> tilesOf(const json::value& v) {
     std::vector<int64_t> tiles;
     for (const auto& t : v.as_array()) tiles.push_back(number(t));

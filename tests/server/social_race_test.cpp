@@ -1,19 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <boost/asio/executor_work_guard.hpp>
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/post.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/json.hpp>
-#include <mutex>
-#include <thread>
-#include <vector>
 
-#include "server/config/options.h"
-#include "server/lobby/bot_roster.h"
-#include "server/lobby/client_session.h"
-#include "server/lobby/hub.h"
-#include "server/store/database.h"
+#include "tests/server/threaded_server.h"
 
 // A friend logging in from connection after connection, sitting down and leaving tables and
 // chatting, on a server with several threads, while the other friend keeps asking about him:
@@ -22,77 +11,22 @@
 namespace okey::server {
 namespace {
 
+using namespace testing_support;
 namespace json = boost::json;
 
-class LockedTransport : public Transport {
-  public:
-    void deliver(std::string frame) override {
-        std::lock_guard lock(m_mutex);
-        m_frames.push_back(std::move(frame));
-    }
-    void disconnect() override {}
-    bool has(std::string_view needle) {
-        std::lock_guard lock(m_mutex);
-        for (const auto& f : m_frames) {
-            if (f.find(needle) != std::string::npos) return true;
-        }
-        return false;
-    }
-    std::vector<std::string> frames() {
-        std::lock_guard lock(m_mutex);
-        return m_frames;
-    }
-
-  private:
-    std::mutex m_mutex;
-    std::vector<std::string> m_frames;
-};
-
-struct Connection {
-    Connection(Hub& hub, boost::asio::io_context& io)
-        : strand(boost::asio::make_strand(io)),
-          transport(std::make_shared<LockedTransport>()),
-          session(std::make_shared<ClientSession>(hub, transport, strand, "192.0.2.60")) {
-        boost::asio::post(strand, [s = session] { s->opened(); });
-    }
-    void send(std::string frame) {
-        boost::asio::post(strand, [s = session, frame = std::move(frame)] { s->received(frame); });
-    }
-    void close() {
-        boost::asio::post(strand, [s = session] { s->closed(); });
-    }
-    void waitFor(std::string_view needle) {
-        while (!transport->has(needle)) std::this_thread::yield();
-    }
-
-    boost::asio::strand<boost::asio::io_context::executor_type> strand;
-    std::shared_ptr<LockedTransport> transport;
-    std::shared_ptr<ClientSession> session;
-};
-
 TEST(SocialRace, AFriendComingAndGoingOnManyConnectionsIsHeardInOrder) {
-    Options options;
-    options.botDelaySeconds = 0;
-    options.botPaceSeconds = 0;
-    options.turnSeconds = 1;
-    options.signupsPerHour = 0;
-    options.seatHoldSeconds = 0;
-    options.pictureToken = "t";
-    Database db(":memory:");
-    boost::asio::io_context io;
-    auto work = boost::asio::make_work_guard(io);
-    BotRoster bots(db, 9);
-    Hub hub(io.get_executor(), db, options, bots);
-    std::vector<std::thread> threads;
-    for (int i = 0; i < 4; ++i) threads.emplace_back([&io] { io.run(); });
+    ThreadedServer server;
+    Hub& hub = server.hub;
+    Database& db = server.db;
+    boost::asio::io_context& io = server.io;
 
     const std::string loginA = R"x({"dev": "race-a", "chz": "test (OS)"})x";
     const std::string loginB = R"x({"dev": "race-b", "chz": "test (OS)"})x";
-    Connection a(hub, io);
+    ThreadedConnection a(hub, io, "192.0.2.60");
     a.send(loginA);
     a.waitFor(R"("name")");
-    std::vector<std::unique_ptr<Connection>> bs;
-    bs.push_back(std::make_unique<Connection>(hub, io));
+    std::vector<std::unique_ptr<ThreadedConnection>> bs;
+    bs.push_back(std::make_unique<ThreadedConnection>(hub, io, "192.0.2.60"));
     bs.back()->send(loginB);
     bs.back()->waitFor(R"("name")");
     const int64_t idA = db.findDeviceAccount("race-a")->id;
@@ -108,10 +42,10 @@ TEST(SocialRace, AFriendComingAndGoingOnManyConnectionsIsHeardInOrder) {
 
     const std::string toB = R"(,"fid":)" + std::to_string(idB) + "}";
     for (int round = 0; round < 60; ++round) {
-        Connection& old = *bs.back();
+        ThreadedConnection& old = *bs.back();
         // Now and then his only connection ends just as the next one logs in.
         if (round % 4 == 1) old.close();
-        bs.push_back(std::make_unique<Connection>(hub, io));
+        bs.push_back(std::make_unique<ThreadedConnection>(hub, io, "192.0.2.60"));
         bs.back()->send(loginB);
         for (const char* frame :
              {R"({"l":1})", R"({"cr":[{ "ucret":5, "gostergeli":0, "seri":0, "dual":0 }]})",
@@ -128,8 +62,7 @@ TEST(SocialRace, AFriendComingAndGoingOnManyConnectionsIsHeardInOrder) {
         if (round % 3 == 0) old.close();
     }
     for (auto& b : bs) b->close();
-    work.reset();
-    for (auto& t : threads) t.join();
+    server.stop();
 
     // What Ali heard of Banu's presence and tables, in order.
     const json::value id(std::to_string(idB));

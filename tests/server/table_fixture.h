@@ -97,6 +97,12 @@ class TableFixture {
     }
 };
 
+// A number the server sent as a JSON number or as decimal text.
+inline int64_t number(const boost::json::value& v) {
+    if (v.is_string()) return std::stoll(std::string(v.as_string()));
+    return v.to_number<int64_t>();
+}
+
 // Index of the first frame from `from` that has `key`, or npos. The login reply also has a
 // "score", a text; the balances after a hand are the "score" array.
 inline size_t find(const Client& c, const char* key, size_t from = 0) {

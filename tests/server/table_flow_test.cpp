@@ -10,11 +10,6 @@ namespace {
 using namespace testing_support;
 namespace json = boost::json;
 
-int64_t number(const json::value& v) {
-    if (v.is_string()) return std::stoll(std::string(v.as_string()));
-    return v.to_number<int64_t>();
-}
-
 // Plays one seat the plain way: draw from the pile, put the drawn tile down. Reads only what
 // the server sends, as a client would.
 class PlainPlayer {
