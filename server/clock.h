@@ -6,6 +6,21 @@
 
 namespace okey::server {
 
+// Turkey keeps UTC+3 the whole year: "a day" to the players is a day of Turkey's calendar.
+inline constexpr int64_t kTurkeyOffsetSeconds = 3 * 3600;
+inline constexpr int64_t kSecondsPerDay = 86400;
+
+// Days since 1970-01-01 as Turkey's calendar counts them.
+constexpr int64_t turkeyDay(int64_t unixSeconds) {
+    const int64_t local = unixSeconds + kTurkeyOffsetSeconds;
+    return local / kSecondsPerDay - (local % kSecondsPerDay < 0 ? 1 : 0);
+}
+
+// The moment (Unix seconds) at which Turkey's day `day` begins.
+constexpr int64_t turkeyDayStart(int64_t day) {
+    return day * kSecondsPerDay - kTurkeyOffsetSeconds;
+}
+
 // The server's time: what the limits count windows by and what the store writes as a moment.
 // Tests move it forward instead of sleeping; both readings move together.
 class Clock {

@@ -1,7 +1,10 @@
 #include "server/protocol/wire.h"
 
 #include <boost/json.hpp>
+#include <cstdio>
+#include <ctime>
 
+#include "server/clock.h"
 #include "server/store/database.h"
 
 namespace okey::server::wire {
@@ -24,6 +27,16 @@ json::array ids(const std::vector<TileId>& tiles) {
 }
 
 }  // namespace
+
+std::string turkeyTime(int64_t unixSeconds) {
+    const auto local = static_cast<std::time_t>(unixSeconds + kTurkeyOffsetSeconds);
+    std::tm t{};
+    gmtime_r(&local, &t);
+    char out[64];
+    std::snprintf(out, sizeof out, "%04d-%02d-%02dT%02d:%02d:%02d+03:00", t.tm_year + 1900,
+                  t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+    return out;
+}
 
 std::string com(const char* code) {
     return send({{"com", code}});

@@ -66,6 +66,9 @@ struct PlaceEntry {
     int64_t chips = 0;
 };
 
+// A moment as Turkey's clocks show it, in ISO 8601 with its offset: 2024-05-01T09:05:00+03:00.
+std::string turkeyTime(int64_t unixSeconds);
+
 std::string com(const char* code);
 std::string toast(const std::string& text);
 std::string online(int64_t count);

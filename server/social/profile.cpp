@@ -1,6 +1,4 @@
 #include <algorithm>
-#include <cstdio>
-#include <ctime>
 
 #include "server/lobby/client_session.h"
 #include "server/lobby/hub.h"
@@ -19,20 +17,6 @@ namespace {
 constexpr const char* kUnmuted = "Susturma kaldırıldı.";
 constexpr const char* kMutesFull = "Daha fazla oyuncuyu susturamazsın.";
 constexpr const char* kTooManyReports = "Bir saatte en fazla 3 şikâyet gönderebilirsin.";
-
-// Turkey keeps UTC+3 the whole year.
-constexpr int64_t kTurkeyOffset = 3 * 3600;
-
-// The moment as Turkey's clocks show it, in ISO 8601 with its offset.
-std::string turkeyTime(int64_t unixSeconds) {
-    const std::time_t local = static_cast<std::time_t>(unixSeconds + kTurkeyOffset);
-    std::tm t{};
-    gmtime_r(&local, &t);
-    char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d+03:00", t.tm_year + 1900,
-                  t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
-    return text;
-}
 
 // Thousands grouped with dots, as Turkish numbers are written.
 std::string groupedNumber(int64_t n) {
@@ -62,7 +46,7 @@ void Social::showStats(const SocialAsker& asker, const Request& request) {
     stats.maxChips = std::max(profile->maxChips, who.chips);
     if (!who.bot) stats.standing = "Sıra: " + groupedNumber(m_db.rankOf(them));
     // Someone online now is seen now.
-    stats.lastSeen = turkeyTime(m_hub.sessionOf(them) ? now() : profile->lastSeen);
+    stats.lastSeen = wire::turkeyTime(m_hub.sessionOf(them) ? now() : profile->lastSeen);
     asker.peer.send(wire::stats(stats));
     if (them == me || who.bot) return;
     if (m_friends.areFriends(me, them)) {
