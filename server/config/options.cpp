@@ -56,7 +56,8 @@ Flags parseFlags(const std::vector<std::string>& args) {
                                                    "--threads",
                                                    "--deal-file",
                                                    "--seat-hold",
-                                                   "--signups-per-hour"};
+                                                   "--signups-per-hour",
+                                                   "--friend-request-wins"};
     Flags flags;
     for (size_t i = 0; i < args.size(); ++i) {
         std::string name = args[i];
@@ -144,6 +145,9 @@ void applySettingsFile(Options& options, const std::filesystem::path& file) {
     if (auto v = seconds("seat_hold")) options.seatHoldSeconds = *v;
     if (auto v = whole("signups_per_hour", 0, 1000000)) {
         options.signupsPerHour = static_cast<int>(*v);
+    }
+    if (auto v = whole("friend_request_wins", 0, 1000000)) {
+        options.friendRequestWins = static_cast<int>(*v);
     }
     if (auto v = text_("cert")) options.certFile = *v;
     if (auto v = text_("key")) options.keyFile = *v;
@@ -234,13 +238,15 @@ std::string usageText() {
            "                      hand and at least this long (default 60)\n"
            "  --signups-per-hour N  new accounts one address may open per hour (default 5;\n"
            "                      0: no limit)\n"
+           "  --friend-request-wins N  won hands a player needs to ask for friendship (default\n"
+           "                      10)\n"
            "  --deal-file FILE    tests and demos only: deal every hand with the tile ids of FILE\n"
            "                      on top (the indicator, then the first player's 15 tiles, then\n"
            "                      14 for each next player); the rest shuffled; '#' comments\n"
            "  --help              this text\n"
            "settings.json in the data folder may hold: port, bind, bot_delay, bot_pace,\n"
-           "turn_seconds, seed, seat_hold, signups_per_hour, cert, key, picture_token (made on\n"
-           "first start) and\n"
+           "turn_seconds, seed, seat_hold, signups_per_hour, friend_request_wins, cert, key,\n"
+           "picture_token (made on first start) and\n"
            "social_tokens: {\"TOKEN\": {\"id\": 3000001, \"name\": \"NAME\"}} for social logins.\n";
 }
 
@@ -278,6 +284,9 @@ std::optional<Options> loadOptions(const std::vector<std::string>& args) {
     if (auto* v = flag("--seat-hold")) options.seatHoldSeconds = parseSeconds("--seat-hold", *v);
     if (auto* v = flag("--signups-per-hour")) {
         options.signupsPerHour = parseNumber<int>("--signups-per-hour", *v, 0, 1000000);
+    }
+    if (auto* v = flag("--friend-request-wins")) {
+        options.friendRequestWins = parseNumber<int>("--friend-request-wins", *v, 0, 1000000);
     }
     if (auto* v = flag("--deal-file")) options.dealTiles = readDealFile(*v);
     if (auto* v = flag("--cert")) options.certFile = *v;

@@ -28,6 +28,7 @@ struct Options {
     // the hand and at least this long, so logging in again seats him back.
     double seatHoldSeconds = 60.0;
     int signupsPerHour = 5;  // new accounts per network address; 0: no limit
+    int friendRequestWins = 10;  // won hands a player needs before he may ask for friendship
     std::optional<uint64_t> seed;
     std::filesystem::path certFile;  // both empty: the server's own CA issues one
     std::filesystem::path keyFile;

@@ -22,7 +22,7 @@ void Social::askFriendship(const SocialAsker& asker) {
     if (them == 0 || them == me) return;
     const auto target = m_db.account(them);
     if (!target || target->bot) return;
-    if (m_profiles.wins(me) < kWinsToAsk) {
+    if (m_profiles.wins(me) < m_hub.options().friendRequestWins) {
         asker.peer.send(wire::com("gc10"));
         return;
     }

@@ -9,8 +9,6 @@ namespace okey::server::social_limits {
 
 constexpr size_t kMaxFriends = 500;
 constexpr size_t kMaxMutes = 500;
-// Asking for friendship is earned: ten won hands.
-constexpr int64_t kWinsToAsk = 10;
 constexpr auto kRequestGap = std::chrono::seconds(10);  // one friend request per player
 constexpr size_t kRequestsAtLogin = 100;                // waiting requests shown at a login
 // Chat lines, table and friend chat together: five in any five seconds.
