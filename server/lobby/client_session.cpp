@@ -7,6 +7,7 @@
 #include "server/log.h"
 #include "server/protocol/player_text.h"
 #include "server/protocol/wire.h"
+#include "server/rankings/rankings.h"
 #include "server/social/social.h"
 #include "server/table/table.h"
 
@@ -98,10 +99,19 @@ void ClientSession::dispatch(const Request& request) {
     if (name == "cr") return createTable(request);
     if (name == "jg") return joinTable(request);
     if (name == "lg") return leaveTable(true);
-    if (m_hub.social().request({*this, weak_from_this(), *m_account, m_viewed, m_table}, request)) {
+    if (name == "leaders") return send(m_hub.rankings().leaders());
+    if (name == "weekly") return send(m_hub.rankings().weekly());
+    if (name == "tecrube") return send(m_hub.rankings().experience());
+    const SocialAsker asker{*this, weak_from_this(), *m_account, m_viewed, m_table};
+    if (name == "pl" || name == "pw" || name == "pt") {
+        // A leaderboard row opens the same statistics as a profile.
+        Request stats = request;
+        stats.name = "ps";
+        m_hub.social().request(asker, stats);
         return;
     }
-    static const char* tableRequests[] = {"player", "start", "tile", "hand", "cg", "t"};
+    if (m_hub.social().request(asker, request)) return;
+    static const char* tableRequests[] = {"player", "start", "tile", "hand", "cg", "t", "gift"};
     for (const char* tableRequest : tableRequests) {
         if (name == tableRequest) {
             if (m_table) m_table->request(m_account->id, request);

@@ -5,7 +5,9 @@
 
 #include "server/game/shuffle.h"
 #include "server/lobby/client_session.h"
+#include "server/rankings/rankings.h"
 #include "server/social/social.h"
+#include "server/store/gift_store.h"
 
 namespace okey::server {
 
@@ -23,6 +25,8 @@ Hub::Hub(boost::asio::any_io_executor executor, Database& db, const Options& opt
       m_options(options),
       m_bots(bots),
       m_social(std::make_unique<Social>(*this, db)),
+      m_gifts(std::make_unique<GiftStore>(db)),
+      m_rankings(std::make_unique<Rankings>(db, m_clock)),
       m_signups(std::chrono::hours(1)),
       m_reports(std::chrono::hours(1)) {}
 
@@ -212,6 +216,14 @@ std::shared_ptr<Table> Hub::createTable(TableSettings settings) {
     services.mutedBy = [this](int64_t sender) { return m_social->mutedBy(sender); };
     services.handEnded = [this](const std::vector<HandRecord>& players) {
         m_social->handEnded(players);
+    };
+    services.handSettled = [this](int64_t hand) { m_rankings->handSettled(hand); };
+    services.chargeGift = [this](GiftSent gift) {
+        gift.at = m_clock.unixSeconds();
+        return m_gifts->send(gift);
+    };
+    services.chipsChanged = [this](int64_t account, int64_t chips) {
+        m_social->chipsChanged(account, chips);
     };
     auto table = std::make_shared<Table>(m_executor, std::move(settings), services);
     m_tables[table->settings().id] = table;

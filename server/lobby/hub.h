@@ -20,6 +20,8 @@ namespace okey::server {
 class Database;
 class BotRoster;
 class ClientSession;
+class GiftStore;
+class Rankings;
 class Social;
 
 // What all connections share: who is online, which session holds which account, who sits at
@@ -36,6 +38,7 @@ class Hub {
     Clock& clock() { return m_clock; }
     // Friends, chat, invitations and profiles.
     Social& social() { return *m_social; }
+    Rankings& rankings() { return *m_rankings; }
 
     void connected();
     void disconnected(const ClientSession* session);
@@ -98,6 +101,8 @@ class Hub {
     BotRoster& m_bots;
     Clock m_clock;
     std::unique_ptr<Social> m_social;
+    std::unique_ptr<GiftStore> m_gifts;
+    std::unique_ptr<Rankings> m_rankings;
     mutable std::mutex m_mutex;
     int64_t m_online = 0;
     int64_t m_nextTableId = 1;

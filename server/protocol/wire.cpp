@@ -310,4 +310,43 @@ std::string stats(const StatsEntry& e) {
                  {"lastseen", e.lastSeen}});
 }
 
+std::string gift(int64_t gift, const std::string& from, int to) {
+    return send({{"gift", text(gift)}, {"gf", from}, {"gt", to}});
+}
+
+namespace {
+
+// A leaderboard row, with its figure under `figureKey` (none on the all-time board). A row
+// without a player (no winner last week) has user id 0, which shows the default picture, and no
+// player id, so a click on it opens nothing.
+json::object rankRow(const RankEntry& e, const char* figureKey) {
+    json::object row{{"name", e.name},
+                     {"uid", e.name.empty() ? "0" : std::to_string(e.uid)},
+                     {"playerid", e.name.empty() ? "" : text(e.pid)},
+                     {"score", text(e.chips)}};
+    if (figureKey) row[figureKey] = text(e.figure);
+    return row;
+}
+
+json::array rankRows(const std::vector<RankEntry>& best, const char* figureKey) {
+    json::array a;
+    for (const auto& e : best) a.push_back(rankRow(e, figureKey));
+    return a;
+}
+
+}  // namespace
+
+std::string leaders(const std::vector<RankEntry>& best) {
+    return send({{"leaders", rankRows(best, nullptr)}});
+}
+
+std::string weekly(const std::vector<RankEntry>& best, const RankEntry& lastWeek) {
+    return send({{"weekly", rankRows(best, "weeklystart")},
+                 {"lastweek", rankRow(lastWeek, "weeklystart")}});
+}
+
+std::string experience(const std::vector<RankEntry>& best) {
+    return send({{"tecrube", rankRows(best, "total")}});
+}
+
 }  // namespace okey::server::wire

@@ -58,6 +58,16 @@ struct StatsEntry {
     std::string lastSeen;  // a date and time text
 };
 
+// A row of a leaderboard: the player and the figure he is ranked by (chips won in the week,
+// hands played; the chips themselves on the all-time board).
+struct RankEntry {
+    std::string name;
+    uint64_t uid = 0;
+    int64_t pid = 0;
+    int64_t chips = 0;
+    int64_t figure = 0;
+};
+
 // A person in a table's players box ("goz"); an empty name is a free seat.
 struct PlaceEntry {
     std::string name;
@@ -119,6 +129,14 @@ std::string invitation(const TableEntry& table, const Account& inviter);
 std::string inviteCandidates(const std::vector<Account>& candidates);
 std::string tablePlaces(const std::vector<PlaceEntry>& places);
 std::string stats(const StatsEntry& entry);
+
+// Gifts and leaderboards.
+// A gift to the player in seat `to`; `from` is the sender's seat, or his name when he watches.
+std::string gift(int64_t gift, const std::string& from, int to);
+std::string leaders(const std::vector<RankEntry>& best);
+// `lastWeek` is the winner of the week before; nobody, when it has no name.
+std::string weekly(const std::vector<RankEntry>& best, const RankEntry& lastWeek);
+std::string experience(const std::vector<RankEntry>& best);
 
 }  // namespace wire
 }  // namespace okey::server

@@ -50,8 +50,9 @@ CREATE TABLE IF NOT EXISTS stats (
 );
 )sql";
 
-// Reasons that bring chips from the house rather than from another player.
-const char* kGrantReasons = "('signup','bonus','reward','bot_topup')";
+// Reasons that move chips between a player and the house rather than between players: a gift's
+// price goes to the house.
+const char* kGrantReasons = "('signup','bonus','reward','bot_topup','gift')";
 
 // Random guest names are tried a few times while most are free; numbered names take over after.
 constexpr int kGuestNameTries = 8;
@@ -438,6 +439,30 @@ std::vector<int64_t> Database::balances(const std::vector<int64_t>& ids) {
 int64_t Database::grant(int64_t id, int64_t amount, const char* reason) {
     std::lock_guard lock(m_mutex);
     Write tx(*this);
+    addChips(id, amount, reason, std::nullopt);
+    tx.commit();
+    return readAccount(id).chips;
+}
+
+std::optional<int64_t> Database::spend(int64_t id, int64_t amount, const char* reason,
+                                       const std::function<void()>& alongside) {
+    if (amount <= 0) throw std::invalid_argument("a spending is a positive amount");
+    std::lock_guard lock(m_mutex);
+    Write tx(*this);
+    const int64_t chips = readAccount(id).chips;
+    if (chips < amount) return std::nullopt;
+    addChips(id, -amount, reason, std::nullopt);
+    if (alongside) alongside();
+    tx.commit();
+    return chips - amount;
+}
+
+std::optional<int64_t> Database::grantClaim(int64_t id, const char* reason,
+                                            const std::function<int64_t()>& claim) {
+    std::lock_guard lock(m_mutex);
+    Write tx(*this);
+    const int64_t amount = claim();
+    if (amount <= 0) return std::nullopt;
     addChips(id, amount, reason, std::nullopt);
     tx.commit();
     return readAccount(id).chips;

@@ -37,7 +37,8 @@ struct Account {
 struct ChipTotals {
     int64_t balances = 0;  // sum of every account's chips
     int64_t pots = 0;      // chips lying in the pots of unfinished hands
-    int64_t granted = 0;   // chips the house gave: sign-up grants, bonuses, bot top-ups
+    // chips the house gave (sign-up grants, bonuses, bot top-ups) less what it took (gifts)
+    int64_t granted = 0;
 };
 
 struct PotCredit {
@@ -99,6 +100,16 @@ class Database {
     // 1 + the number of players (bots aside) with more chips; 0 for an unknown account.
     int64_t rankOf(int64_t id);
     int64_t grant(int64_t id, int64_t amount, const char* reason);
+    // Chips from the house for a claim (a daily bonus, an advert watched): `claim` runs in the
+    // same transaction under the lock, writes what the chips are for and returns how many are
+    // due; 0 when none are, and then nothing it wrote stays. His balance after, or nothing.
+    std::optional<int64_t> grantClaim(int64_t id, const char* reason,
+                                      const std::function<int64_t()>& claim);
+    // Takes `amount` from the account for the house when his balance covers it; `alongside`
+    // writes what the chips paid for in the same transaction. His balance after, or nothing
+    // when he holds too little, and then nothing changes.
+    std::optional<int64_t> spend(int64_t id, int64_t amount, const char* reason,
+                                 const std::function<void()>& alongside = {});
 
     // Takes each stake into a new pot. Throws when a balance cannot pay; nothing moves then.
     int64_t openHand(int64_t tableId, const std::vector<HandStake>& stakes);
@@ -119,12 +130,16 @@ class Database {
 
   private:
     class Write;
-    // The stores of the other subjects (friends, chat, profiles, complaints) share this
-    // connection and its lock; their tables and queries live in files of their own.
+    // The stores of the other subjects (friends, chat, profiles, complaints, gifts, rankings)
+    // share this connection and its lock; their tables and queries live in files of their own.
     friend class FriendsStore;
     friend class ChatStore;
     friend class ProfileStore;
     friend class ComplaintStore;
+    friend class StaffStore;
+    friend class ExtrasStore;
+    friend class GiftStore;
+    friend class RankingStore;
 
     Account readAccount(int64_t id);
     void addChips(int64_t account, int64_t delta, const char* reason, std::optional<int64_t> hand);

@@ -195,6 +195,7 @@ void Table::doRequest(int64_t account, const Request& request) {
     if (name == "chat") return sendChat(account, request.value);
     if (name == "sohbet") return switchChat(account, request.value);
     if (name == "player") return takeSeat(account, request.value);
+    if (name == "gift") return sendGift(account, request);
     if (seat == 0) return;  // spectators only chat and sit
     if (name == "start") return requestStart(account);
     if (!m_hand || !m_hand->inPlay(seat)) return;

@@ -5,6 +5,7 @@
 #include <boost/asio/strand.hpp>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "server/game/solver.h"
 #include "server/protocol/request.h"
 #include "server/protocol/wire.h"
+#include "server/store/gift_store.h"
 #include "server/store/profile_store.h"
 #include "server/table/member.h"
 
@@ -47,6 +49,13 @@ struct TableServices {
     std::function<std::vector<int64_t>(int64_t sender)> mutedBy = {};
     // Told at every hand's end, once the chips have moved, of everyone who paid a stake.
     std::function<void(const std::vector<HandRecord>& players)> handEnded = {};
+    // Told of the store's hand once its chips have moved (the weekly ranking counts them).
+    std::function<void(int64_t hand)> handSettled = {};
+    // Takes a gift's price from its sender: his balance after, or nothing when he cannot pay.
+    // Unset, no gift is sent.
+    std::function<std::optional<int64_t>(GiftSent gift)> chargeGift = {};
+    // A balance changed outside a hand's end (a gift): his friends hear of it.
+    std::function<void(int64_t account, int64_t chips)> chipsChanged = {};
 };
 
 // One table: its seats, spectators and the hand in play. Everything runs on the table's own
@@ -101,6 +110,8 @@ class Table : public std::enable_shared_from_this<Table> {
     void sendChat(int64_t account, const boost::json::value& line);
     // The owner switches the table's chat off or on again ({"sohbet":0|1}).
     void switchChat(int64_t account, const boost::json::value& value);
+    // {"gift":id, "gt":seat} from someone seated or watching (table_gifts.cpp).
+    void sendGift(int64_t account, const Request& request);
     int seatOf(int64_t account) const;
     Member* spectator(int64_t account);
     std::vector<int> seatNumbers() const;
@@ -181,7 +192,8 @@ class Table : public std::enable_shared_from_this<Table> {
     bool m_closed = false;
     int64_t m_owner = 0;  // who opened the table
     bool m_chatOff = false;
-    std::set<int64_t> m_reportedSeated;  // the people the hub was last told sit here
+    std::map<int64_t, int> m_giftsThisHand;  // by sender, since the last deal
+    std::set<int64_t> m_reportedSeated;      // the people the hub was last told sit here
 
     mutable std::mutex m_summaryMutex;
     wire::TableEntry m_summary;

@@ -98,6 +98,7 @@ void Table::startHand() {
         m_stakesPaid.emplace_back(seat, m_seats[seat].member->account);
     }
     m_handId = m_services.db.openHand(m_settings.id, stakes);
+    m_giftsThisHand.clear();
     for (int seat : seats) m_seats[seat].member->chips -= stake;
     m_pot = stake * static_cast<int64_t>(seats.size());
 
@@ -293,6 +294,7 @@ void Table::settle(std::vector<std::pair<int64_t, int64_t>> credits,
     const int64_t winnerBefore =
         winner && m_services.handEnded ? m_services.db.balance(*winner) : 0;
     m_services.db.settleHand(m_handId, pot, doubled, played, winner);
+    if (m_services.handSettled) m_services.handSettled(m_handId);
     const auto seated = occupiedSeats();
     std::vector<int64_t> accounts;
     for (int seat : seated) accounts.push_back(m_seats[seat].member->account);

@@ -1,0 +1,54 @@
+#include "server/store/gift_store.h"
+
+#include <mutex>
+
+#include "server/store/sqlite.h"
+
+namespace okey::server {
+namespace {
+
+const char* kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS gifts (
+    id INTEGER PRIMARY KEY,
+    at INTEGER NOT NULL,
+    from_id INTEGER NOT NULL REFERENCES accounts(id),
+    to_id INTEGER NOT NULL REFERENCES accounts(id),
+    gift INTEGER NOT NULL,
+    price INTEGER NOT NULL CHECK (price > 0),
+    table_id INTEGER NOT NULL
+);
+)sql";
+
+}  // namespace
+
+GiftStore::GiftStore(Database& store) : m_store(store) {
+    std::lock_guard lock(m_store.m_mutex);
+    execute(m_store.m_db, kSchema);
+}
+
+std::optional<int64_t> GiftStore::send(const GiftSent& g) {
+    // Under the store's lock, inside the spending's transaction.
+    return m_store.spend(g.from, g.price, "gift", [this, &g] {
+        Statement insert(m_store.m_db,
+                         "INSERT INTO gifts (at, from_id, to_id, gift, price, table_id) "
+                         "VALUES (?, ?, ?, ?, ?, ?)");
+        insert.bind(1, g.at).bind(2, g.from).bind(3, g.to).bind(4, g.gift).bind(5, g.price);
+        insert.bind(6, g.tableId).run();
+    });
+}
+
+std::vector<GiftSent> GiftStore::recent(size_t limit) {
+    std::lock_guard lock(m_store.m_mutex);
+    Statement q(m_store.m_db,
+                "SELECT at, from_id, to_id, gift, price, table_id FROM gifts "
+                "ORDER BY id DESC LIMIT ?");
+    q.bind(1, static_cast<int64_t>(limit));
+    std::vector<GiftSent> result;
+    while (q.step()) {
+        result.push_back(
+            {q.integer(0), q.integer(1), q.integer(2), q.integer(3), q.integer(4), q.integer(5)});
+    }
+    return result;
+}
+
+}  // namespace okey::server

@@ -1,0 +1,84 @@
+#include "server/store/ranking_store.h"
+
+#include <mutex>
+#include <string>
+
+#include "server/store/account_row.h"
+#include "server/store/sqlite.h"
+
+namespace okey::server {
+namespace {
+
+// Each index leads with what its query filters on and then follows its order, so a board is a
+// walk along the index that stops after its rows.
+const char* kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS weekly_results (
+    week_start INTEGER NOT NULL,
+    account_id INTEGER NOT NULL REFERENCES accounts(id),
+    won INTEGER NOT NULL,
+    PRIMARY KEY (week_start, account_id)
+);
+CREATE INDEX IF NOT EXISTS weekly_results_by_won ON weekly_results(week_start, won DESC, account_id);
+CREATE INDEX IF NOT EXISTS accounts_by_chips ON accounts(bot, chips DESC, id);
+CREATE INDEX IF NOT EXISTS stats_by_played ON stats(played DESC, account_id);
+)sql";
+
+std::vector<Ranked> readBoard(Statement& q) {
+    std::vector<Ranked> board;
+    while (q.step()) board.push_back({accountAt(q), q.integer(5)});
+    return board;
+}
+
+}  // namespace
+
+RankingStore::RankingStore(Database& store) : m_store(store) {
+    std::lock_guard lock(m_store.m_mutex);
+    execute(m_store.m_db, kSchema);
+}
+
+std::vector<Ranked> RankingStore::byChips(size_t limit) {
+    std::lock_guard lock(m_store.m_mutex);
+    Statement q(m_store.m_db, std::string("SELECT ") + kAccountColumns +
+                                  ", a.chips FROM accounts a WHERE a.bot = 0 "
+                                  "ORDER BY a.chips DESC, a.id LIMIT ?");
+    q.bind(1, static_cast<int64_t>(limit));
+    return readBoard(q);
+}
+
+std::vector<Ranked> RankingStore::byHandsPlayed(size_t limit) {
+    std::lock_guard lock(m_store.m_mutex);
+    // CROSS JOIN keeps the left table outside (SQLite never reorders it), so the walk goes down
+    // the hands played instead of joining every player's account and sorting them all.
+    Statement q(m_store.m_db, std::string("SELECT ") + kAccountColumns +
+                                  ", s.played FROM stats s CROSS JOIN accounts a "
+                                  "WHERE a.id = s.account_id AND a.bot = 0 AND s.played > 0 "
+                                  "ORDER BY s.played DESC, s.account_id LIMIT ?");
+    q.bind(1, static_cast<int64_t>(limit));
+    return readBoard(q);
+}
+
+std::vector<Ranked> RankingStore::byWeek(int64_t weekStart, size_t limit) {
+    std::lock_guard lock(m_store.m_mutex);
+    Statement q(m_store.m_db, std::string("SELECT ") + kAccountColumns +
+                                  ", w.won FROM weekly_results w CROSS JOIN accounts a "
+                                  "WHERE a.id = w.account_id AND w.week_start = ? AND w.won > 0 "
+                                  "ORDER BY w.won DESC, w.account_id LIMIT ?");
+    q.bind(1, weekStart).bind(2, static_cast<int64_t>(limit));
+    return readBoard(q);
+}
+
+void RankingStore::recordHand(int64_t hand, int64_t weekStart) {
+    std::lock_guard lock(m_store.m_mutex);
+    // A hand's rows are a handful (its stakes, the pot, doubled stakes, an indicator bonus),
+    // found by the ledger's index on the hand.
+    Statement q(m_store.m_db,
+                "INSERT INTO weekly_results (week_start, account_id, won) "
+                "SELECT ?, l.account_id, SUM(l.delta) FROM ledger l "
+                "JOIN accounts a ON a.id = l.account_id "
+                "WHERE l.hand_id = ? AND a.bot = 0 GROUP BY l.account_id "
+                "ON CONFLICT (week_start, account_id) "
+                "DO UPDATE SET won = weekly_results.won + excluded.won");
+    q.bind(1, weekStart).bind(2, hand).run();
+}
+
+}  // namespace okey::server
