@@ -61,8 +61,8 @@ Application::Application(AppOptions options) : m_options(std::move(options)) {
     m_measurer = std::make_unique<SdlTextMeasurer>(*m_fonts);
     m_scene.setTextMeasurer(m_measurer.get());
     std::string assets = assetDirectory();
-    m_renderer = std::make_unique<SceneRenderer>(m_display->renderer(), *m_fonts, assets,
-                                                 [this] { wake(); });
+    m_renderer = std::make_unique<SceneRenderer>(
+        m_display->renderer(), *m_fonts, assets, [this] { wake(); }, m_display->frame());
     m_audio = std::make_unique<SdlAudioOut>();
     bool headless = m_options.headless;
     m_device = std::make_unique<LinuxDeviceInfo>(
@@ -152,8 +152,12 @@ double Application::frameDue() const {
 
 bool Application::busy() const {
     if (m_changedLastFrame || m_forceRedraw || m_eventsPending) return true;
-    if (m_tweener.activeCount() > 0) return true;
-    if (m_hooks.animating && m_hooks.animating()) return true;
+    // Nobody sees a hidden window's animations: they go on in the frames that events, wakes and
+    // the fixed step bring, and the window shows where they got to when it comes back.
+    if (!m_windowHidden) {
+        if (m_tweener.activeCount() > 0) return true;
+        if (m_hooks.animating && m_hooks.animating()) return true;
+    }
     if (m_executor && m_executor->busy()) return true;
     const EventSystem& events = m_scene.events();
     // A pressed pointer may start a drag, a focused field blinks its caret.
@@ -164,10 +168,26 @@ void Application::handleEvent(const SDL_Event& e) {
     if (e.type == SDL_QUIT) {
         m_quitRequested = true;
     } else if (e.type == SDL_WINDOWEVENT) {
-        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-            e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_RESTORED)
-            m_forceRedraw = true;
+        switch (e.window.event) {
+            case SDL_WINDOWEVENT_HIDDEN:
+            case SDL_WINDOWEVENT_MINIMIZED:
+                m_windowHidden = true;
+                break;
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                m_windowHidden = false;
+                m_renderer->invalidate();
+                m_forceRedraw = true;
+                break;
+            default:
+                break;
+        }
     } else if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) {
+        // The kept frame went with the textures.
+        m_renderer->invalidate();
         m_forceRedraw = true;
     } else if (e.type != m_wakeEvent) {
         if (m_display->window()) {
@@ -196,11 +216,12 @@ void Application::followTextFocus() {
         SDL_StopTextInput();
 }
 
-void Application::draw() {
-    m_renderer->draw(m_scene);
+bool Application::draw() {
+    const bool drawn = m_renderer->draw(m_scene) > 0;
     m_drawnRevision = m_scene.revision();
     m_forceRedraw = false;
-    ++m_framesDrawn;
+    if (drawn) ++m_framesDrawn;
+    return drawn;
 }
 
 void Application::runFrame() {
@@ -231,12 +252,17 @@ void Application::runFrame() {
 
     if (m_renderer->takeFinishedArt()) m_forceRedraw = true;
     bool changed = m_scene.revision() != m_drawnRevision;
-    const bool drawing = changed || m_forceRedraw;
-    if (drawing) {
-        draw();
-        m_display->present();
+    // A hidden window draws nothing; it is drawn whole when it shows again.
+    bool drawn = false;
+    if ((changed || m_forceRedraw) && !m_windowHidden) {
+        drawn = draw();
+        if (drawn) m_display->present();
     }
-    if (m_executor) m_executor->frameEnded(drawing, m_framesDrawn);
+    if (t >= m_nextTrimAt) {
+        m_renderer->trimTextures();
+        m_nextTrimAt = t + 1;
+    }
+    if (m_executor) m_executor->frameEnded(drawn, m_framesDrawn);
     m_changedLastFrame = m_scene.revision() != before;
 
     if (!m_options.screenshotFile.empty() && t >= m_options.screenshotAfterSeconds) {
@@ -256,6 +282,8 @@ bool Application::saveScreenshot(const std::string& file, std::string& error) {
         m_renderer->finishArt(5);
         draw();
     }
+    // A window's back buffer holds the last copy of the kept frame only until it is presented.
+    if (!m_display->isHeadless()) m_renderer->drawAll(m_scene);
     bool ok = m_display->savePng(file, error);
     m_display->present();
     return ok;

@@ -86,7 +86,8 @@ class Application : private automation::AutomationHost {
     template <class F>
     void guarded(F&& step);
     void callbackFailed(std::exception_ptr failure);
-    void draw();
+    // True when anything was drawn.
+    bool draw();
     void followTextFocus();
 
     AppOptions m_options;
@@ -119,6 +120,8 @@ class Application : private automation::AutomationHost {
     bool m_forceRedraw = true;
     bool m_changedLastFrame = true;
     bool m_eventsPending = false;
+    bool m_windowHidden = false;
+    double m_nextTrimAt = 0;
     bool m_textInputOn = false;
     bool m_quitRequested = false;
     int m_exitCode = 0;

@@ -25,6 +25,9 @@ class Display {
 
     SDL_Renderer* renderer() const { return m_renderer; }
     SDL_Window* window() const { return m_window; }
+    // Headless, the picture the software renderer draws into (it keeps its pixels between
+    // frames); null for a window.
+    SDL_Surface* frame() const { return m_target; }
     bool isHeadless() const { return m_window == nullptr; }
 
     void present();

@@ -3,8 +3,11 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cctype>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 namespace okey {
 
@@ -17,12 +20,69 @@ bool safeKey(std::string_view key) {
     return true;
 }
 
+// The value of attribute `name` in an element's opening tag, or nothing.
+std::optional<std::string> attribute(std::string_view tag, std::string_view name) {
+    for (size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
+        const bool starts = at > 0 && std::isspace(static_cast<unsigned char>(tag[at - 1]));
+        const size_t eq = at + name.size();
+        if (!starts || eq + 1 >= tag.size() || tag[eq] != '=') continue;
+        const char quote = tag[eq + 1];
+        if (quote != '"' && quote != '\'') continue;
+        const size_t end = tag.find(quote, eq + 2);
+        if (end == std::string_view::npos) return std::nullopt;
+        return std::string(tag.substr(eq + 2, end - eq - 2));
+    }
+    return std::nullopt;
+}
+
 }  // namespace
+
+std::string svgStretchedTo(std::string_view svg, int width, int height) {
+    const size_t open = svg.find("<svg");
+    if (open == std::string_view::npos) return {};
+    const size_t close = svg.find('>', open);
+    if (close == std::string_view::npos) return {};
+    std::string_view tag = svg.substr(open + 4, close - open - 4);
+    if (tag.ends_with("/")) return {};
+    std::optional<std::string> viewBox = attribute(tag, "viewBox");
+    if (!viewBox) {
+        // Without a view box the drawing's own size is its frame.
+        auto w = attribute(tag, "width"), h = attribute(tag, "height");
+        if (!w || !h) return {};
+        viewBox = "0 0 " + std::to_string(std::atof(w->c_str())) + " " +
+                  std::to_string(std::atof(h->c_str()));
+    }
+    // The other attributes (the namespace...) stay; the frame is set anew.
+    std::string kept;
+    for (size_t at = 0; at < tag.size();) {
+        while (at < tag.size() && std::isspace(static_cast<unsigned char>(tag[at]))) ++at;
+        const size_t eq = tag.find('=', at);
+        if (eq == std::string_view::npos || eq + 1 >= tag.size()) break;
+        const char quote = tag[eq + 1];
+        const size_t end = tag.find(quote, eq + 2);
+        if ((quote != '"' && quote != '\'') || end == std::string_view::npos) return {};
+        const std::string_view name = tag.substr(at, eq - at);
+        if (name != "width" && name != "height" && name != "viewBox" &&
+            name != "preserveAspectRatio")
+            kept += " " + std::string(tag.substr(at, end + 1 - at));
+        at = end + 1;
+    }
+    std::string out(svg.substr(0, open));
+    out += "<svg" + kept + " width=\"" + std::to_string(width) + "\" height=\"" +
+           std::to_string(height) + "\" viewBox=\"" + *viewBox + "\" preserveAspectRatio=\"none\">";
+    out += svg.substr(close + 1);
+    return out;
+}
 
 SDL_Surface* rasterizeArt(const ArtSource& source, int width, int height) {
     if (!source.bytes) return nullptr;
-    SDL_RWops* rw =
-        SDL_RWFromConstMem(source.bytes->data(), static_cast<int>(source.bytes->size()));
+    const std::string_view bytes(source.bytes->data(), source.bytes->size());
+    // SDL_image keeps a drawing's proportions; the picture is wanted exactly as large as the
+    // rectangle it fills, so it is first stretched to that in the drawing itself.
+    const std::string stretched =
+        source.svg && width > 0 && height > 0 ? svgStretchedTo(bytes, width, height) : "";
+    const std::string_view used = stretched.empty() ? bytes : std::string_view(stretched);
+    SDL_RWops* rw = SDL_RWFromConstMem(used.data(), static_cast<int>(used.size()));
     SDL_Surface* s = source.svg ? IMG_LoadSizedSVG_RW(rw, width, height) : IMG_Load_RW(rw, 0);
     SDL_RWclose(rw);
     return s;

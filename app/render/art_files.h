@@ -22,6 +22,10 @@ struct ArtSource {
 // size. Safe on any thread.
 SDL_Surface* rasterizeArt(const ArtSource& source, int width, int height);
 
+// The SVG document with its frame set to `width` x `height` pixels, its view box stretched over
+// that without keeping proportions; empty when the root element cannot be read.
+std::string svgStretchedTo(std::string_view svg, int width, int height);
+
 // The art under the asset folder: "art/tile" is art/tile.svg, else art/tile.png. Files are read
 // once.
 class ArtFiles {

@@ -25,11 +25,20 @@ ArtRasterizer::~ArtRasterizer() {
         if (r.surface) SDL_FreeSurface(r.surface);
 }
 
-void ArtRasterizer::request(const std::string& key, ArtSource source, int width, int height) {
+void ArtRasterizer::request(const std::string& key, ArtSource source, int width, int height,
+                            const std::string& group, std::string* superseded) {
     {
         std::lock_guard lock(m_mutex);
         if (!m_inFlight.insert(key).second) return;
-        m_jobs.push_back({key, std::move(source), width, height});
+        if (!group.empty())
+            for (Job& waiting : m_jobs)
+                if (waiting.group == group) {
+                    m_inFlight.erase(waiting.key);
+                    if (superseded) *superseded = std::move(waiting.key);
+                    waiting = {key, group, std::move(source), width, height};
+                    return;
+                }
+        m_jobs.push_back({key, group, std::move(source), width, height});
     }
     m_jobsChanged.notify_one();
 }

@@ -28,8 +28,12 @@ class ArtRasterizer {
     ArtRasterizer(const ArtRasterizer&) = delete;
     ArtRasterizer& operator=(const ArtRasterizer&) = delete;
 
-    // Queues the work unless the key is already queued or being worked on.
-    void request(const std::string& key, ArtSource source, int width, int height);
+    // Queues the work unless the key is already queued or being worked on. A request of a
+    // `group` (the sprite) takes the place of one of the same group still waiting, whose key
+    // goes to `superseded`: a picture growing in an animation asks for a new size every frame,
+    // and only the newest is worth making.
+    void request(const std::string& key, ArtSource source, int width, int height,
+                 const std::string& group = {}, std::string* superseded = nullptr);
     // The finished pictures since the last call; the caller owns the surfaces.
     std::vector<Result> collect();
     // Asked for and not yet collected.
@@ -40,6 +44,7 @@ class ArtRasterizer {
   private:
     struct Job {
         std::string key;
+        std::string group;
         ArtSource source;
         int width = 0;
         int height = 0;

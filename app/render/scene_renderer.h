@@ -1,5 +1,10 @@
 #pragma once
 
+#include <SDL_blendmode.h>
+#include <SDL_rect.h>
+#include <SDL_render.h>
+
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -14,11 +19,6 @@
 #include "app/text/font_library.h"
 #include "platform/scene/transform.h"
 
-struct SDL_Renderer;
-struct SDL_Texture;
-struct SDL_Rect;
-struct SDL_Surface;
-
 namespace okey {
 
 class Image;
@@ -30,17 +30,35 @@ class Scene;
 // Draws the scene tree with an SDL renderer, in tree order (later siblings on top): images
 // tinted and filled, labels as rich text, alpha from canvas groups, clipping by masks and
 // scroll views. Rasterised art and text are cached by content and pixel size.
+//
+// The last frame is kept: each draw lists what the tree draws now (every copy and fill with its
+// texture, place, turn, tint and clip), compares it with the list of the frame on the screen,
+// and redraws only the pixels where the two differ: the old and new rectangles of every item
+// that changed, came, went or changed its order. A frame in which nothing visible changed draws
+// nothing at all.
 class SceneRenderer {
   public:
     // `artReady` is called from a worker thread whenever art asked for by a frame is done.
+    // With `frame`, the picture in memory a software renderer draws into, frames are drawn
+    // straight into it (its pixels stay) and tinted copies are blended there directly; without
+    // (a window, whose back buffer is lost at every present) into a texture of the renderer's
+    // that is copied to the target.
     SceneRenderer(SDL_Renderer* renderer, FontLibrary& fonts, std::filesystem::path assetDir,
-                  std::function<void()> artReady = {});
+                  std::function<void()> artReady = {}, SDL_Surface* frame = nullptr);
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-    // Clears the target (black bars) and draws the canvas fitted into it; does not present.
-    void draw(const Scene& scene);
+    // Brings the target up to date with the scene; does not present. Returns the number of
+    // pixels redrawn (0 when nothing visible changed).
+    long long draw(const Scene& scene);
+    // The next draw redraws everything (the target's pixels were lost or replaced).
+    void invalidate() { m_wholeFrame = true; }
+    // Draws the whole frame at once, as the first frame does.
+    long long drawAll(const Scene& scene) {
+        invalidate();
+        return draw(scene);
+    }
     const CanvasViewport& viewport() const { return m_viewport; }
     // Art is rasterised off the UI thread: until a picture is done its image shows at the size
     // last made, or not at all. True when finished pictures arrived (the frame should be redrawn).
@@ -49,27 +67,70 @@ class SceneRenderer {
     // Blocks until all art asked for is done, for a picture that must be complete (screenshots).
     bool finishArt(double timeoutSeconds);
     int cachedTextures() const { return m_textures.size(); }
+    // Frees the pictures that the frame on the screen does not show and that no frame listed
+    // for `keepSeconds`, so a screen's art goes a few seconds after the screen (by time: a quiet
+    // screen draws few frames).
+    void trimTextures(double keepSeconds = kKeepTexturesSeconds);
+
+    static constexpr double kKeepTexturesSeconds = 3;
 
   private:
     struct Quad {
         Vec2 min, max;  // in the node's local units
     };
-    void drawNode(const Node& node, const Affine2& parentWorld, float parentAlpha);
-    void drawImage(const Image& image, const Node& node, const Affine2& world, float alpha,
+    // One copy or fill of a frame, with everything that decides its pixels.
+    struct Item {
+        enum class Kind : std::uint8_t { Copy, CopyEx, Rect, Geometry };
+        Kind kind = Kind::Copy;
+        // Cut by any clip exactly as a whole draw would be (an upright copy at its texture's own
+        // size, an upright fill); the others are always redrawn whole.
+        bool cleanCut = false;
+        std::uintptr_t owner = 0;  // the node and which of its parts, to pair up frames
+        std::uint64_t serial = 0;  // the texture's, 0 for none
+        SDL_Texture* texture = nullptr;
+        SDL_FRect dst{};
+        double angle = 0;
+        SDL_RendererFlip flip = SDL_FLIP_NONE;
+        SDL_Color color{};
+        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+        SDL_ScaleMode scale = SDL_ScaleModeNearest;
+        SDL_Rect clip{};    // masks and the canvas
+        SDL_Rect bounds{};  // every pixel it may touch (within clip)
+        std::uint32_t firstVertex = 0, vertexCount = 0;
+        std::uint32_t firstIndex = 0, indexCount = 0;
+    };
+    struct Frame {
+        std::vector<Item> items;
+        std::vector<SDL_Vertex> vertices;
+        std::vector<int> indices;
+        void clear() {
+            items.clear();
+            vertices.clear();
+            indices.clear();
+        }
+    };
+
+    void listNode(const Node& node, const Affine2& parentWorld, float parentAlpha);
+    void listImage(const Image& image, const Node& node, const Affine2& world, float alpha,
                    Color state);
-    void drawLabel(const Label& label, const Node& node, const Affine2& world, float alpha);
+    void listLabel(const Label& label, const Node& node, const Affine2& world, float alpha);
     // A whole texture over a local rectangle, any rotation and mirror.
-    void drawTexture(SDL_Texture* texture, const Quad& q, const Affine2& world, Color tint,
-                     bool opaque);
-    void drawSolid(const Quad& q, const Affine2& world, Color tint);
-    void drawFilled(SDL_Texture* texture, const Image& image, const Quad& q, const Affine2& world,
-                    Color tint);
+    void listTexture(const CachedTexture& texture, const Quad& q, const Affine2& world, Color tint);
+    void listSolid(const Quad& q, const Affine2& world, Color tint);
+    void listFilled(const CachedTexture* texture, const Image& image, const Quad& q,
+                    const Affine2& world, Color tint);
+    Item& addItem(Item::Kind kind, SDL_Rect bounds);
     CachedTexture imageTexture(const Image& image, const Affine2& world, Vec2 size);
     CachedTexture makeTexture(SDL_Surface* s);  // takes the surface
-    bool pushClip(const Node& node, const Affine2& world);
-    void popClip();
     Affine2 toPixels(const Affine2& world) const;
     float pixelsPerUnit(const Affine2& world) const;
+
+    // The rectangles of pixels that differ between the frame on the screen and the new list.
+    std::vector<SDL_Rect> damage() const;
+    void redraw(const SDL_Rect& area);
+    void issue(const Item& item, const Frame& frame);
+    void setClip(const SDL_Rect& clip);
+    bool prepareTarget(int width, int height);
 
     SDL_Renderer* m_renderer;
     FontLibrary& m_fonts;
@@ -79,14 +140,29 @@ class SceneRenderer {
     std::unordered_map<std::string, std::string> m_spriteOfRequest;  // texture key -> sprite
     std::unordered_map<std::string, std::string> m_latestOfSprite;   // sprite -> texture key
     std::unordered_map<std::string, std::weak_ptr<const PixelImage>> m_pictureOwners;
-    SDL_Texture* m_white = nullptr;
-    bool m_software = false;
+    CachedTexture m_white;
+    std::uint64_t m_lastSerial = 0;
     CanvasViewport m_viewport;
-    std::vector<SDL_Rect> m_clips;
+    int m_outputWidth = 0, m_outputHeight = 0;
+
+    // The frame on the screen and the one being listed.
+    Frame m_shown;
+    Frame m_next;
+    std::vector<SDL_Rect> m_clips;  // while listing: masks around the current node
+    const Node* m_owner = nullptr;  // while listing: the node whose parts are listed
+    int m_part = 0;
+    bool m_wholeFrame = true;
+    SDL_Rect m_currentClip{};
+    bool m_clipSet = false;
+
+    bool m_software = false;
+    SDL_Surface* m_frame;                   // the software target in memory, or null
+    SDL_Texture* m_frameTexture = nullptr;  // the kept frame, when the target does not keep it
 };
 
-// Rasterising at exactly every scale an animation passes through would redo the work each
-// frame; scales are rounded up to steps of about 4 %, and the last bit is left to the sampler.
+// Text is rasterised at scales rounded up to steps of about 4 %, so a label that grows and
+// shrinks in an animation is not laid out again at every frame; the texture is drawn at its own
+// pixel size.
 float quantizedScale(float pixelsPerUnit);
 
 }  // namespace okey

@@ -7,7 +7,7 @@ namespace okey {
 std::optional<CachedTexture> TextureCache::find(const std::string& key) {
     auto it = m_entries.find(key);
     if (it == m_entries.end()) return std::nullopt;
-    it->second.lastUsed = m_frame;
+    it->second.lastUsed = m_now;
     return it->second.texture;
 }
 
@@ -15,16 +15,17 @@ void TextureCache::put(const std::string& key, CachedTexture t) {
     auto& e = m_entries[key];
     if (e.texture.texture && e.texture.texture != t.texture) SDL_DestroyTexture(e.texture.texture);
     e.texture = t;
-    e.lastUsed = m_frame;
+    e.lastUsed = m_now;
 }
 
-void TextureCache::endFrame() {
-    ++m_frame;
-    // Sweeping every frame would cost a walk of the whole map; every 30 frames is plenty.
-    if (m_frame % 30 != 0) return;
+void TextureCache::sweep(double now, double keepSeconds,
+                         const std::function<bool(std::uint64_t)>& inUse,
+                         const std::function<void(const std::string&)>& gone) {
     for (auto it = m_entries.begin(); it != m_entries.end();) {
-        if (m_frame - it->second.lastUsed > static_cast<std::uint64_t>(m_framesToKeep)) {
-            if (it->second.texture.texture) SDL_DestroyTexture(it->second.texture.texture);
+        const Entry& e = it->second;
+        if (now - e.lastUsed > keepSeconds && !(e.texture.texture && inUse(e.texture.serial))) {
+            if (e.texture.texture) SDL_DestroyTexture(e.texture.texture);
+            if (gone) gone(it->first);
             it = m_entries.erase(it);
         } else {
             ++it;

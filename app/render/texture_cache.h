@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/scene/math.h"
 
@@ -19,33 +21,39 @@ struct CachedTexture {
     bool opaque = false;   // no pixel lets anything behind it show
     bool uniform = false;  // every pixel is uniformColor (a plain panel or overlay)
     Color uniformColor;
+    std::uint64_t serial = 0;  // tells textures apart, also one made again at a freed address
 };
 
-// Textures by key (what was rasterised and at which pixel size). A texture left unused for a
-// while is freed, so sizes passed through during an animation do not pile up.
+// Textures by key (what was rasterised and at which pixel size). A texture that nothing drew for
+// a while is freed, so sizes passed through during an animation and the pictures of a screen
+// that went do not pile up.
 class TextureCache {
   public:
-    explicit TextureCache(int framesToKeep = 90) : m_framesToKeep(framesToKeep) {}
+    TextureCache() = default;
     ~TextureCache() { clear(); }
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
 
+    // The time that find() and put() stamp on what they touch, in seconds.
+    void setNow(double now) { m_now = now; }
     // Nothing when absent; a remembered failure comes back as a null texture.
     std::optional<CachedTexture> find(const std::string& key);
     // Takes ownership; a null texture is remembered too, so a missing file is not retried.
     void put(const std::string& key, CachedTexture t);
-    void endFrame();
+    // Frees what was last touched more than `keepSeconds` before `now`, unless `inUse` says the
+    // frame on the screen still shows it; calls `gone` with each key freed.
+    void sweep(double now, double keepSeconds, const std::function<bool(std::uint64_t)>& inUse,
+               const std::function<void(const std::string&)>& gone = {});
     void clear();
     int size() const { return static_cast<int>(m_entries.size()); }
 
   private:
     struct Entry {
         CachedTexture texture;
-        std::uint64_t lastUsed = 0;
+        double lastUsed = 0;
     };
     std::unordered_map<std::string, Entry> m_entries;
-    std::uint64_t m_frame = 0;
-    int m_framesToKeep;
+    double m_now = 0;
 };
 
 }  // namespace okey

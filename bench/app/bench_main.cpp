@@ -1,11 +1,14 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "drag_latency.h"
 #include "process_figures.h"
+#include "screen_figures.h"
 
 namespace {
 
@@ -27,8 +30,28 @@ class RecordingReporter : public benchmark::ConsoleReporter {
 
 }  // namespace
 
+// Beside Google Benchmark's own flags: --screens-only (only the whole program on its screens),
+// --screen-seconds=N and --screen-repeats=N (each screen's windows).
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+    bool screensOnly = false;
+    double screenSeconds = 20;
+    int screenRepeats = 3;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view a = argv[i];
+        if (a == "--screens-only")
+            screensOnly = true;
+        else if (a.starts_with("--screen-seconds="))
+            screenSeconds = std::atof(argv[i] + a.find('=') + 1);
+        else if (a.starts_with("--screen-repeats="))
+            screenRepeats = std::atoi(argv[i] + a.find('=') + 1);
+        else
+            return std::fprintf(stderr, "bench_app: unknown flag %s\n", argv[i]), 2;
+    }
+    if (screensOnly) {
+        okey::bench::printScreenFigures(screenRepeats, screenSeconds);
+        return 0;
+    }
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     // With --benchmark_repetitions the medians compare best on a busy machine.
@@ -42,6 +65,7 @@ int main(int argc, char** argv) {
         std::printf("busy table frame: scene %.2f ms, raw SDL %.2f ms, ratio %.2f (goal <= 1.5)\n",
                     scene, raw, scene / raw);
     okey::bench::printProcessFigures();
+    okey::bench::printScreenFigures(screenRepeats, screenSeconds);
     okey::bench::printDragLatency();
     benchmark::Shutdown();
     return 0;

@@ -33,7 +33,8 @@ struct Rig {
 
 void BM_DrawBusyTableScene(benchmark::State& state) {
     Rig rig;
-    SceneRenderer renderer(rig.display.renderer(), rig.fonts, assetDirectory());
+    SceneRenderer renderer(rig.display.renderer(), rig.fonts, assetDirectory(), {},
+                           rig.display.frame());
     renderer.draw(rig.scene);  // rasterise once; frames after that reuse the textures
     renderer.finishArt(10);
     renderer.draw(rig.scene);

@@ -8,20 +8,24 @@ namespace okey {
 void CanvasGroup::setAlpha(float a) {
     const float alpha = std::isnan(a) ? 0.f : std::clamp(a, 0.f, 1.f);
     if (alpha == m_alpha) return;
+    // Marked before and after: a fade from 0 shows once this group is no longer the one that
+    // hides the node.
+    markChanged();
     m_alpha = alpha;
-    markSceneChanged();
+    markChanged();
 }
 
+// A widget under a group that stops interaction is drawn greyed.
 void CanvasGroup::setInteractable(bool i) {
     if (m_interactable == i) return;
     m_interactable = i;
-    markSceneChanged();
+    markChanged();
 }
 
+// What catches the pointer is not drawn.
+
 void CanvasGroup::setBlocksRaycasts(bool b) {
-    if (m_blocksRaycasts == b) return;
     m_blocksRaycasts = b;
-    markSceneChanged();
 }
 
 namespace {

@@ -8,39 +8,44 @@ namespace okey {
 void Image::setSprite(std::string key) {
     if (m_sprite == key) return;
     m_sprite = std::move(key);
-    markSceneChanged();
+    markChanged();
 }
 
 void Image::setPicture(std::shared_ptr<const PixelImage> picture) {
+    if (m_picture == picture) return;
     m_picture = std::move(picture);
-    markSceneChanged();
+    markChanged();
 }
 
 void Image::setFillMethod(FillMethod m) {
+    if (m_fillMethod == m) return;
     m_fillMethod = m;
-    markSceneChanged();
+    markChanged();
 }
 
 void Image::setFillAmount(float amount) {
     const float fill = std::isnan(amount) ? 0.f : std::clamp(amount, 0.f, 1.f);
     if (fill == m_fillAmount) return;
     m_fillAmount = fill;
-    markSceneChanged();
+    markChanged();
 }
 
 void Image::setFillOrigin(int origin) {
+    if (m_fillOrigin == origin) return;
     m_fillOrigin = origin;
-    markSceneChanged();
+    markChanged();
 }
 
 void Image::setFillClockwise(bool cw) {
+    if (m_fillClockwise == cw) return;
     m_fillClockwise = cw;
-    markSceneChanged();
+    markChanged();
 }
 
 void Image::setPreserveAspect(bool p) {
+    if (m_preserveAspect == p) return;
     m_preserveAspect = p;
-    markSceneChanged();
+    markChanged();
 }
 
 }  // namespace okey

@@ -20,35 +20,35 @@ int verticalSide(TextAlign a) {
 void Label::setText(std::string text) {
     if (text == m_text) return;
     m_text = std::move(text);
-    markSceneChanged();
+    markChanged();
     fitToText();
 }
 
 void Label::setFontSize(float s) {
     m_fontSize = s;
-    markSceneChanged();
+    markChanged();
     fitToText();
 }
 
 void Label::setFont(std::string key) {
     m_font = std::move(key);
-    markSceneChanged();
+    markChanged();
 }
 
 void Label::setBold(bool b) {
     m_bold = b;
-    markSceneChanged();
+    markChanged();
     fitToText();
 }
 
 void Label::setAlignment(TextAlign a) {
     m_alignment = a;
-    markSceneChanged();
+    markChanged();
 }
 
 void Label::setWrap(bool w) {
     m_wrap = w;
-    markSceneChanged();
+    markChanged();
     fitToText();
 }
 
@@ -59,7 +59,7 @@ void Label::setFitHeight(bool f) {
 
 void Label::setRichText(bool r) {
     m_richText = r;
-    markSceneChanged();
+    markChanged();
     fitToText();
 }
 

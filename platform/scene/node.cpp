@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/scene/canvas_group.h"
 #include "platform/scene/scene.h"
 
 namespace okey {
@@ -10,7 +11,11 @@ namespace okey {
 void Component::setEnabled(bool e) {
     if (m_enabled == e) return;
     m_enabled = e;
-    markSceneChanged();
+    markChanged();
+}
+
+void Component::markChanged() const {
+    if (m_node && m_node->visibleInHierarchy()) markSceneChanged();
 }
 
 bool Component::isActiveAndEnabled() const {
@@ -39,7 +44,6 @@ Node::~Node() {
 
 void Node::setName(std::string name) {
     m_name = std::move(name);
-    markSceneChanged();
 }
 
 Node* Node::child(int i) const {
@@ -141,7 +145,6 @@ void Node::setParent(Node* parent, bool keepWorldPosition) {
         m_rotationZ = worldRot - parent->worldRotationZ();
         setPosition(worldPos);
     }
-    markSceneChanged();
 }
 
 int Node::siblingIndex() const {
@@ -176,8 +179,10 @@ Scene* Node::scene() const {
 
 void Node::setActive(bool active) {
     if (m_active == active) return;
+    // Shown or hidden, the change is seen when the parent is.
+    if (!m_parent || m_parent->visibleInHierarchy()) markSceneChanged();
     m_active = active;
-    notifyParentOfChange();
+    if (m_parent) m_parent->notifyChildrenChanged();
 }
 
 bool Node::activeInHierarchy() const {
@@ -186,10 +191,22 @@ bool Node::activeInHierarchy() const {
     return true;
 }
 
-// A node that is not drawn (it or a parent is hidden) can move without a new frame: showing it
-// again marks the scene changed. A spinner left turning on a hidden screen then costs nothing.
+bool Node::visibleInHierarchy() const {
+    for (const Node* n = this; n; n = n->m_parent) {
+        if (!n->m_active || n->m_destroyed) return false;
+        for (const auto& c : n->m_components)
+            if (auto* g = dynamic_cast<const CanvasGroup*>(c.get());
+                g && g->enabled() && g->alpha() <= 0)
+                return false;
+    }
+    return true;
+}
+
+// A node that is not drawn (it or a parent is hidden or fully transparent) can move without a
+// new frame: showing it again marks the scene changed. A spinner left turning on a hidden screen
+// then costs nothing.
 void Node::markChangedIfShown() const {
-    if (activeInHierarchy()) markSceneChanged();
+    if (visibleInHierarchy()) markSceneChanged();
 }
 
 void Node::setLocalPosition(Vec3 p) {
@@ -216,7 +233,8 @@ void Node::setPosition(Vec3 world) {
 void Node::setSize(Vec2 s) {
     if (m_size == s) return;
     m_size = s;
-    notifyParentOfChange();
+    markChangedIfShown();
+    if (m_parent) m_parent->notifyChildrenChanged();
 }
 
 void Node::setPivot(Vec2 p) {
@@ -283,19 +301,14 @@ void Node::attach(std::unique_ptr<Component> c) {
     c->m_node = this;
     Component& ref = *c;
     m_components.push_back(std::move(c));
-    markSceneChanged();
+    markChangedIfShown();
     ref.attached();
 }
 
 void Node::notifyChildrenChanged() {
-    markSceneChanged();
+    markChangedIfShown();
     // By index: a callback may add components to this node.
     for (size_t i = 0; i < m_components.size(); ++i) m_components[i]->childrenChanged();
-}
-
-void Node::notifyParentOfChange() {
-    markSceneChanged();
-    if (m_parent) m_parent->notifyChildrenChanged();
 }
 
 void Node::markDestroyed() {

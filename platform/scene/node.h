@@ -45,6 +45,11 @@ class Component {
     void setEnabled(bool e);
     bool isActiveAndEnabled() const;
 
+  protected:
+    // For a setter whose change shows in the picture: only a node that can be seen now makes
+    // a new frame; showing it later draws it as it is then.
+    void markChanged() const;
+
   private:
     friend class Node;
     Node* m_node = nullptr;
@@ -114,6 +119,9 @@ class Node : public std::enable_shared_from_this<Node> {
     bool active() const { return m_active; }
     void setActive(bool active);
     bool activeInHierarchy() const;
+    // Active in the hierarchy and under no enabled canvas group (its own included) at alpha 0:
+    // what it draws can be seen.
+    bool visibleInHierarchy() const;
 
     // Transform.
     Vec3 localPosition() const { return m_localPosition; }
@@ -163,7 +171,6 @@ class Node : public std::enable_shared_from_this<Node> {
     void markChangedIfShown() const;
     friend class Scene;
     void notifyChildrenChanged();
-    void notifyParentOfChange();
     void markDestroyed();
     std::shared_ptr<Node> detachFromParent();
     void insertChild(std::shared_ptr<Node> child, int index);

@@ -20,16 +20,15 @@ Node& Scene::instantiate(const Node& tmpl, Node& parent) {
     Node& ref = *copy;
     parent.insertChild(std::move(copy), parent.childCount());
     ref.finishClone(remap);
-    markSceneChanged();
     return ref;
 }
 
 void Scene::destroy(Node& node) {
     if (&node == m_root.get() || node.isDestroyed()) return;
+    // Taking it from its parent marks the change when the parent is seen.
     auto keep = node.detachFromParent();
     node.markDestroyed();
     if (keep) m_graveyard.push_back(std::move(keep));
-    markSceneChanged();
 }
 
 void Scene::collectGarbage() {

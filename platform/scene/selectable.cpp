@@ -6,7 +6,7 @@ namespace okey {
 
 void Selectable::setInteractable(bool i) {
     m_interactable = i;
-    markSceneChanged();
+    markChanged();
 }
 
 bool Selectable::isInteractable() const {
@@ -36,22 +36,22 @@ Color Selectable::tint() const {
 
 void Selectable::onPointerDown(PointerEvent&) {
     m_pressed = true;
-    markSceneChanged();
+    markChanged();
 }
 
 void Selectable::onPointerUp(PointerEvent&) {
     m_pressed = false;
-    markSceneChanged();
+    markChanged();
 }
 
 void Selectable::onPointerEnter(PointerEvent&) {
     m_hovered = true;
-    markSceneChanged();
+    markChanged();
 }
 
 void Selectable::onPointerExit(PointerEvent&) {
     m_hovered = false;
-    markSceneChanged();
+    markChanged();
 }
 
 Color selectableTint(const Node& node) {

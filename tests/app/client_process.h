@@ -36,6 +36,8 @@ class ClientProcess {
     // False once the client has ended, however it ended; never waits.
     bool running();
     int exitCode() const { return m_exitCode; }
+    // The process id, for reading its CPU time and memory under /proc.
+    pid_t pid() const { return m_pid; }
 
   private:
     pid_t m_pid = -1;

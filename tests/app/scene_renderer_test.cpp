@@ -3,7 +3,17 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "app/display.h"
+#include "app/render/software_blend.h"
 #include "app/sdl_session.h"
 #include "app/text/font_files.h"
 #include "app/text/sdl_text_measurer.h"
@@ -12,6 +22,7 @@
 #include "platform/scene/label.h"
 #include "platform/scene/rect_mask.h"
 #include "platform/scene/scene.h"
+#include "tests/app/client_process.h"
 
 namespace okey {
 namespace {
@@ -48,7 +59,7 @@ class SceneRendererTest : public ::testing::Test {
     Display m_display = Display::headless();
     FontLibrary m_fonts{*findFontFiles()};
     SdlTextMeasurer m_measurer{m_fonts};
-    SceneRenderer m_renderer{m_display.renderer(), m_fonts, "/nonexistent"};
+    SceneRenderer m_renderer{m_display.renderer(), m_fonts, "/nonexistent", {}, m_display.frame()};
     Scene m_scene;
 };
 
@@ -143,6 +154,284 @@ TEST_F(SceneRendererTest, TextIsDrawnAsWideAsMeasured) {
     EXPECT_GT(measured, 600);
     EXPECT_NEAR(last + 1, measured, 6);  // the last glyph's side bearing
     EXPECT_LT(first, 6);
+}
+
+// The kept frame, redrawn only where it changed, must match a frame drawn whole from scratch
+// pixel for pixel after every kind of change: one renderer draws each step as a partial redraw,
+// another draws the same scene whole into a frame of its own.
+class PartialRedrawTest : public ::testing::Test {
+  protected:
+    PartialRedrawTest() {
+        m_scene.setTextMeasurer(&m_measurer);
+        std::ofstream(m_assets + "/art/swirl.svg")
+            << "<svg xmlns='http://www.w3.org/2000/svg' width='64' height='64'>"
+               "<defs><radialGradient id='g' cx='40' cy='24' r='40' "
+               "gradientUnits='userSpaceOnUse'><stop offset='0' stop-color='#ffe080' "
+               "stop-opacity='0.9'/><stop offset='1' stop-color='#2060ff' stop-opacity='0'/>"
+               "</radialGradient></defs><rect width='64' height='64' fill='url(#g)'/>"
+               "<rect x='8' y='40' width='20' height='12' fill='#c02020'/></svg>";
+    }
+
+    // A picture with every pixel different and partly transparent, so a shift by one pixel or
+    // a wrong blend shows.
+    static std::shared_ptr<const PixelImage> pattern(int w, int h) {
+        auto p = std::make_shared<PixelImage>();
+        p->width = w;
+        p->height = h;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                for (int v : {x * 7 % 256, y * 5 % 256, (x * y) % 256, 120 + (x + y) % 136})
+                    p->rgba.push_back(static_cast<std::uint8_t>(v));
+        return p;
+    }
+    Node& picture(Node& parent, const char* name, Vec2 size, Vec3 at) {
+        Node& n = parent.addChild(name);
+        n.setSize(size);
+        n.setLocalPosition(at);
+        n.add<Image>().setPicture(pattern(static_cast<int>(size.x), static_cast<int>(size.y)));
+        return n;
+    }
+    Node& art(Node& parent, const char* name, Vec2 size, Vec3 at) {
+        Node& n = parent.addChild(name);
+        n.setSize(size);
+        n.setLocalPosition(at);
+        n.add<Image>().setSprite("art/swirl");
+        return n;
+    }
+    Node& box(Node& parent, const char* name, Vec2 size, Vec3 at, Color color) {
+        Node& n = parent.addChild(name);
+        n.setSize(size);
+        n.setLocalPosition(at);
+        n.add<Image>().setColor(color);
+        return n;
+    }
+    Node& text(Node& parent, const char* name, const char* words, Vec3 at) {
+        Node& n = parent.addChild(name);
+        n.setSize({300, 60});
+        n.setLocalPosition(at);
+        Label& l = n.add<Label>();
+        l.setText(words);
+        l.setFontSize(32);
+        l.setColor({1, 1, 0.8f, 1});
+        return n;
+    }
+
+    static std::vector<Uint32> pixels(SDL_Renderer* r) {
+        std::vector<Uint32> p(1920 * 1080);
+        SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, p.data(), 1920 * 4);
+        return p;
+    }
+    // Both frames brought up to date (art made first, as a frame would wait for it); the
+    // pixels the partial redraw touched.
+    long long drawBoth() {
+        long long redrawn = m_partial.draw(m_scene);
+        m_partial.finishArt(10);
+        redrawn += m_partial.draw(m_scene);
+        m_whole.drawAll(m_scene);
+        m_whole.finishArt(10);
+        m_whole.drawAll(m_scene);
+        return redrawn;
+    }
+    // Where the two frames differ, as "x,y" of the first pixel and the count; empty when equal.
+    std::string difference() {
+        std::vector<Uint32> a = pixels(m_partialFrame.renderer());
+        std::vector<Uint32> b = pixels(m_wholeFrame.renderer());
+        int count = 0;
+        std::string first;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i] != b[i] && count++ == 0)
+                first = std::to_string(i % 1920) + "," + std::to_string(i / 1920);
+        return count ? first + " and " + std::to_string(count - 1) + " more" : "";
+    }
+
+    std::string m_assets = [] {
+        std::string dir = testing::freshTempDir("okey_partial_redraw");
+        std::filesystem::create_directories(dir + "/art");
+        return dir;
+    }();
+    SdlSession m_sdl{true};
+    Display m_partialFrame = Display::headless();
+    Display m_wholeFrame = Display::headless();
+    FontLibrary m_fonts{*findFontFiles()};
+    SdlTextMeasurer m_measurer{m_fonts};
+    SceneRenderer m_partial{
+        m_partialFrame.renderer(), m_fonts, m_assets, {}, m_partialFrame.frame()};
+    SceneRenderer m_whole{m_wholeFrame.renderer(), m_fonts, m_assets, {}, m_wholeFrame.frame()};
+    Scene m_scene;
+};
+
+TEST_F(PartialRedrawTest, MatchesAWholeRedrawAfterEveryKindOfChange) {
+    Node& root = m_scene.root();
+    box(root, "Felt", {1920, 1080}, {}, {0.1f, 0.4f, 0.2f, 1});
+    Node& panel = root.addChild("Panel");
+    panel.setSize({700, 500});
+    panel.setLocalPosition({-400, 100, 0});
+    CanvasGroup& group = panel.add<CanvasGroup>();
+    group.setAlpha(0.8f);
+    Node& exact = picture(panel, "Exact", {120, 80}, {-150, 100, 0});
+    Node& stretched = picture(panel, "Stretched", {50, 40}, {150, 100, 0});
+    stretched.setLocalScale({3.3f, 2.1f, 1});
+    Node& glow = art(panel, "Glow", {300, 300}, {0, -60, 0});
+    Node& caption = text(panel, "Caption", "Şükrü kazandı", {0, 200, 0});
+    Node& viewport = root.addChild("Viewport");
+    viewport.setSize({400, 300});
+    viewport.setLocalPosition({500, -200, 0});
+    viewport.add<RectMask>();
+    Node& row = box(viewport, "Row", {600, 60}, {0, 0, 0}, {0.9f, 0.2f, 0.2f, 0.7f});
+    Node& tile = art(viewport, "Tile", {72, 108}, {-100, 60, 0});
+    Node& ring = box(root, "Ring", {200, 200}, {300, 300, 0}, {1, 1, 1, 0.9f});
+    Image& ringImage = *ring.get<Image>();
+    ringImage.setFillMethod(FillMethod::Radial360);
+    ringImage.setFillOrigin(2);
+    ringImage.setFillAmount(0.4f);
+    Node& spinner = picture(root, "Spinner", {90, 90}, {-700, -350, 0});
+    spinner.setRotationZ(10);
+
+    drawBoth();
+    ASSERT_EQ(difference(), "") << "the first frame is drawn whole";
+    EXPECT_EQ(m_partial.draw(m_scene), 0) << "nothing changed, nothing drawn";
+
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"a picture moved by a fraction of a pixel",
+         [&] {
+             exact.setLocalPosition({-141.6f, 97.3f, 0});
+         }},
+        {"a stretched picture moved",
+         [&] {
+             stretched.setLocalPosition({170, 60, 0});
+         }},
+        {"art moved",
+         [&] {
+             glow.setLocalPosition({14, -40, 0});
+         }},
+        {"a group faded", [&] { group.setAlpha(0.45f); }},
+        {"art faded", [&] { glow.get<Image>()->setAlpha(0.3f); }},
+        {"a spinner turned", [&] { spinner.setRotationZ(37); }},
+        {"a spinner turned a quarter", [&] { spinner.setRotationZ(90); }},
+        {"a ring filled", [&] { ringImage.setFillAmount(0.65f); }},
+        {"a whole panel turned", [&] { panel.setRotationZ(-8); }},
+        {"a panel scaled (its art made again)",
+         [&] {
+             panel.setLocalScale({1.1f, 1.1f, 1});
+         }},
+        {"text changed", [&] { caption.get<Label>()->setText("Ayşe çıktı"); }},
+        {"a tile moved into a mask",
+         [&] {
+             tile.setParent(&viewport);
+             tile.setLocalPosition({170, 120, 0});
+         }},
+        {"a picture re-parented into the mask", [&] { exact.setParent(&viewport, true); }},
+        {"the mask moved",
+         [&] {
+             viewport.setLocalPosition({450, -260, 0});
+         }},
+        {"siblings reordered", [&] { row.setAsLastSibling(); }},
+        {"a picture came on top",
+         [&] {
+             spinner.setLocalPosition({-350, 150, 0});
+         }},
+        {"a node hidden", [&] { glow.setActive(false); }},
+        {"a node shown", [&] { glow.setActive(true); }},
+        {"a node destroyed",
+         [&] {
+             m_scene.destroy(stretched);
+             m_scene.collectGarbage();
+         }},
+        {"a panel destroyed with its children",
+         [&] {
+             m_scene.destroy(panel);
+             m_scene.collectGarbage();
+         }},
+    };
+    for (const auto& [what, change] : steps) {
+        change();
+        const long long redrawn = drawBoth();
+        EXPECT_GT(redrawn, 0) << what;
+        EXPECT_EQ(difference(), "") << what;
+    }
+}
+
+TEST_F(PartialRedrawTest, ASmallChangeRedrawsOnlyAroundIt) {
+    box(m_scene.root(), "Felt", {1920, 1080}, {}, {0.1f, 0.4f, 0.2f, 1});
+    Node& a = picture(m_scene.root(), "A", {100, 100}, {-600, 0, 0});
+    Node& b = picture(m_scene.root(), "B", {100, 100}, {600, 0, 0});
+    drawBoth();
+    a.setLocalPosition({-590, 0, 0});
+    b.setLocalPosition({600, 10, 0});
+    const long long redrawn = drawBoth();
+    EXPECT_EQ(difference(), "");
+    // Each picture's old and new place, a pixel of margin around: two small rectangles.
+    EXPECT_LE(redrawn, 2 * 112 * 112);
+    EXPECT_GE(redrawn, 2 * 110 * 100);
+}
+
+// Textures of a screen that went are freed after a while; those the frame on the screen shows
+// stay, however long ago they were last listed.
+TEST_F(PartialRedrawTest, FreesTheArtOfAScreenThatWentAndKeepsWhatShows) {
+    Node& shown = m_scene.root().addChild("Shown");
+    picture(shown, "Kept", {100, 80}, {-300, 0, 0});
+    text(shown, "Title", "Masa", {-300, 200, 0});
+    Node& gone = m_scene.root().addChild("Gone");
+    picture(gone, "Freed", {100, 80}, {300, 0, 0});
+    art(gone, "FreedArt", {200, 200}, {300, 200, 0});
+    drawBoth();
+    const int before = m_partial.cachedTextures();
+    gone.setActive(false);
+    drawBoth();
+    m_partial.trimTextures(0);
+    EXPECT_EQ(m_partial.cachedTextures(), before - 2);
+    shown.child(0)->setLocalPosition({-280, 0, 0});
+    drawBoth();
+    EXPECT_EQ(difference(), "") << "what shows was kept";
+}
+
+// The frame's own tinted blend gives what SDL's software renderer gives for the same copy, to
+// the pixel, for every kind of tint, cut by a clip and by the frame's edges.
+TEST(SoftwareBlend, MatchesSdlsTintedCopy) {
+    SdlSession sdl{true};
+    auto frame = [] {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 300, 200, 32, SDL_PIXELFORMAT_ARGB8888);
+        auto* p = static_cast<Uint32*>(s->pixels);
+        for (int i = 0; i < 300 * 200; ++i) p[i] = static_cast<Uint32>(i) * 2246822519u;
+        return s;
+    };
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 97, 61, 32, SDL_PIXELFORMAT_ARGB8888);
+    auto* p = static_cast<Uint32*>(picture->pixels);
+    for (int i = 0; i < 97 * 61; ++i) p[i] = static_cast<Uint32>(i) * 2654435761u;
+    p[0] = 0xff102030;  // opaque
+    p[1] = 0x00ffffff;  // clear
+    const BlendTint tints[] = {{255, 255, 255, 128},
+                               {250, 240, 230, 255},
+                               {10, 200, 90, 3},
+                               {0, 0, 0, 255},
+                               {255, 255, 255, 0}};
+    const SDL_Rect clips[] = {{0, 0, 300, 200}, {40, 30, 50, 20}};
+    for (const BlendTint& tint : tints)
+        for (const SDL_Rect& clip : clips)
+            for (SDL_Point at : {SDL_Point{20, 15}, SDL_Point{-30, 170}, SDL_Point{250, -20}}) {
+                SDL_Surface* bySdl = frame();
+                SDL_Surface* byUs = frame();
+                SDL_Renderer* r = SDL_CreateSoftwareRenderer(bySdl);
+                SDL_Texture* t = SDL_CreateTextureFromSurface(r, picture);
+                SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+                SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
+                SDL_SetTextureAlphaMod(t, tint.a);
+                SDL_RenderSetClipRect(r, &clip);
+                SDL_Rect to{at.x, at.y, 97, 61};
+                SDL_RenderCopy(r, t, nullptr, &to);
+                SDL_RenderFlush(r);
+                blendTinted(byUs, clip, static_cast<const std::uint32_t*>(picture->pixels),
+                            picture->pitch, 97, 61, at.x, at.y, tint);
+                EXPECT_EQ(std::memcmp(bySdl->pixels, byUs->pixels, 300 * 200 * 4), 0)
+                    << "tint " << int(tint.r) << "," << int(tint.g) << "," << int(tint.b) << ","
+                    << int(tint.a) << " clip " << clip.x << "," << clip.y << " at " << at.x << ","
+                    << at.y;
+                SDL_DestroyTexture(t);
+                SDL_DestroyRenderer(r);
+                SDL_FreeSurface(bySdl);
+                SDL_FreeSurface(byUs);
+            }
+    SDL_FreeSurface(picture);
 }
 
 TEST(CanvasViewport, LetterboxesAndMapsBothWays) {

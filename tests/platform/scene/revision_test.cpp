@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "platform/scene/canvas_group.h"
 #include "platform/scene/image.h"
 #include "platform/scene/scene.h"
@@ -37,6 +40,60 @@ TEST(SceneRevision, MovesOnlyForChangesThatCanBeSeen) {
     EXPECT_TRUE(unchanged([&] { spinner.setLocalScale({2, 2, 1}); }));
     EXPECT_FALSE(unchanged([&] { screen.setActive(true); }));
     EXPECT_EQ(spinner.rotationZ(), 30);
+}
+
+// A decoration left animating on a screen nobody sees (hidden, or faded out to nothing) must not
+// make frames: every kind of change a tween or the game makes to it, while unseen, leaves the
+// revision alone; showing the screen again moves it.
+TEST(SceneRevision, ChangesUnderAHiddenOrTransparentScreenMakeNoFrame) {
+    Scene scene;
+    Node& screen = scene.root().addChild("Screen");
+    auto& screenGroup = screen.add<CanvasGroup>();
+    Node& glow = screen.addChild("Glow");
+    auto& image = glow.add<Image>();
+    auto& glowGroup = glow.add<CanvasGroup>();
+    Node& spot = screen.addChild("Spot");
+
+    auto unchanged = [&](auto&& change) {
+        const auto before = sceneRevision();
+        change();
+        return sceneRevision() == before;
+    };
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"colour",
+         [&] {
+             image.setColor({1 - image.color().r, 0, 0, image.color().a});
+         }},
+        {"alpha", [&] { image.setAlpha(image.color().a * 0.5f); }},
+        {"fill", [&] { image.setFillAmount(image.fillAmount() * 0.5f); }},
+        {"sprite", [&] { image.setSprite(image.sprite() + "x"); }},
+        {"group alpha", [&] { glowGroup.setAlpha(glowGroup.alpha() * 0.5f); }},
+        {"move",
+         [&] {
+             glow.setLocalPosition({glow.localPosition().x + 1, 0, 0});
+         }},
+        {"size",
+         [&] {
+             glow.setSize({glow.size().x + 1, 1});
+         }},
+        {"child added", [&] { glow.addChild("Spark"); }},
+        {"component added", [&] { glow.add<Image>(); }},
+        {"destroyed", [&] { scene.destroy(*glow.find("Spark")); }},
+        {"moved to another parent",
+         [&] { spot.setParent(spot.parent() == &glow ? &screen : &glow); }},
+    };
+    for (auto hide : {std::function<void()>([&] { screen.setActive(false); }),
+                      std::function<void()>([&] { screenGroup.setAlpha(0); })}) {
+        hide();
+        for (const auto& [what, change] : changes) EXPECT_TRUE(unchanged(change)) << what;
+        EXPECT_FALSE(unchanged([&] {
+            screen.setActive(true);
+            screenGroup.setAlpha(1);
+        }));
+    }
+    // Seen, each of them is a new frame.
+    for (const auto& [what, change] : changes) EXPECT_FALSE(unchanged(change)) << what;
+    EXPECT_TRUE(unchanged([&] { glow.setName("Renamed"); })) << "a name is not drawn";
 }
 
 }  // namespace
