@@ -13,6 +13,7 @@ namespace okey::e2e {
 struct Totals {
     int64_t balances = 0;
     int64_t pots = 0;
+    // What the house gave (sign-ups, bonuses, bot top-ups) less what it took (gifts).
     int64_t granted = 0;
 };
 
@@ -45,7 +46,7 @@ inline Totals chipTotals(const std::filesystem::path& dataDir) {
     t.pots = scalar("SELECT COALESCE(SUM(pot),0) FROM hands WHERE open = 1");
     t.granted = scalar(
         "SELECT COALESCE(SUM(delta),0) FROM ledger WHERE reason IN "
-        "('signup','bonus','reward','bot_topup')");
+        "('signup','bonus','reward','bot_topup','gift')");
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(db);
     return t;
