@@ -5,6 +5,7 @@
 
 #include "platform/scene/button.h"
 #include "platform/scene/canvas_group.h"
+#include "platform/scene/dropdown.h"
 #include "platform/scene/image.h"
 #include "platform/scene/input_field.h"
 #include "platform/scene/label.h"
@@ -240,6 +241,8 @@ bool serves(const Node& n, Needs needs) {
             return n.get<InputField>() != nullptr;
         case Needs::Buttons:
             return n.getInChildren<Button>() != nullptr;
+        case Needs::Dropdown:
+            return n.get<Dropdown>() != nullptr;
     }
     return false;
 }
@@ -264,6 +267,8 @@ const char* describe(Needs needs) {
             return "an input field";
         case Needs::Buttons:
             return "buttons";
+        case Needs::Dropdown:
+            return "a dropdown";
     }
     return "?";
 }
@@ -283,6 +288,15 @@ Node* resolveLayoutPath(Node& root, std::string_view path) {
         at = step(*at, name);
     }
     return at;
+}
+
+Node& bindNode(Node& root, std::string_view field, std::string_view path, Needs needs) {
+    const std::string where = std::string(field) + " (" + std::string(path) + ")";
+    Node* n = resolveLayoutPath(root, path);
+    if (!n) throw LayoutBindingError("the layout lacks " + where);
+    if (!serves(*n, needs))
+        throw LayoutBindingError("the layout's " + where + " lacks " + describe(needs));
+    return *n;
 }
 
 std::vector<std::string> bindNodes(Node& root, FunctionsState& state) {

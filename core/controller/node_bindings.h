@@ -23,6 +23,7 @@ enum class Needs {
     Slider,      // a slider on the node or below it
     InputField,  // an input field on the node
     Buttons,     // a container whose children are buttons
+    Dropdown,    // a dropdown on the node
 };
 
 // InLayout rows must be there. Pending rows belong to screens whose contents are still being
@@ -51,6 +52,11 @@ std::span<const NodeBinding> nodeBindings();
 
 // The node at `path` below `root`, or null.
 Node* resolveLayoutPath(Node& root, std::string_view path);
+
+// One node of a component that keeps its own fields (the staff panel, the gifts...): the
+// node at `path`, checked like the rows above. Throws LayoutBindingError naming `field` and the
+// path when it is missing or lacks what the code needs.
+Node& bindNode(Node& root, std::string_view field, std::string_view path, Needs needs);
 
 // Binds every row into `state`. Throws LayoutBindingError naming the path for an InLayout row
 // that is missing and for any found node that lacks what the code needs; returns the Pending

@@ -13,6 +13,7 @@
 #include "platform/services/device.h"
 #include "platform/services/image_decoder.h"
 #include "platform/services/on_screen_keyboard.h"
+#include "platform/services/rewarded_ads.h"
 #include "platform/settings/credential_store.h"
 #include "platform/settings/key_value_store.h"
 #include "platform/tween/tweener.h"
@@ -37,6 +38,8 @@ struct Services {
     const ImageDecoder* images = nullptr;
     // The touch keyboard of phones; none on desktops and in browsers.
     OnScreenKeyboard* keyboard = nullptr;
+    // Rewarded adverts; without them a watch-and-earn offer never shows its button.
+    RewardedAdService* adverts = nullptr;
     LogSink log;  // empty: logging off
 };
 

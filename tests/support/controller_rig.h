@@ -15,6 +15,7 @@
 #include "platform/services/fake_audio_out.h"
 #include "platform/services/fake_device_info.h"
 #include "platform/services/fake_image_decoder.h"
+#include "platform/services/fake_rewarded_ads.h"
 #include "platform/settings/memory_credential_store.h"
 #include "platform/settings/memory_key_value_store.h"
 #include "platform/tween/tweener.h"
@@ -64,6 +65,7 @@ class ControllerRig {
                      .http = extras.pictures ? &http : nullptr,
                      .images = extras.pictures ? &images : nullptr,
                      .keyboard = extras.keyboard,
+                     .adverts = &adverts,
                      .log = std::move(extras.log)});
         return *game;
     }
@@ -94,6 +96,7 @@ class ControllerRig {
     FakeAudioOut audio;
     FakeHttpClient http;
     FakeImageDecoder images;
+    FakeRewardedAdService adverts;
     RecordingWebSocket* ws = nullptr;  // set by buildRecording
     std::unique_ptr<FunctionsScript> game;
 };
