@@ -6,6 +6,9 @@
 # the picture service's token) in the server's settings, and every play hands them to the client
 # through its environment, from where the client moves them into its credential store. No token
 # is part of the sources, and none appears on a command line.
+#
+# OKEY_STAFF=1 makes the local social account staff for this play (the server's --staff-social);
+# without it that account is an ordinary player.
 set -euo pipefail
 build_dir="$1"; shift
 data_dir="${OKEY_SERVER_DATA:-${XDG_DATA_HOME:-$HOME/.local/share}/okey-server}"
@@ -50,15 +53,23 @@ if changed:
         json.dump(settings, f, ensure_ascii=False)
         f.write("\n")
     os.replace(path + ".new", path)
-print(next(iter(social)))
+token = next(iter(social))
+print(token)
 print(settings["picture_token"])
+print(social[token]["id"])
 PY
 )"
 social_token="$(sed -n 1p <<<"$tokens")"
 picture_token="$(sed -n 2p <<<"$tokens")"
+social_id="$(sed -n 3p <<<"$tokens")"
+
+server_flags=()
+if [[ "${OKEY_STAFF:-0}" == 1 ]]; then
+  server_flags+=(--staff-social "$social_id")
+fi
 
 log="$data_dir/server.log"
-"$build_dir/server/okey-server" --port "$port" --data-dir "$data_dir" >"$log" 2>&1 &
+"$build_dir/server/okey-server" --port "$port" --data-dir "$data_dir" "${server_flags[@]}" >"$log" 2>&1 &
 server_pid=$!
 trap 'kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true' EXIT
 

@@ -29,6 +29,22 @@ T parseNumber(const std::string& flag, const std::string& text, T low, T high) {
     return value;
 }
 
+// A JSON number holds integers exactly only up to 2^53.
+constexpr double kLargestWholeInJson = 9007199254740992.0;
+
+// A comma-separated list of numbers within [low, high].
+template <typename T>
+std::set<T> parseList(const std::string& flag, const std::string& text, T low, T high) {
+    std::set<T> values;
+    size_t start = 0;
+    for (;;) {
+        const size_t comma = text.find(',', start);
+        values.insert(parseNumber<T>(flag, text.substr(start, comma - start), low, high));
+        if (comma == std::string::npos) return values;
+        start = comma + 1;
+    }
+}
+
 double parseSeconds(const std::string& flag, const std::string& text) {
     char* end = nullptr;
     const double value = std::strtod(text.c_str(), &end);
@@ -56,6 +72,8 @@ Flags parseFlags(const std::vector<std::string>& args) {
                                                    "--threads",
                                                    "--deal-file",
                                                    "--seat-hold",
+                                                   "--staff",
+                                                   "--staff-social",
                                                    "--signups-per-hour",
                                                    "--friend-request-wins"};
     Flags flags;
@@ -140,14 +158,40 @@ void applySettingsFile(Options& options, const std::filesystem::path& file) {
     if (auto v = seconds("bot_delay")) options.botDelaySeconds = *v;
     if (auto v = seconds("bot_pace")) options.botPaceSeconds = *v;
     if (auto v = whole("turn_seconds", 1, 600)) options.turnSeconds = *v;
-    // A JSON number holds integers exactly only up to 2^53.
-    if (auto v = whole("seed", 0, 9007199254740992.0)) options.seed = static_cast<uint64_t>(*v);
+    if (auto v = whole("seed", 0, kLargestWholeInJson)) options.seed = static_cast<uint64_t>(*v);
     if (auto v = seconds("seat_hold")) options.seatHoldSeconds = *v;
     if (auto v = whole("signups_per_hour", 0, 1000000)) {
         options.signupsPerHour = static_cast<int>(*v);
     }
     if (auto v = whole("friend_request_wins", 0, 1000000)) {
         options.friendRequestWins = static_cast<int>(*v);
+    }
+    if (auto v = whole("daily_bonus", 0, 1000000000)) options.dailyBonus = static_cast<int64_t>(*v);
+    if (auto v = whole("advert_reward", 0, 1000000000)) {
+        options.advertReward = static_cast<int64_t>(*v);
+    }
+    // A list of whole numbers within [low, high], each checked before it is converted.
+    auto wholes = [&](const char* key, double low, double high) {
+        std::vector<double> values;
+        auto* v = o.if_contains(key);
+        if (!v) return values;
+        if (!v->is_array()) throw UsageError(file.string() + ": '" + key + "' must be a list");
+        for (const auto& item : v->as_array()) {
+            const double d = item.is_number() ? item.to_number<double>() : -1;
+            if (!item.is_number() || !(d >= low && d <= high && d == std::floor(d))) {
+                throw UsageError(file.string() + ": '" + key + "' lists whole numbers from " +
+                                 std::to_string(static_cast<int64_t>(low)) + " to " +
+                                 std::to_string(static_cast<int64_t>(high)));
+            }
+            values.push_back(d);
+        }
+        return values;
+    };
+    for (double id : wholes("staff", 1, kLargestWholeInJson)) {
+        options.staffPlayers.insert(static_cast<int64_t>(id));
+    }
+    for (double id : wholes("staff_social", 3000001, kLargestWholeInJson)) {
+        options.staffSocialIds.insert(static_cast<uint64_t>(id));
     }
     if (auto v = text_("cert")) options.certFile = *v;
     if (auto v = text_("key")) options.keyFile = *v;
@@ -243,11 +287,15 @@ std::string usageText() {
            "  --deal-file FILE    tests and demos only: deal every hand with the tile ids of FILE\n"
            "                      on top (the indicator, then the first player's 15 tiles, then\n"
            "                      14 for each next player); the rest shuffled; '#' comments\n"
+           "  --staff ID[,ID...]  these player ids are staff (beside the settings' list)\n"
+           "  --staff-social ID[,ID...]  the social accounts of these social ids are staff\n"
            "  --help              this text\n"
            "settings.json in the data folder may hold: port, bind, bot_delay, bot_pace,\n"
            "turn_seconds, seed, seat_hold, signups_per_hour, friend_request_wins, cert, key,\n"
            "picture_token (made on first start) and\n"
-           "social_tokens: {\"TOKEN\": {\"id\": 3000001, \"name\": \"NAME\"}} for social logins.\n";
+           "social_tokens: {\"TOKEN\": {\"id\": 3000001, \"name\": \"NAME\"}} for social logins,\n"
+           "staff: [player ids] and staff_social: [social ids] for the staff accounts,\n"
+           "daily_bonus (chips, default 2500) and advert_reward (chips, default 1000).\n";
 }
 
 std::optional<Options> loadOptions(const std::vector<std::string>& args) {
@@ -289,6 +337,13 @@ std::optional<Options> loadOptions(const std::vector<std::string>& args) {
         options.friendRequestWins = parseNumber<int>("--friend-request-wins", *v, 0, 1000000);
     }
     if (auto* v = flag("--deal-file")) options.dealTiles = readDealFile(*v);
+    if (auto* v = flag("--staff")) {
+        options.staffPlayers.merge(parseList<int64_t>("--staff", *v, 1, INT64_MAX));
+    }
+    if (auto* v = flag("--staff-social")) {
+        options.staffSocialIds.merge(
+            parseList<uint64_t>("--staff-social", *v, 3000001, UINT64_MAX));
+    }
     if (auto* v = flag("--cert")) options.certFile = *v;
     if (auto* v = flag("--key")) options.keyFile = *v;
     if (options.certFile.empty() != options.keyFile.empty()) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -27,7 +28,7 @@ struct Options {
     // A player whose link drops during a hand keeps his seat, played for him, for the rest of
     // the hand and at least this long, so logging in again seats him back.
     double seatHoldSeconds = 60.0;
-    int signupsPerHour = 5;  // new accounts per network address; 0: no limit
+    int signupsPerHour = 5;      // new accounts per network address; 0: no limit
     int friendRequestWins = 10;  // won hands a player needs before he may ask for friendship
     std::optional<uint64_t> seed;
     std::filesystem::path certFile;  // both empty: the server's own CA issues one
@@ -38,6 +39,12 @@ struct Options {
     // Tests and demos only: every hand is dealt with these tiles on top of the deck (the
     // indicator first, then the racks in turn order); empty: a fair shuffle.
     std::vector<int> dealTiles;
+    // Staff accounts: by player id, and social accounts by their social id (a local play's own
+    // social account may not have a player id yet).
+    std::set<int64_t> staffPlayers;
+    std::set<uint64_t> staffSocialIds;
+    int64_t dailyBonus = 2500;    // chips, once per calendar day; 0: none offered
+    int64_t advertReward = 1000;  // chips per advert watched; 0: none offered
 };
 
 // The tile ids of a deal file: numbers 1..106 apart by spaces, commas or line ends, "#" starting

@@ -2,6 +2,7 @@
 
 #include <boost/asio/post.hpp>
 
+#include "server/extras/extras.h"
 #include "server/lobby/hub.h"
 #include "server/lobby/rooms.h"
 #include "server/log.h"
@@ -9,6 +10,7 @@
 #include "server/protocol/wire.h"
 #include "server/rankings/rankings.h"
 #include "server/social/social.h"
+#include "server/staff/staff.h"
 #include "server/table/table.h"
 
 namespace okey::server {
@@ -53,6 +55,7 @@ void ClientSession::opened() {
 
 void ClientSession::closed() {
     dropFromTable();
+    m_hub.staff().loggedOut(this);
     if (m_account) m_hub.social().wentOffline(m_account->id, this);
     m_account.reset();
     m_hub.disconnected(this);
@@ -73,6 +76,25 @@ void ClientSession::onDisplaced(int64_t account) {
     send(wire::com("ip"));
     // The seat stays with the account: the connection that took it over sits down in it.
     dropFromTable();
+    m_hub.staff().loggedOut(this);
+    m_account.reset();
+}
+
+void ClientSession::sanctioned(int64_t account, int banType, int64_t date, bool logOut) {
+    boost::asio::post(m_strand, [self = shared_from_this(), account, banType, date, logOut] {
+        self->onSanctioned(account, banType, date, logOut);
+    });
+}
+
+void ClientSession::onSanctioned(int64_t account, int banType, int64_t date, bool logOut) {
+    if (!m_account || m_account->id != account) return;
+    send(wire::sanctionNotice(banType, date));
+    if (!logOut) return;
+    // Banned or suspended: out of the lobby and off his friends' lists, as if he had left; the
+    // connection stays for the notice, and one login per connection keeps him out of it.
+    dropFromTable();
+    m_hub.staff().loggedOut(this);
+    m_hub.social().wentOffline(account, this);
     m_account.reset();
 }
 
@@ -99,6 +121,8 @@ void ClientSession::dispatch(const Request& request) {
     if (name == "cr") return createTable(request);
     if (name == "jg") return joinTable(request);
     if (name == "lg") return leaveTable(true);
+    if (name == "admin") return m_hub.staff().request(*this, *m_account, request);
+    if (m_hub.extras().request(*this, *m_account, request)) return;
     if (name == "leaders") return send(m_hub.rankings().leaders());
     if (name == "weekly") return send(m_hub.rankings().weekly());
     if (name == "tecrube") return send(m_hub.rankings().experience());
@@ -137,7 +161,7 @@ void ClientSession::deviceLogin(const Request& request) {
         }
         account = m_hub.db().createDeviceAccount(device);
     }
-    loggedIn(*account);
+    loggedIn(*account, device);
 }
 
 void ClientSession::socialLogin(const Request& request) {
@@ -159,11 +183,19 @@ void ClientSession::socialLogin(const Request& request) {
         }
         account = m_hub.db().createSocialAccount(who.socialId, who.name);
     }
-    loggedIn(*account);
+    // The device it came from, for the staff's look-ups of accounts one person holds.
+    std::string device;
+    if (const auto* uniq = request.message.if_contains("uniq"); uniq && uniq->is_string()) {
+        const auto length = printableLength(uniq->as_string());
+        if (length && *length >= 1 && *length <= 128) device = std::string(uniq->as_string());
+    }
+    loggedIn(*account, device);
 }
 
-void ClientSession::loggedIn(const Account& account) {
+void ClientSession::loggedIn(const Account& account, const std::string& device) {
     m_loggedInOnce = true;
+    // A ban or a suspension in force: he is told, and gets no further.
+    if (!m_hub.staff().admit(*this, account)) return;
     m_account = account;
     if (auto old = m_hub.social().cameOnline(shared_from_this(), account)) {
         old->displaced(account.id);
@@ -173,6 +205,8 @@ void ClientSession::loggedIn(const Account& account) {
     send(wire::online(m_hub.online()));
     send(wire::roomCounts(m_hub.roomCounts()));
     m_hub.social().welcome(*this, account.id);
+    m_hub.staff().loggedIn(*this, this, account, m_address, device);
+    m_hub.extras().welcome(*this, account);
 }
 
 void ClientSession::rename(const Request& request) {

@@ -38,6 +38,9 @@ class ClientSession : public Peer, public std::enable_shared_from_this<ClientSes
     void send(std::string frame) override;
     // Another connection logged in to `account`; posted to this session's strand.
     void displaced(int64_t account);
+    // A staff member sanctioned `account` (notice "bantype" `banType` with `date`); with
+    // `logOut` the login ends here. Posted to this session's strand.
+    void sanctioned(int64_t account, int banType, int64_t date, bool logOut);
 
     // On the session's strand only.
     const std::optional<Account>& account() const { return m_account; }
@@ -46,8 +49,10 @@ class ClientSession : public Peer, public std::enable_shared_from_this<ClientSes
     void dispatch(const Request& request);
     void deviceLogin(const Request& request);
     void socialLogin(const Request& request);
-    void loggedIn(const Account& account);
+    // `device` is the device id the client named, empty when it named none.
+    void loggedIn(const Account& account, const std::string& device);
     void onDisplaced(int64_t account);
+    void onSanctioned(int64_t account, int banType, int64_t date, bool logOut);
     void rename(const Request& request);
     void chooseRoom(const Request& request);
     void sendRoom();

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <chrono>
 
+#include "server/extras/extras.h"
 #include "server/game/shuffle.h"
 #include "server/lobby/client_session.h"
 #include "server/rankings/rankings.h"
 #include "server/social/social.h"
+#include "server/staff/staff.h"
 #include "server/store/gift_store.h"
 
 namespace okey::server {
@@ -25,6 +27,8 @@ Hub::Hub(boost::asio::any_io_executor executor, Database& db, const Options& opt
       m_options(options),
       m_bots(bots),
       m_social(std::make_unique<Social>(*this, db)),
+      m_staff(std::make_unique<Staff>(*this, db)),
+      m_extras(std::make_unique<Extras>(*this, db)),
       m_gifts(std::make_unique<GiftStore>(db)),
       m_rankings(std::make_unique<Rankings>(db, m_clock)),
       m_signups(std::chrono::hours(1)),

@@ -20,9 +20,11 @@ namespace okey::server {
 class Database;
 class BotRoster;
 class ClientSession;
+class Extras;
 class GiftStore;
 class Rankings;
 class Social;
+class Staff;
 
 // What all connections share: who is online, which session holds which account, who sits at
 // which table, the rooms and their tables, and the limits per network address. Guarded by one
@@ -38,6 +40,10 @@ class Hub {
     Clock& clock() { return m_clock; }
     // Friends, chat, invitations and profiles.
     Social& social() { return *m_social; }
+    // The staff's tools and the sanctions.
+    Staff& staff() { return *m_staff; }
+    // The daily bonus and the rewarded advert.
+    Extras& extras() { return *m_extras; }
     Rankings& rankings() { return *m_rankings; }
 
     void connected();
@@ -101,6 +107,8 @@ class Hub {
     BotRoster& m_bots;
     Clock m_clock;
     std::unique_ptr<Social> m_social;
+    std::unique_ptr<Staff> m_staff;
+    std::unique_ptr<Extras> m_extras;
     std::unique_ptr<GiftStore> m_gifts;
     std::unique_ptr<Rankings> m_rankings;
     mutable std::mutex m_mutex;

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "server/clock.h"
+#include "server/store/complaint_store.h"
 #include "server/store/database.h"
 
 namespace okey::server::wire {
@@ -308,6 +309,97 @@ std::string stats(const StatsEntry& e) {
                                      {"id", text(e.pid)}}},
                  {"sv.", e.standing},
                  {"lastseen", e.lastSeen}});
+}
+
+std::string sanctionNotice(int banType, int64_t at) {
+    return send({{"bantype", std::to_string(banType)}, {"bandate", turkeyTime(at)}});
+}
+
+std::string staffFigures(const StaffFigures& f) {
+    return send({{"admin", json::array{json::object{{"face", text(f.socialOnline)},
+                                                    {"dev", text(f.deviceOnline)},
+                                                    {"rep", text(f.waitingComplaints)},
+                                                    {"info", f.info}}}}});
+}
+
+std::string lastLogins(const std::vector<Account>& players) {
+    json::array a;
+    for (const auto& p : players) {
+        a.push_back(json::object{{"name", p.name},
+                                 {"uid", std::to_string(p.uid())},
+                                 {"playerid", text(p.id)},
+                                 {"score", text(p.chips)}});
+    }
+    return send({{"last10", a}});
+}
+
+std::string complaints(const std::vector<Complaint>& list) {
+    json::array a;
+    for (const auto& c : list) {
+        a.push_back(json::object{{"created", turkeyTime(c.at)},
+                                 {"source", text(c.reporter)},
+                                 {"target", text(c.reported)},
+                                 {"mtext", c.text}});
+    }
+    return send({{"sikayetler", a}});
+}
+
+std::string purchases() {
+    return send({{"last10buy", json::array{}}});
+}
+
+std::string playerReport(const PlayerReport& r) {
+    json::object record{{"name", r.name},
+                        {"uid", std::to_string(r.uid)},
+                        {"score", text(r.chips)},
+                        {"stats", json::object{{"win", text(r.won)},
+                                               {"lost", text(r.lost)},
+                                               {"left", text(r.left)},
+                                               {"maxchip", text(r.maxChips)},
+                                               {"maxwin", text(r.maxWin)}}},
+                        {"registered", turkeyTime(r.registered)},
+                        {"lastseen", r.lastSeen > 0 ? turkeyTime(r.lastSeen) : "null"},
+                        {"dailyonline", text(r.onlineToday)},
+                        {"totalonline", text(r.onlineTotal)},
+                        // The client reads "False" as "took it today".
+                        {"coupon", r.bonusTaken ? "False" : "True"},
+                        {"bandate", r.banType >= 0 ? turkeyTime(r.banUntil) : ""},
+                        {"bantype", r.banType >= 0 ? std::to_string(r.banType) : ""}};
+    return send({{"userq", json::array{record}}});
+}
+
+std::string sameAccounts(const std::vector<Account>& accounts) {
+    json::array a;
+    for (const auto& p : accounts)
+        a.push_back(json::object{{"playerid", text(p.id)}, {"name", p.name}});
+    return send({{"userdip", a}});
+}
+
+std::string friendsOfPlayer(const std::vector<int64_t>& friendIds) {
+    json::array a;
+    for (int64_t id : friendIds) a.push_back(json::object{{"target", text(id)}});
+    return send({{"userfc", a}});
+}
+
+std::string bonusOffer(int64_t amount) {
+    return send({{"com", "bns"}, {"total", text(amount)}});
+}
+
+std::string bonusCredited(int64_t amount) {
+    return send({{"com", "bns"}, {"amount", text(amount)}});
+}
+
+std::string advertOffer(int64_t amount) {
+    return send({{"com", "ik"}, {"total", text(amount)}});
+}
+
+std::string advertCredited(int64_t amount) {
+    return send({{"com", "ik"}, {"amount", text(amount)}});
+}
+
+std::string ownChips(int64_t pid, int64_t chips) {
+    return send({{"score", json::array{json::object{
+                               {"p", ""}, {"score", text(chips)}, {"pid", text(pid)}}}}});
 }
 
 std::string gift(int64_t gift, const std::string& from, int to) {

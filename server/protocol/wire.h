@@ -10,6 +10,7 @@
 namespace okey::server {
 
 struct Account;
+struct Complaint;
 
 // Every frame the server sends is built here, each wire text once.
 namespace wire {
@@ -76,6 +77,33 @@ struct PlaceEntry {
     int64_t chips = 0;
 };
 
+// Staff tools: the panel's figures ("admin").
+struct StaffFigures {
+    int64_t socialOnline = 0;  // "face"
+    int64_t deviceOnline = 0;  // "dev"
+    int64_t waitingComplaints = 0;
+    std::string info;  // the line above the last logins
+};
+
+// What a staff member's look-up shows of a player ("userq"). Moments in Unix seconds.
+struct PlayerReport {
+    std::string name;
+    uint64_t uid = 0;
+    int64_t chips = 0;
+    int64_t won = 0;
+    int64_t lost = 0;
+    int64_t left = 0;
+    int64_t maxChips = 0;
+    int64_t maxWin = 0;
+    int64_t registered = 0;
+    int64_t lastSeen = 0;
+    int64_t onlineToday = 0;  // seconds
+    int64_t onlineTotal = 0;  // seconds
+    bool bonusTaken = false;  // today's daily bonus
+    int banType = -1;         // the sanction in force ("bantype"); -1: none
+    int64_t banUntil = 0;
+};
+
 // A moment as Turkey's clocks show it, in ISO 8601 with its offset: 2024-05-01T09:05:00+03:00.
 std::string turkeyTime(int64_t unixSeconds);
 
@@ -129,6 +157,27 @@ std::string invitation(const TableEntry& table, const Account& inviter);
 std::string inviteCandidates(const std::vector<Account>& candidates);
 std::string tablePlaces(const std::vector<PlaceEntry>& places);
 std::string stats(const StatsEntry& entry);
+
+// Staff tools and sanctions.
+// The sanction of kind `banType` (mute 0, bans 1 and 2, warning 3, suspension 4) and its date.
+std::string sanctionNotice(int banType, int64_t at);
+std::string staffFigures(const StaffFigures& figures);
+std::string lastLogins(const std::vector<Account>& players);
+std::string complaints(const std::vector<Complaint>& list);
+// Chip purchases: this server sells none, so the list is always empty.
+std::string purchases();
+std::string playerReport(const PlayerReport& report);
+// Accounts that look like the same person ("userdip"), and a player's friends ("userfc").
+std::string sameAccounts(const std::vector<Account>& accounts);
+std::string friendsOfPlayer(const std::vector<int64_t>& friendIds);
+
+// The daily bonus and the rewarded advert: an offer of `amount`, or `amount` credited.
+std::string bonusOffer(int64_t amount);
+std::string bonusCredited(int64_t amount);
+std::string advertOffer(int64_t amount);
+std::string advertCredited(int64_t amount);
+// The player's own balance outside a hand (no seat), as the lobby's chip counter takes it.
+std::string ownChips(int64_t pid, int64_t chips);
 
 // Gifts and leaderboards.
 // A gift to the player in seat `to`; `from` is the sender's seat, or his name when he watches.

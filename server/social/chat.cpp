@@ -6,6 +6,7 @@
 #include "server/protocol/wire.h"
 #include "server/social/limits.h"
 #include "server/social/social.h"
+#include "server/staff/staff.h"
 #include "server/table/table.h"
 
 namespace okey::server {
@@ -23,7 +24,11 @@ constexpr const char* kNotAFriend = "Bu oyuncu arkadaş listende değil.";
 // beside the friend chat's, since one player writes both.
 void Social::tableChat(const SocialAsker& asker, const Request& request) {
     if (!asker.table) return;
-    if (request.name == "chat" && !allowLine(asker)) return;
+    if (request.name == "chat") {
+        if (!allowLine(asker)) return;
+        // A muted player's line reaches nobody; he is told until when.
+        if (m_hub.staff().silenced(asker.peer, asker.account.id)) return;
+    }
     asker.table->request(asker.account.id, request);
 }
 
@@ -34,6 +39,7 @@ void Social::friendChat(const SocialAsker& asker, const Request& request) {
     const int64_t friendId = readInteger(member(request.message, "fid"), "fid");
     if (!m_friends.areFriends(me, friendId)) throw BadRequest("not a friend", kNotAFriend);
     if (!allowLine(asker)) return;
+    if (m_hub.staff().silenced(asker.peer, me)) return;
     const std::string line = tidyLine(request.value.as_string(), kChatLineLength);
     if (line.empty()) return;
     // The writer sees his line once the server has it; whoever muted him never does.

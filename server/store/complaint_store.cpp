@@ -13,17 +13,35 @@ CREATE TABLE IF NOT EXISTS complaints (
     at INTEGER NOT NULL,
     reporter_id INTEGER NOT NULL REFERENCES accounts(id),
     reported_id INTEGER NOT NULL REFERENCES accounts(id),
-    text TEXT NOT NULL
+    text TEXT NOT NULL,
+    read_at INTEGER  -- when the staff listed it; NULL while it waits
 );
 CREATE INDEX IF NOT EXISTS complaints_by_reporter ON complaints(reporter_id, at);
 CREATE INDEX IF NOT EXISTS complaints_by_reported ON complaints(reported_id, at);
 )sql";
+
+// Made once the complaints table holds read_at, which tables of an older server lack.
+const char* kWaitingIndex =
+    "CREATE INDEX IF NOT EXISTS complaints_waiting ON complaints(read_at, id)";
+
+bool hasReadColumn(sqlite3* db) {
+    try {
+        Statement probe(db, "SELECT read_at FROM complaints LIMIT 0");
+        return true;
+    } catch (const SqlError&) {
+        return false;
+    }
+}
 
 }  // namespace
 
 ComplaintStore::ComplaintStore(Database& store) : m_store(store) {
     std::lock_guard lock(m_store.m_mutex);
     execute(m_store.m_db, kSchema);
+    if (!hasReadColumn(m_store.m_db)) {
+        execute(m_store.m_db, "ALTER TABLE complaints ADD COLUMN read_at INTEGER");
+    }
+    execute(m_store.m_db, kWaitingIndex);
 }
 
 bool ComplaintStore::file(const Complaint& c, int64_t since, size_t limit) {
@@ -50,6 +68,37 @@ std::vector<Complaint> ComplaintStore::recent(size_t limit) {
         result.push_back({q.integer(0), q.integer(1), q.integer(2), q.integer(3), q.text(4)});
     }
     return result;
+}
+
+std::vector<Complaint> ComplaintStore::takeWaiting(size_t limit, int64_t at) {
+    std::lock_guard lock(m_store.m_mutex);
+    sqlite3* db = m_store.m_db;
+    Transaction tx(db);
+    std::vector<Complaint> result;
+    {
+        Statement q(db,
+                    "SELECT id, at, reporter_id, reported_id, text FROM complaints "
+                    "WHERE read_at IS NULL ORDER BY id DESC LIMIT ?");
+        q.bind(1, static_cast<int64_t>(limit));
+        while (q.step()) {
+            result.push_back({q.integer(0), q.integer(1), q.integer(2), q.integer(3), q.text(4)});
+        }
+    }
+    Statement mark(db, "UPDATE complaints SET read_at = ? WHERE id = ?");
+    for (const auto& c : result) {
+        mark.reset();
+        mark.bind(1, at).bind(2, c.id).run();
+    }
+    tx.commit();
+    return result;
+}
+
+int64_t ComplaintStore::waitingCount(int64_t cap) {
+    std::lock_guard lock(m_store.m_mutex);
+    Statement q(m_store.m_db,
+                "SELECT COUNT(*) FROM (SELECT 1 FROM complaints WHERE read_at IS NULL LIMIT ?) w");
+    q.bind(1, cap);
+    return q.step() ? q.integer(0) : 0;
 }
 
 }  // namespace okey::server

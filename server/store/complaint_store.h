@@ -27,6 +27,10 @@ class ComplaintStore {
     bool file(const Complaint& complaint, int64_t since, size_t limit);
     // The newest first.
     std::vector<Complaint> recent(size_t limit);
+    // Complaints no staff member has read yet, the newest first, marked read at `at`.
+    std::vector<Complaint> takeWaiting(size_t limit, int64_t at);
+    // How many wait to be read, counting up to `cap`.
+    int64_t waitingCount(int64_t cap);
 
   private:
     Database& m_store;

@@ -457,6 +457,17 @@ std::optional<int64_t> Database::spend(int64_t id, int64_t amount, const char* r
     return chips - amount;
 }
 
+std::optional<int64_t> Database::grantClaim(int64_t id, const char* reason,
+                                            const std::function<int64_t()>& claim) {
+    std::lock_guard lock(m_mutex);
+    Write tx(*this);
+    const int64_t amount = claim();
+    if (amount <= 0) return std::nullopt;
+    addChips(id, amount, reason, std::nullopt);
+    tx.commit();
+    return readAccount(id).chips;
+}
+
 int64_t Database::openHand(int64_t tableId, const std::vector<HandStake>& stakes) {
     std::lock_guard lock(m_mutex);
     Write tx(*this);

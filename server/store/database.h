@@ -100,6 +100,11 @@ class Database {
     // 1 + the number of players (bots aside) with more chips; 0 for an unknown account.
     int64_t rankOf(int64_t id);
     int64_t grant(int64_t id, int64_t amount, const char* reason);
+    // Chips from the house for a claim (a daily bonus, an advert watched): `claim` runs in the
+    // same transaction under the lock, writes what the chips are for and returns how many are
+    // due; 0 when none are, and then nothing it wrote stays. His balance after, or nothing.
+    std::optional<int64_t> grantClaim(int64_t id, const char* reason,
+                                      const std::function<int64_t()>& claim);
     // Takes `amount` from the account for the house when his balance covers it; `alongside`
     // writes what the chips paid for in the same transaction. His balance after, or nothing
     // when he holds too little, and then nothing changes.
@@ -131,6 +136,8 @@ class Database {
     friend class ChatStore;
     friend class ProfileStore;
     friend class ComplaintStore;
+    friend class StaffStore;
+    friend class ExtrasStore;
     friend class GiftStore;
     friend class RankingStore;
 

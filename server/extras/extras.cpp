@@ -1,0 +1,76 @@
+#include "server/extras/extras.h"
+
+#include "server/clock.h"
+#include "server/lobby/hub.h"
+#include "server/protocol/wire.h"
+#include "server/social/social.h"
+
+namespace okey::server {
+
+Extras::Extras(Hub& hub, Database& db) : m_hub(hub), m_store(db) {}
+
+int64_t Extras::now() const {
+    return m_hub.clock().unixSeconds();
+}
+
+void Extras::welcome(Peer& to, const Account& account) {
+    const int64_t bonus = m_hub.options().dailyBonus;
+    if (bonus > 0 && !bonusTakenToday(account.id)) to.send(wire::bonusOffer(bonus));
+    offerAdvert(to, account);
+}
+
+bool Extras::request(Peer& to, const Account& account, const Request& request) {
+    const std::string& name = request.name;
+    if (name == "bonus") {
+        claimBonus(to, account);
+    } else if (name == "ral") {
+        advertLoaded(to, account);
+    } else if (name == "reward") {
+        reward(to, account);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool Extras::bonusTakenToday(int64_t account) {
+    return m_store.bonusTaken(account, turkeyDay(now()));
+}
+
+// Every tap sends ["bonus"] until the confirmation arrives; only the first of the day pays.
+void Extras::claimBonus(Peer& to, const Account& account) {
+    const int64_t amount = m_hub.options().dailyBonus;
+    if (amount <= 0) return;
+    const int64_t at = now();
+    const auto balance = m_store.claimBonus(account.id, turkeyDay(at), amount, at);
+    if (!balance) return;
+    to.send(wire::bonusCredited(amount));
+    credited(to, account.id, *balance);
+}
+
+void Extras::advertLoaded(Peer& to, const Account& account) {
+    if (m_store.advertLoaded(account.id, now())) to.send(wire::com("ral"));
+}
+
+void Extras::reward(Peer& to, const Account& account) {
+    const auto credit = m_store.rewardAdvert(account.id, now());
+    if (!credit) return;
+    to.send(wire::advertCredited(credit->amount));
+    credited(to, account.id, credit->balance);
+    offerAdvert(to, account);
+}
+
+void Extras::offerAdvert(Peer& to, const Account& account) {
+    const int64_t amount = m_hub.options().advertReward;
+    if (amount <= 0) return;
+    const int64_t at = now();
+    const auto offer = m_store.offerAdvert(account.id, turkeyDay(at), amount, at, kAdvertsPerDay);
+    if (offer) to.send(wire::advertOffer(offer->amount));
+}
+
+void Extras::credited(Peer& to, int64_t account, int64_t balance) {
+    to.send(wire::ownChips(account, balance));
+    m_hub.social().chipsChanged(account, balance);
+}
+
+}  // namespace okey::server

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+
+#include "server/protocol/request.h"
+#include "server/store/extras_store.h"
+#include "server/table/member.h"
+
+namespace okey::server {
+
+class Hub;
+
+// The two free chip offers of the lobby. The daily bonus is offered at the first login of each
+// calendar day (Turkey's) it was not taken, and paid once a day. The rewarded advert: an offer
+// ("ik" with the amount), the client's word that its advert loaded (["ral"], answered "ral" so
+// the watch button shows), then its word that the advert was watched to the end (["reward"]),
+// which pays the offer once; the next offer follows, five a day at most. Amounts are settings.
+// Called from the sessions' strands; it keeps nothing of its own outside the store.
+class Extras {
+  public:
+    static constexpr int64_t kAdvertsPerDay = 5;
+
+    Extras(Hub& hub, Database& db);
+
+    // After a login: the offers open to him.
+    void welcome(Peer& to, const Account& account);
+    // ["bonus"], ["ral"], ["reward"]; false for any other request.
+    bool request(Peer& to, const Account& account, const Request& request);
+    bool bonusTakenToday(int64_t account);
+
+  private:
+    void claimBonus(Peer& to, const Account& account);
+    void advertLoaded(Peer& to, const Account& account);
+    void reward(Peer& to, const Account& account);
+    void offerAdvert(Peer& to, const Account& account);
+    // His new balance: to him, and to his friends online.
+    void credited(Peer& to, int64_t account, int64_t balance);
+    int64_t now() const;
+
+    Hub& m_hub;
+    ExtrasStore m_store;
+};
+
+}  // namespace okey::server

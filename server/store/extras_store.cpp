@@ -1,0 +1,125 @@
+#include "server/store/extras_store.h"
+
+#include <mutex>
+
+#include "server/store/sqlite.h"
+
+namespace okey::server {
+namespace {
+
+const char* kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS bonus_claims (
+    account_id INTEGER NOT NULL REFERENCES accounts(id),
+    day INTEGER NOT NULL,
+    amount INTEGER NOT NULL,
+    at INTEGER NOT NULL,
+    PRIMARY KEY (account_id, day)
+);
+-- An offer is open until it is paid; a player has at most one open.
+CREATE TABLE IF NOT EXISTS advert_offers (
+    id INTEGER PRIMARY KEY,
+    account_id INTEGER NOT NULL REFERENCES accounts(id),
+    day INTEGER NOT NULL,
+    amount INTEGER NOT NULL,
+    offered_at INTEGER NOT NULL,
+    loaded_at INTEGER,
+    paid_at INTEGER
+);
+CREATE INDEX IF NOT EXISTS advert_offers_by_account ON advert_offers(account_id, day);
+CREATE INDEX IF NOT EXISTS advert_offers_open ON advert_offers(account_id, paid_at);
+)sql";
+
+}  // namespace
+
+ExtrasStore::ExtrasStore(Database& store) : m_store(store) {
+    std::lock_guard lock(m_store.m_mutex);
+    execute(m_store.m_db, kSchema);
+}
+
+bool ExtrasStore::bonusTaken(int64_t account, int64_t day) {
+    std::lock_guard lock(m_store.m_mutex);
+    Statement q(m_store.m_db, "SELECT 1 FROM bonus_claims WHERE account_id = ? AND day = ?");
+    q.bind(1, account).bind(2, day);
+    return q.step();
+}
+
+std::optional<int64_t> ExtrasStore::claimBonus(int64_t account, int64_t day, int64_t amount,
+                                               int64_t at) {
+    sqlite3* db = m_store.m_db;
+    // Under the store's lock, inside the transaction of the credit.
+    return m_store.grantClaim(account, "bonus", [&]() -> int64_t {
+        Statement taken(db, "SELECT 1 FROM bonus_claims WHERE account_id = ? AND day = ?");
+        taken.bind(1, account).bind(2, day);
+        if (taken.step()) return 0;
+        Statement claim(db,
+                        "INSERT INTO bonus_claims (account_id, day, amount, at) VALUES (?,?,?,?)");
+        claim.bind(1, account).bind(2, day).bind(3, amount).bind(4, at).run();
+        return amount;
+    });
+}
+
+std::optional<ExtrasStore::Offer> ExtrasStore::offerAdvert(int64_t account, int64_t day,
+                                                           int64_t amount, int64_t at,
+                                                           int64_t perDay) {
+    std::lock_guard lock(m_store.m_mutex);
+    sqlite3* db = m_store.m_db;
+    Transaction tx(db);
+    {
+        Statement open(db,
+                       "SELECT id, amount FROM advert_offers WHERE account_id = ? AND "
+                       "paid_at IS NULL ORDER BY id DESC LIMIT 1");
+        open.bind(1, account);
+        if (open.step()) {
+            const Offer offer{open.integer(0), open.integer(1)};
+            Statement rearm(db, "UPDATE advert_offers SET loaded_at = NULL WHERE id = ?");
+            rearm.bind(1, offer.id).run();
+            tx.commit();
+            return offer;
+        }
+    }
+    {
+        Statement made(db, "SELECT COUNT(*) FROM advert_offers WHERE account_id = ? AND day = ?");
+        made.bind(1, account).bind(2, day);
+        if (made.step() && made.integer(0) >= perDay) return std::nullopt;
+    }
+    Statement insert(db,
+                     "INSERT INTO advert_offers (account_id, day, amount, offered_at) "
+                     "VALUES (?, ?, ?, ?)");
+    insert.bind(1, account).bind(2, day).bind(3, amount).bind(4, at).run();
+    const Offer offer{sqlite3_last_insert_rowid(db), amount};
+    tx.commit();
+    return offer;
+}
+
+bool ExtrasStore::advertLoaded(int64_t account, int64_t at) {
+    std::lock_guard lock(m_store.m_mutex);
+    Statement q(m_store.m_db,
+                "UPDATE advert_offers SET loaded_at = ? WHERE account_id = ? AND paid_at IS NULL");
+    q.bind(1, at).bind(2, account).run();
+    return sqlite3_changes(m_store.m_db) > 0;
+}
+
+std::optional<ExtrasStore::Credit> ExtrasStore::rewardAdvert(int64_t account, int64_t at) {
+    sqlite3* db = m_store.m_db;
+    int64_t amount = 0;
+    // Under the store's lock, inside the transaction of the credit.
+    const auto balance = m_store.grantClaim(account, "reward", [&]() -> int64_t {
+        int64_t offer = 0;
+        {
+            Statement open(db,
+                           "SELECT id, amount FROM advert_offers WHERE account_id = ? AND "
+                           "paid_at IS NULL AND loaded_at IS NOT NULL ORDER BY id DESC LIMIT 1");
+            open.bind(1, account);
+            if (!open.step()) return 0;
+            offer = open.integer(0);
+            amount = open.integer(1);
+        }
+        Statement pay(db, "UPDATE advert_offers SET paid_at = ? WHERE id = ?");
+        pay.bind(1, at).bind(2, offer).run();
+        return amount;
+    });
+    if (!balance) return std::nullopt;
+    return Credit{amount, *balance};
+}
+
+}  // namespace okey::server

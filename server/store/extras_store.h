@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "server/store/database.h"
+
+namespace okey::server {
+
+// The daily bonus taken and the rewarded adverts offered. Their chips go through the ledger
+// ("bonus", "reward") in the same transaction that writes the claim, so a claim is paid
+// exactly once. Shares the store's connection and lock; `day` is a calendar day number, times
+// are the caller's clock in Unix seconds.
+class ExtrasStore {
+  public:
+    explicit ExtrasStore(Database& store);
+
+    bool bonusTaken(int64_t account, int64_t day);
+    // Credits `amount` as the bonus of `day` unless he took it already: his balance after.
+    std::optional<int64_t> claimBonus(int64_t account, int64_t day, int64_t amount, int64_t at);
+
+    struct Offer {
+        int64_t id = 0;
+        int64_t amount = 0;
+    };
+    // His open offer, made again (the advert of a new screen has to load anew); else a new
+    // offer of `amount` when fewer than `perDay` were made on `day`.
+    std::optional<Offer> offerAdvert(int64_t account, int64_t day, int64_t amount, int64_t at,
+                                     int64_t perDay);
+    // The open offer's advert has loaded; false when no offer is open.
+    bool advertLoaded(int64_t account, int64_t at);
+
+    struct Credit {
+        int64_t amount = 0;
+        int64_t balance = 0;
+    };
+    // Pays the open offer whose advert loaded and closes it.
+    std::optional<Credit> rewardAdvert(int64_t account, int64_t at);
+
+  private:
+    Database& m_store;
+};
+
+}  // namespace okey::server

@@ -1,0 +1,335 @@
+#include "server/store/staff_store.h"
+
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <mutex>
+#include <stdexcept>
+
+#include "server/store/account_row.h"
+#include "server/store/sqlite.h"
+
+namespace okey::server {
+namespace {
+
+const char* kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS logins (
+    id INTEGER PRIMARY KEY,
+    account_id INTEGER NOT NULL REFERENCES accounts(id),
+    at INTEGER NOT NULL,
+    ended_at INTEGER,
+    address TEXT NOT NULL,
+    device_hash TEXT
+);
+CREATE INDEX IF NOT EXISTS logins_by_account ON logins(account_id, id);
+-- One row per player: his latest login, and his time online in finished logins.
+CREATE TABLE IF NOT EXISTS player_presence (
+    account_id INTEGER PRIMARY KEY REFERENCES accounts(id),
+    last_login INTEGER NOT NULL,
+    total_seconds INTEGER NOT NULL DEFAULT 0,
+    day INTEGER NOT NULL DEFAULT 0,
+    day_seconds INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX IF NOT EXISTS player_presence_by_login ON player_presence(last_login);
+CREATE TABLE IF NOT EXISTS account_devices (
+    account_id INTEGER NOT NULL REFERENCES accounts(id),
+    device_hash TEXT NOT NULL,
+    last_at INTEGER NOT NULL,
+    PRIMARY KEY (account_id, device_hash)
+);
+CREATE INDEX IF NOT EXISTS account_devices_by_device ON account_devices(device_hash);
+CREATE TABLE IF NOT EXISTS sanctions (
+    id INTEGER PRIMARY KEY,
+    account_id INTEGER NOT NULL REFERENCES accounts(id),
+    kind INTEGER NOT NULL,
+    starts_at INTEGER NOT NULL,
+    ends_at INTEGER NOT NULL,
+    given_by INTEGER NOT NULL REFERENCES accounts(id),
+    seen_at INTEGER,
+    lifted_at INTEGER,
+    lifted_by INTEGER REFERENCES accounts(id)
+);
+CREATE INDEX IF NOT EXISTS sanctions_by_account ON sanctions(account_id, ends_at);
+-- The target is kept as the staff member typed it: a refused action may name no account.
+CREATE TABLE IF NOT EXISTS staff_audit (
+    id INTEGER PRIMARY KEY,
+    at INTEGER NOT NULL,
+    staff_id INTEGER NOT NULL REFERENCES accounts(id),
+    action TEXT NOT NULL,
+    target_id INTEGER,
+    days INTEGER,
+    outcome TEXT NOT NULL
+);
+)sql";
+
+// Devices a look-up for same-person accounts starts from, the latest first.
+constexpr int64_t kDevicesCompared = 100;
+// Sanctions in force read at once; far more than staff ever give one player.
+constexpr int64_t kSanctionsRead = 50;
+
+std::string sha256Hex(const std::string& text) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha256(), nullptr) != 1) {
+        throw std::runtime_error("SHA-256 failed");
+    }
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    for (unsigned int i = 0; i < length; ++i) {
+        out += hex[digest[i] >> 4];
+        out += hex[digest[i] & 15];
+    }
+    return out;
+}
+
+// What a mute or a ban replaces: the sanctions of the same effect.
+const char* sameEffect(SanctionKind kind) {
+    if (kind == SanctionKind::mute) return "kind = 0";
+    if (blocksLogin(kind)) return "kind IN (1, 2, 4)";
+    return nullptr;
+}
+
+Sanction sanctionAt(const Statement& q) {
+    Sanction s;
+    s.id = q.integer(0);
+    s.account = q.integer(1);
+    s.kind = static_cast<SanctionKind>(q.integer(2));
+    s.from = q.integer(3);
+    s.until = q.integer(4);
+    s.by = q.integer(5);
+    return s;
+}
+
+constexpr const char* kSanctionColumns =
+    "SELECT id, account_id, kind, starts_at, ends_at, given_by FROM sanctions ";
+
+int rankOf(SanctionKind kind) {
+    if (blocksLogin(kind)) return 0;
+    return kind == SanctionKind::mute ? 1 : 2;
+}
+
+}  // namespace
+
+StaffStore::StaffStore(Database& store) : m_store(store) {
+    std::lock_guard lock(m_store.m_mutex);
+    execute(m_store.m_db, kSchema);
+}
+
+int64_t StaffStore::recordLogin(int64_t account, int64_t at, const std::string& address,
+                                const std::string& device) {
+    const std::string deviceHash = device.empty() ? std::string() : sha256Hex(device);
+    std::lock_guard lock(m_store.m_mutex);
+    sqlite3* db = m_store.m_db;
+    Transaction tx(db);
+    Statement insert(db,
+                     "INSERT INTO logins (account_id, at, address, device_hash) VALUES (?,?,?,?)");
+    insert.bind(1, account).bind(2, at).bind(3, address);
+    if (deviceHash.empty()) {
+        insert.bindNull(4);
+    } else {
+        insert.bind(4, deviceHash);
+    }
+    insert.run();
+    const int64_t login = sqlite3_last_insert_rowid(db);
+    Statement presence(db,
+                       "INSERT INTO player_presence (account_id, last_login) VALUES (?, ?) "
+                       "ON CONFLICT (account_id) DO UPDATE SET last_login = excluded.last_login");
+    presence.bind(1, account).bind(2, login).run();
+    if (!deviceHash.empty()) {
+        Statement seen(db,
+                       "INSERT INTO account_devices (account_id, device_hash, last_at) "
+                       "VALUES (?, ?, ?) ON CONFLICT (account_id, device_hash) DO UPDATE SET "
+                       "last_at = excluded.last_at");
+        seen.bind(1, account).bind(2, deviceHash).bind(3, at).run();
+    }
+    tx.commit();
+    return login;
+}
+
+void StaffStore::recordLogout(int64_t login, int64_t at, int64_t day, int64_t dayStart) {
+    std::lock_guard lock(m_store.m_mutex);
+    sqlite3* db = m_store.m_db;
+    Transaction tx(db);
+    int64_t account = 0;
+    int64_t started = 0;
+    {
+        Statement q(db, "SELECT account_id, at FROM logins WHERE id = ? AND ended_at IS NULL");
+        q.bind(1, login);
+        if (!q.step()) return;  // unknown, or ended already
+        account = q.integer(0);
+        started = q.integer(1);
+    }
+    Statement end(db, "UPDATE logins SET ended_at = ? WHERE id = ?");
+    end.bind(1, at).bind(2, login).run();
+    const int64_t seconds = std::max<int64_t>(0, at - started);
+    const int64_t today = std::max<int64_t>(0, at - std::max(started, dayStart));
+    Statement add(db,
+                  "UPDATE player_presence SET total_seconds = total_seconds + ?, "
+                  "day_seconds = CASE WHEN day = ? THEN day_seconds + ? ELSE ? END, day = ? "
+                  "WHERE account_id = ?");
+    add.bind(1, seconds).bind(2, day).bind(3, today).bind(4, today).bind(5, day).bind(6, account);
+    add.run();
+    tx.commit();
+}
+
+std::vector<Account> StaffStore::lastLogins(size_t limit) {
+    std::lock_guard lock(m_store.m_mutex);
+    Statement q(m_store.m_db, std::string("SELECT ") + kAccountColumns +
+                                  " FROM player_presence p JOIN accounts a ON a.id = p.account_id "
+                                  "ORDER BY p.last_login DESC LIMIT ?");
+    q.bind(1, static_cast<int64_t>(limit));
+    std::vector<Account> result;
+    while (q.step()) result.push_back(accountAt(q));
+    return result;
+}
+
+StaffStore::OnlineTime StaffStore::onlineTime(int64_t account, int64_t day) {
+    std::lock_guard lock(m_store.m_mutex);
+    Statement q(m_store.m_db,
+                "SELECT total_seconds, CASE WHEN day = ? THEN day_seconds ELSE 0 END "
+                "FROM player_presence WHERE account_id = ?");
+    q.bind(1, day).bind(2, account);
+    if (!q.step()) return {};
+    return {q.integer(1), q.integer(0)};
+}
+
+std::vector<Account> StaffStore::sharingDevice(int64_t account, size_t limit) {
+    std::lock_guard lock(m_store.m_mutex);
+    Statement q(m_store.m_db, std::string("SELECT DISTINCT ") + kAccountColumns +
+                                  " FROM account_devices o JOIN accounts a ON a.id = o.account_id "
+                                  "WHERE o.device_hash IN (SELECT device_hash FROM account_devices "
+                                  "WHERE account_id = ? ORDER BY last_at DESC LIMIT ?) "
+                                  "AND o.account_id <> ? ORDER BY a.id LIMIT ?");
+    q.bind(1, account).bind(2, kDevicesCompared).bind(3, account);
+    q.bind(4, static_cast<int64_t>(limit));
+    std::vector<Account> result;
+    while (q.step()) result.push_back(accountAt(q));
+    return result;
+}
+
+std::optional<int64_t> StaffStore::registeredAt(int64_t account) {
+    std::lock_guard lock(m_store.m_mutex);
+    Statement q(m_store.m_db, "SELECT created_at FROM accounts WHERE id = ?");
+    q.bind(1, account);
+    if (!q.step()) return std::nullopt;
+    return q.integer(0);
+}
+
+Sanction StaffStore::impose(int64_t account, SanctionKind kind, int64_t from, int64_t until,
+                            int64_t by) {
+    std::lock_guard lock(m_store.m_mutex);
+    sqlite3* db = m_store.m_db;
+    Transaction tx(db);
+    if (const char* replaced = sameEffect(kind)) {
+        Statement lift(db, std::string("UPDATE sanctions SET lifted_at = ?, lifted_by = ? "
+                                       "WHERE account_id = ? AND lifted_at IS NULL AND "
+                                       "ends_at > ? AND ") +
+                               replaced);
+        lift.bind(1, from).bind(2, by).bind(3, account).bind(4, from).run();
+    }
+    Statement insert(db,
+                     "INSERT INTO sanctions (account_id, kind, starts_at, ends_at, given_by) "
+                     "VALUES (?, ?, ?, ?, ?)");
+    insert.bind(1, account).bind(2, static_cast<int64_t>(kind)).bind(3, from).bind(4, until);
+    insert.bind(5, by).run();
+    Sanction s{sqlite3_last_insert_rowid(db), account, kind, from, until, by};
+    tx.commit();
+    return s;
+}
+
+int StaffStore::liftAll(int64_t account, int64_t at, int64_t by) {
+    std::lock_guard lock(m_store.m_mutex);
+    Statement lift(m_store.m_db,
+                   "UPDATE sanctions SET lifted_at = ?, lifted_by = ? "
+                   "WHERE account_id = ? AND lifted_at IS NULL AND ends_at > ?");
+    lift.bind(1, at).bind(2, by).bind(3, account).bind(4, at).run();
+    return sqlite3_changes(m_store.m_db);
+}
+
+std::vector<Sanction> StaffStore::inForce(int64_t account, int64_t at) {
+    std::vector<Sanction> result;
+    {
+        std::lock_guard lock(m_store.m_mutex);
+        Statement q(m_store.m_db, std::string(kSanctionColumns) +
+                                      "WHERE account_id = ? AND lifted_at IS NULL AND ends_at > ? "
+                                      "ORDER BY id DESC LIMIT ?");
+        q.bind(1, account).bind(2, at).bind(3, kSanctionsRead);
+        while (q.step()) result.push_back(sanctionAt(q));
+    }
+    std::stable_sort(result.begin(), result.end(), [](const Sanction& a, const Sanction& b) {
+        return rankOf(a.kind) < rankOf(b.kind);
+    });
+    return result;
+}
+
+std::optional<int64_t> StaffStore::mutedUntil(int64_t account, int64_t at) {
+    std::lock_guard lock(m_store.m_mutex);
+    Statement q(m_store.m_db,
+                "SELECT MAX(ends_at) FROM sanctions "
+                "WHERE account_id = ? AND kind = 0 AND lifted_at IS NULL AND ends_at > ?");
+    q.bind(1, account).bind(2, at);
+    if (!q.step() || q.isNull(0)) return std::nullopt;
+    return q.integer(0);
+}
+
+std::vector<Sanction> StaffStore::takeUnseenWarnings(int64_t account, int64_t at) {
+    std::lock_guard lock(m_store.m_mutex);
+    sqlite3* db = m_store.m_db;
+    Transaction tx(db);
+    std::vector<Sanction> result;
+    {
+        Statement q(db, std::string(kSanctionColumns) +
+                            "WHERE account_id = ? AND kind = 3 AND lifted_at IS NULL AND "
+                            "ends_at > ? AND seen_at IS NULL ORDER BY id LIMIT ?");
+        q.bind(1, account).bind(2, at).bind(3, kSanctionsRead);
+        while (q.step()) result.push_back(sanctionAt(q));
+    }
+    Statement seen(db, "UPDATE sanctions SET seen_at = ? WHERE id = ?");
+    for (const auto& s : result) {
+        seen.reset();
+        seen.bind(1, at).bind(2, s.id).run();
+    }
+    tx.commit();
+    return result;
+}
+
+void StaffStore::audit(const StaffAction& a) {
+    std::lock_guard lock(m_store.m_mutex);
+    Statement insert(m_store.m_db,
+                     "INSERT INTO staff_audit (at, staff_id, action, target_id, days, outcome) "
+                     "VALUES (?, ?, ?, ?, ?, ?)");
+    insert.bind(1, a.at).bind(2, a.staff).bind(3, a.action);
+    if (a.target) {
+        insert.bind(4, *a.target);
+    } else {
+        insert.bindNull(4);
+    }
+    if (a.days) {
+        insert.bind(5, *a.days);
+    } else {
+        insert.bindNull(5);
+    }
+    insert.bind(6, a.outcome).run();
+}
+
+std::vector<StaffAction> StaffStore::recentActions(size_t limit) {
+    std::lock_guard lock(m_store.m_mutex);
+    Statement q(m_store.m_db,
+                "SELECT at, staff_id, action, target_id, days, outcome FROM staff_audit "
+                "ORDER BY id DESC LIMIT ?");
+    q.bind(1, static_cast<int64_t>(limit));
+    std::vector<StaffAction> result;
+    while (q.step()) {
+        StaffAction a;
+        a.at = q.integer(0);
+        a.staff = q.integer(1);
+        a.action = q.text(2);
+        if (!q.isNull(3)) a.target = q.integer(3);
+        if (!q.isNull(4)) a.days = q.integer(4);
+        a.outcome = q.text(5);
+        result.push_back(std::move(a));
+    }
+    return result;
+}
+
+}  // namespace okey::server
