@@ -9,6 +9,7 @@
 
 #include "account/desktop_social_login.h"
 #include "app/application.h"
+#include "app/desktop_rewarded_ads.h"
 #include "app/sdl_image_decoder.h"
 #include "core/controller/functions_script.h"
 #include "extras/pictures/picture_source.h"
@@ -120,6 +121,7 @@ GameSession::GameSession(Application& app) : m_app(app) {
     // can only fail.
     const std::string appId = m_settings->get(kSocialAppIdKey);
     if (!appId.empty()) m_social = std::make_unique<DesktopSocialLogin>(appId, *m_credentials);
+    m_adverts = std::make_unique<DesktopRewardedAds>(app.scene(), app.tweener());
 
     m_game = std::make_unique<FunctionsScript>(Services{
         .scene = app.scene(),
@@ -134,6 +136,7 @@ GameSession::GameSession(Application& app) : m_app(app) {
         .social = m_social.get(),
         .http = m_http.get(),
         .images = m_images.get(),
+        .adverts = m_adverts.get(),
         .log = log,
     });
 

@@ -10,15 +10,16 @@ namespace okey {
 class Application;
 class CredentialStore;
 class CurlHttpClient;
+class DesktopRewardedAds;
 class DesktopSocialLogin;
 class FunctionsScript;
 class KeyValueStore;
 class SdlImageDecoder;
 
 // The game inside the program: the controller with the real services (settings and credentials
-// on disk, the TLS link to the game server, HTTPS for pictures, the desktop social login),
-// driven by the application's frames. Needs the loaded layout (`app.layout()` non-null) and must
-// go before the application does.
+// on disk, the TLS link to the game server, HTTPS for pictures, the desktop social login, our
+// stand-in for rewarded adverts), driven by the application's frames. Needs the loaded layout
+// (`app.layout()` non-null) and must go before the application does.
 //
 // Tokens the local server accepts come in at run time, never from the build: the environment
 // variables OKEY_SOCIAL_TOKEN and OKEY_GRAPH_TOKEN are moved into the credential store (and out
@@ -44,6 +45,7 @@ class GameSession {
     std::unique_ptr<CurlHttpClient> m_http;
     std::unique_ptr<SdlImageDecoder> m_images;
     std::unique_ptr<DesktopSocialLogin> m_social;
+    std::unique_ptr<DesktopRewardedAds> m_adverts;
     std::unique_ptr<FunctionsScript> m_game;  // last: goes first, before what it uses
     bool m_started = false;
 };

@@ -16,6 +16,8 @@
 
 namespace okey {
 
+class AdMobScript;
+class HelpScript;
 class Slider;
 class Social;
 
@@ -257,11 +259,27 @@ class FunctionsScript final : public ConnectionHost {
     void requestsTooFast(const json::Value& msg) override;         // com "ftx"
     void needsTenWins(const json::Value& msg) override;            // com "gc10"
 
+    // Staff panel and moderation (staff/).
+    void ShowHelpPanel();
+    // The login and table screens: the panel goes at once.
+    void closeHelpPanel();
+    void showStaffButton(const json::Value& msg) override;  // com "adm"
+    void HelpPanelFill(const json::Value& msg) override;    // "admin" or "last10"
+    void SikayetFill(const json::Value& msg) override;      // "sikayetler"
+    void lastbuyfill(const json::Value& msg) override;      // "last10buy"
+    void userqfill(const json::Value& msg) override;        // "userq"
+    void userdipfill(const json::Value& msg) override;      // "userdip"
+    void userfcfill(const json::Value& msg) override;       // "userfc"
+    void banNotice(const json::Value& msg) override;        // "bantype"
+    // Daily bonus and rewarded advert (extras/).
+    void dailyBonus(const json::Value& msg) override;       // com "bns"
+    void watchAndEarn(const json::Value& msg) override;     // com "ik"
+    void showWatchButton(const json::Value& msg) override;  // com "ral"
+
     // Operations of features still being built; wired already, they do nothing yet.
     void leaderStatsReq(const Node& view);
     void showNoGift(Node& seatView);
     void closeLeaders();
-    void closeHelpPanel();
 
   private:
     // Start-up.
@@ -312,6 +330,9 @@ class FunctionsScript final : public ConnectionHost {
     Connection m_connection;
     // The chats, friends, invitations and profiles; made once the layout is bound.
     std::unique_ptr<Social> m_social;
+    // The staff panel and the watch-and-earn advert; made with the social parts.
+    std::unique_ptr<HelpScript> m_help;
+    std::unique_ptr<AdMobScript> m_adMob;
     bool m_started = false;
     // Last member: expires first, before anything a late callback could touch.
     std::shared_ptr<void> m_lifetime = std::make_shared<int>(0);
