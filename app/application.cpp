@@ -1,6 +1,9 @@
 #include "app/application.h"
 
 #include <SDL.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -40,6 +43,13 @@ std::string assetDirectory() {
 }
 
 Application::Application(AppOptions options) : m_options(std::move(options)) {
+#ifdef __GLIBC__
+    // Pictures are large and short-lived (art made on workers, copied into textures, freed when
+    // a screen goes): each gets pages of its own that go back to the system when freed, instead
+    // of the heap growing to hold the largest ever seen, and the workers share two arenas.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    mallopt(M_ARENA_MAX, 2);
+#endif
     m_startCounter = SDL_GetPerformanceCounter();
     if (m_options.settingsDir.empty()) m_options.settingsDir = defaultSettingsDir();
 
@@ -264,6 +274,11 @@ void Application::runFrame() {
     }
     if (m_executor) m_executor->frameEnded(drawn, m_framesDrawn);
     m_changedLastFrame = m_scene.revision() != before;
+    // Animations that change nothing anyone sees (a spinner on a hidden panel, the lights of a
+    // screen underneath) are stepped at a low rate once the screen has been still a while; the
+    // first visible change brings the full rate back.
+    if (m_changedLastFrame || drawn) m_lastVisibleChangeAt = t;
+    if (t - m_lastVisibleChangeAt > kQuietAfterSeconds) m_nextFrameAt = t + kQuietFrameSeconds;
 
     if (!m_options.screenshotFile.empty() && t >= m_options.screenshotAfterSeconds) {
         std::string why;

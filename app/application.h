@@ -36,13 +36,18 @@ class Layout;
 // The client program: SDL set up, one window (or a headless frame), and the frame loop that
 // runs input, the network hook, the fixed one-second step, tweens and drawing on the UI thread,
 // 30 frames a second. When nothing changes and nothing animates it sleeps until an event, a
-// wake() or the next fixed step, and draws nothing. Input is answered sooner: a frame that reacts
-// to events may come as early as kInputFrameSeconds after the last one, so a dragged tile is
-// under the finger in the next frame wherever in the 30 fps beat the move arrived.
+// wake() or the next fixed step, and draws nothing; animations nobody sees run at 10 a second.
+// Input is answered sooner: a frame that reacts to events may come as early as kInputFrameSeconds
+// after the last one, so a dragged tile is under the finger in the next frame wherever in the 30
+// fps beat the move arrived.
 class Application : private automation::AutomationHost {
   public:
     static constexpr double kFrameSeconds = 1.0 / 30;
     static constexpr double kInputFrameSeconds = 1.0 / 60;
+    // After this long without a visible change, running animations (all unseen) get a frame
+    // only every kQuietFrameSeconds.
+    static constexpr double kQuietAfterSeconds = 0.5;
+    static constexpr double kQuietFrameSeconds = 0.1;
 
     // Throws std::runtime_error with a message for the person starting it (no font, no video).
     explicit Application(AppOptions options);
@@ -116,6 +121,7 @@ class Application : private automation::AutomationHost {
     std::uint64_t m_startCounter = 0;
     double m_lastFrameAt = 0;
     double m_nextFrameAt = 0;
+    double m_lastVisibleChangeAt = 0;
     std::uint64_t m_drawnRevision = 0;
     bool m_forceRedraw = true;
     bool m_changedLastFrame = true;

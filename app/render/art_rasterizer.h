@@ -29,9 +29,9 @@ class ArtRasterizer {
     ArtRasterizer& operator=(const ArtRasterizer&) = delete;
 
     // Queues the work unless the key is already queued or being worked on. A request of a
-    // `group` (the sprite) takes the place of one of the same group still waiting, whose key
-    // goes to `superseded`: a picture growing in an animation asks for a new size every frame,
-    // and only the newest is worth making.
+    // `group` (the node showing it) takes the place of one of the same group still waiting,
+    // whose key goes to `superseded`: a picture growing in an animation asks for a new size
+    // every frame, and only the newest is worth making.
     void request(const std::string& key, ArtSource source, int width, int height,
                  const std::string& group = {}, std::string* superseded = nullptr);
     // The finished pictures since the last call; the caller owns the surfaces.

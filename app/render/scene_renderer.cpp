@@ -260,6 +260,10 @@ long long SceneRenderer::draw(const Scene& scene) {
                           static_cast<int>(std::ceil(Scene::kCanvasWidth * m_viewport.scale)),
                           static_cast<int>(std::ceil(Scene::kCanvasHeight * m_viewport.scale))};
     m_next.clear();
+    m_shownIndex.clear();
+    m_shownIndex.reserve(m_shown.items.size());
+    for (size_t i = 0; i < m_shown.items.size(); ++i)
+        m_shownIndex.emplace(m_shown.items[i].owner, i);
     m_clips.assign(1, intersection(canvas, target));
     listNode(scene.root(), Affine2{}, 1);
 
@@ -292,17 +296,26 @@ long long SceneRenderer::draw(const Scene& scene) {
 std::vector<SDL_Rect> SceneRenderer::damage() const {
     const std::vector<Item>& before = m_shown.items;
     const std::vector<Item>& now = m_next.items;
-    std::unordered_map<std::uintptr_t, size_t> indexOf;
-    indexOf.reserve(before.size());
-    for (size_t i = 0; i < before.size(); ++i) indexOf.emplace(before[i].owner, i);
+    const auto& indexOf = m_shownIndex;
     std::vector<char> paired(before.size(), 0);
     std::vector<SDL_Rect> areas;
+    // An upright copy or fill lands on the whole pixels SDL cuts its place down to; the others
+    // are compared as they are given.
+    auto place = [](const Item& i) {
+        return SDL_Rect{static_cast<int>(i.dst.x), static_cast<int>(i.dst.y),
+                        static_cast<int>(i.dst.w), static_cast<int>(i.dst.h)};
+    };
+    auto samePlace = [&](const Item& a, const Item& b) {
+        if (a.kind == Item::Kind::Rect || (a.kind == Item::Kind::Copy && a.cleanCut))
+            return sameRect(place(a), place(b));
+        return a.dst.x == b.dst.x && a.dst.y == b.dst.y && a.dst.w == b.dst.w && a.dst.h == b.dst.h;
+    };
     auto same = [&](const Item& a, const Item& b) {
-        if (a.kind != b.kind || a.serial != b.serial || a.blend != b.blend || a.scale != b.scale ||
-            a.angle != b.angle || a.flip != b.flip || !sameColor(a.color, b.color) ||
-            !sameRect(a.clip, b.clip) || !sameRect(a.bounds, b.bounds) || a.dst.x != b.dst.x ||
-            a.dst.y != b.dst.y || a.dst.w != b.dst.w || a.dst.h != b.dst.h ||
-            a.vertexCount != b.vertexCount || a.indexCount != b.indexCount)
+        if (a.kind != b.kind || a.cleanCut != b.cleanCut || a.serial != b.serial ||
+            a.blend != b.blend || a.scale != b.scale || a.angle != b.angle || a.flip != b.flip ||
+            !sameColor(a.color, b.color) || !sameRect(a.clip, b.clip) ||
+            !sameRect(a.bounds, b.bounds) || !samePlace(a, b) || a.vertexCount != b.vertexCount ||
+            a.indexCount != b.indexCount)
             return false;
         for (std::uint32_t i = 0; i < a.vertexCount; ++i)
             if (!sameVertex(m_next.vertices[a.firstVertex + i],
@@ -354,6 +367,8 @@ std::vector<SDL_Rect> SceneRenderer::damage() const {
             }
         }
     }
+    // What a whole one covers anyway is not drawn before it as well.
+    std::erase_if(areas, [&](const SDL_Rect& a) { return containedInWhole(a); });
     areas.insert(areas.end(), wholes.begin(), wholes.end());
     return areas;
 }
@@ -440,6 +455,8 @@ SceneRenderer::Item& SceneRenderer::addItem(Item::Kind kind, SDL_Rect bounds) {
     item.owner = reinterpret_cast<std::uintptr_t>(m_owner) * 2 + static_cast<unsigned>(m_part);
     item.clip = m_clips.back();
     item.bounds = intersection(bounds, item.clip);
+    item.artWidth = m_artWidth;
+    item.artHeight = m_artHeight;
     return item;
 }
 
@@ -454,10 +471,12 @@ void SceneRenderer::listNode(const Node& node, const Affine2& parentWorld, float
     Color tint = selectableTint(node);
     m_owner = &node;
     m_part = 0;
+    m_artWidth = m_artHeight = 0;
     if (auto* image = node.get<Image>(); image && image->enabled())
         listImage(*image, node, world, alpha, tint);
     m_owner = &node;
     m_part = 1;
+    m_artWidth = m_artHeight = 0;
     if (auto* label = node.get<Label>(); label && label->enabled())
         listLabel(*label, node, world, alpha * tint.a);
 
@@ -622,18 +641,34 @@ CachedTexture SceneRenderer::imageTexture(const Image& image, const Affine2& wor
     }
     const ArtSource& source = m_art.source(sprite);
     if (!source.bytes) return {};
+    const std::uintptr_t owner =
+        reinterpret_cast<std::uintptr_t>(m_owner) * 2 + static_cast<unsigned>(m_part);
     int pw = 0, ph = 0;
     std::string key = "png:" + sprite;
     if (source.svg) {
-        // Vector art is made at the size it is drawn, so it is copied pixel for pixel.
+        // Vector art is made at the size it is drawn, so it is copied pixel for pixel. While its
+        // size changes from frame to frame (a pulse, a panel growing in) it is made at sizes
+        // rounded up to steps of about 4 % and stretched, rather than made anew every frame.
         Affine2 p = toPixels(world);
         pw = std::clamp(static_cast<int>(std::lround(size.x * length({p.a, p.b}))), 1, 4096);
         ph = std::clamp(static_cast<int>(std::lround(size.y * length({p.c, p.d}))), 1, 4096);
+        m_artWidth = pw;
+        m_artHeight = ph;
+        if (auto it = m_shownIndex.find(owner); it != m_shownIndex.end()) {
+            const Item& before = m_shown.items[it->second];
+            if (before.artWidth != 0 && (before.artWidth != pw || before.artHeight != ph)) {
+                const float k = quantizedScale(pixelsPerUnit(world));
+                pw = std::clamp(static_cast<int>(std::ceil(size.x * k)), 1, 4096);
+                ph = std::clamp(static_cast<int>(std::ceil(size.y * k)), 1, 4096);
+            }
+        }
         key = "svg:" + sprite + ":" + std::to_string(pw) + "x" + std::to_string(ph);
     }
     if (auto t = m_textures.find(key)) return *t;
+    // A node's newer size takes the place of its older one still waiting; other nodes showing
+    // the same art at other sizes keep theirs.
     std::string superseded;
-    m_rasterizer.request(key, source, pw, ph, sprite, &superseded);
+    m_rasterizer.request(key, source, pw, ph, std::to_string(owner), &superseded);
     if (!superseded.empty()) m_spriteOfRequest.erase(superseded);
     m_spriteOfRequest.emplace(key, sprite);
     // Meanwhile the picture made for another size stands in, stretched.
@@ -652,6 +687,9 @@ bool SceneRenderer::takeFinishedArt() {
             m_spriteOfRequest.erase(it);
         }
     }
+    // New pictures may push out those of the screen that went.
+    if (!done.empty() && m_textures.bytes() > kTextureBudgetBytes)
+        trimTextures(kKeepTexturesSeconds);
     // The workers' big scratch buffers were freed into their own malloc arenas, which glibc keeps
     // from the system; once a burst of art is done they are handed back.
     if (!done.empty() && m_rasterizer.pending() == 0) malloc_trim(0);
@@ -671,7 +709,8 @@ void SceneRenderer::trimTextures(double keepSeconds) {
         if (item.serial) shown.insert(item.serial);
     bool freed = false;
     m_textures.sweep(
-        at, keepSeconds, [&](std::uint64_t serial) { return shown.contains(serial); },
+        at, keepSeconds, kTextureBudgetBytes,
+        [&](std::uint64_t serial) { return shown.contains(serial); },
         [&](const std::string& key) {
             freed = true;
             m_pictureOwners.erase(key);

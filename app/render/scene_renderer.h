@@ -73,6 +73,9 @@ class SceneRenderer {
     void trimTextures(double keepSeconds = kKeepTexturesSeconds);
 
     static constexpr double kKeepTexturesSeconds = 3;
+    // Beyond this, textures the screen does not show go at once, oldest first: a screen that
+    // opens does not hold the last one's pictures beside its own.
+    static constexpr long long kTextureBudgetBytes = 24ll << 20;
 
   private:
     struct Quad {
@@ -98,6 +101,7 @@ class SceneRenderer {
         SDL_Rect bounds{};  // every pixel it may touch (within clip)
         std::uint32_t firstVertex = 0, vertexCount = 0;
         std::uint32_t firstIndex = 0, indexCount = 0;
+        int artWidth = 0, artHeight = 0;  // the pixel size its vector art was wanted at
     };
     struct Frame {
         std::vector<Item> items;
@@ -148,9 +152,11 @@ class SceneRenderer {
     // The frame on the screen and the one being listed.
     Frame m_shown;
     Frame m_next;
+    std::unordered_map<std::uintptr_t, size_t> m_shownIndex;  // owner -> item on the screen
     std::vector<SDL_Rect> m_clips;  // while listing: masks around the current node
     const Node* m_owner = nullptr;  // while listing: the node whose parts are listed
     int m_part = 0;
+    int m_artWidth = 0, m_artHeight = 0;  // while listing: what the part's art was wanted at
     bool m_wholeFrame = true;
     SDL_Rect m_currentClip{};
     bool m_clipSet = false;
@@ -160,9 +166,8 @@ class SceneRenderer {
     SDL_Texture* m_frameTexture = nullptr;  // the kept frame, when the target does not keep it
 };
 
-// Text is rasterised at scales rounded up to steps of about 4 %, so a label that grows and
-// shrinks in an animation is not laid out again at every frame; the texture is drawn at its own
-// pixel size.
+// Text, and art while its size animates, is rasterised at scales rounded up to steps of about
+// 4 %, so what grows and shrinks in an animation is not made again at every frame.
 float quantizedScale(float pixelsPerUnit);
 
 }  // namespace okey

@@ -62,8 +62,12 @@ int main(int argc, char** argv) {
     double scene = figure("BM_DrawBusyTableScene");
     double raw = figure("BM_DrawBusyTableRawSdl");
     if (scene > 0 && raw > 0)
-        std::printf("busy table frame: scene %.2f ms, raw SDL %.2f ms, ratio %.2f (goal <= 1.5)\n",
-                    scene, raw, scene / raw);
+        std::printf(
+            "busy table, whole frame: scene %.2f ms, the same drawn by hand through SDL %.2f ms, "
+            "ratio %.2f (goal <= 1.5)\n",
+            scene, raw, scene / raw);
+    if (double moving = figure("BM_DrawBusyTableOneTileMoving"); moving > 0)
+        std::printf("busy table, a frame in which one tile moves: %.3f ms\n", moving);
     okey::bench::printProcessFigures();
     okey::bench::printScreenFigures(screenRepeats, screenSeconds);
     okey::bench::printDragLatency();

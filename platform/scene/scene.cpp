@@ -41,16 +41,18 @@ void Scene::collectGarbage() {
 }
 
 void Scene::update(float dt) {
-    std::vector<NodeHandle> order;
+    // Plain pointers are safe for the pass: a node destroyed during it stays in the graveyard
+    // until collectGarbage(). Only nodes with components have anything to update.
+    std::vector<Node*>& order = m_updateOrder;
+    order.clear();
     auto collect = [&order](auto& self, Node& n) -> void {
         if (!n.active()) return;
-        order.push_back(n.handle());
+        if (!n.components().empty()) order.push_back(&n);
         for (auto& c : n.children()) self(self, *c);
     };
     collect(collect, *m_root);
-    for (auto& h : order) {
-        Node* n = h.get();
-        if (!n || !n->activeInHierarchy()) continue;
+    for (Node* n : order) {
+        if (n->isDestroyed() || !n->activeInHierarchy()) continue;
         // By index: an update may add components to its own node.
         for (size_t i = 0; i < n->components().size(); ++i) {
             Component* c = n->components()[i].get();

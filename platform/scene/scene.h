@@ -53,6 +53,7 @@ class Scene {
     std::shared_ptr<Node> m_root;
     std::unique_ptr<EventSystem> m_events;
     std::vector<std::shared_ptr<Node>> m_graveyard;
+    std::vector<Node*> m_updateOrder;  // kept from frame to frame, so a frame allocates nothing
     const TextMeasurer* m_textMeasurer = nullptr;
 };
 
