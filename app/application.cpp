@@ -229,6 +229,8 @@ void Application::followTextFocus() {
 bool Application::draw() {
     const bool drawn = m_renderer->draw(m_scene) > 0;
     m_drawnRevision = m_scene.revision();
+    m_drawnDecoration = m_scene.decorationRevision();
+    m_decorationDrawnAt = now();
     m_forceRedraw = false;
     if (drawn) ++m_framesDrawn;
     return drawn;
@@ -241,6 +243,7 @@ void Application::runFrame() {
     m_lastFrameAt = t;
     m_nextFrameAt = t + kFrameSeconds;
     std::uint64_t before = m_scene.revision();
+    std::uint64_t decorationBefore = m_scene.decorationRevision();
 
     // Each step is guarded on its own: whatever one throws, the others and the drawing still run.
     int fixedSteps = m_clock.advance(dt);
@@ -262,6 +265,10 @@ void Application::runFrame() {
 
     if (m_renderer->takeFinishedArt()) m_forceRedraw = true;
     bool changed = m_scene.revision() != m_drawnRevision;
+    // Decoration alone is drawn at its own, lower rate; with anything else it comes along.
+    if (m_scene.decorationRevision() != m_drawnDecoration &&
+        t + 0.002 >= m_decorationDrawnAt + kDecorationFrameSeconds)
+        changed = true;
     // A hidden window draws nothing; it is drawn whole when it shows again.
     bool drawn = false;
     if ((changed || m_forceRedraw) && !m_windowHidden) {
@@ -273,7 +280,10 @@ void Application::runFrame() {
         m_nextTrimAt = t + 1;
     }
     if (m_executor) m_executor->frameEnded(drawn, m_framesDrawn);
-    m_changedLastFrame = m_scene.revision() != before;
+    const bool decorationOnly =
+        m_scene.revision() == before && m_scene.decorationRevision() != decorationBefore;
+    m_changedLastFrame = m_scene.revision() != before || decorationOnly;
+    if (decorationOnly) m_nextFrameAt = t + kDecorationFrameSeconds;
     // Animations that change nothing anyone sees (a spinner on a hidden panel, the lights of a
     // screen underneath) are stepped at a low rate once the screen has been still a while; the
     // first visible change brings the full rate back.

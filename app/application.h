@@ -36,7 +36,8 @@ class Layout;
 // The client program: SDL set up, one window (or a headless frame), and the frame loop that
 // runs input, the network hook, the fixed one-second step, tweens and drawing on the UI thread,
 // 30 frames a second. When nothing changes and nothing animates it sleeps until an event, a
-// wake() or the next fixed step, and draws nothing; animations nobody sees run at 10 a second.
+// wake() or the next fixed step, and draws nothing; animations nobody sees run at 10 a second,
+// decoration alone (the lobby's drifting lights) at 15.
 // Input is answered sooner: a frame that reacts to events may come as early as kInputFrameSeconds
 // after the last one, so a dragged tile is under the finger in the next frame wherever in the 30
 // fps beat the move arrived.
@@ -48,6 +49,8 @@ class Application : private automation::AutomationHost {
     // only every kQuietFrameSeconds.
     static constexpr double kQuietAfterSeconds = 0.5;
     static constexpr double kQuietFrameSeconds = 0.1;
+    // Decorative motion (a subtree marked decorative) alone gets a frame this often.
+    static constexpr double kDecorationFrameSeconds = 1.0 / 15;
 
     // Throws std::runtime_error with a message for the person starting it (no font, no video).
     explicit Application(AppOptions options);
@@ -123,6 +126,8 @@ class Application : private automation::AutomationHost {
     double m_nextFrameAt = 0;
     double m_lastVisibleChangeAt = 0;
     std::uint64_t m_drawnRevision = 0;
+    std::uint64_t m_drawnDecoration = 0;
+    double m_decorationDrawnAt = 0;
     bool m_forceRedraw = true;
     bool m_changedLastFrame = true;
     bool m_eventsPending = false;

@@ -15,7 +15,7 @@ void Component::setEnabled(bool e) {
 }
 
 void Component::markChanged() const {
-    if (m_node && m_node->visibleInHierarchy()) markSceneChanged();
+    if (m_node) m_node->markChangedIfShown();
 }
 
 bool Component::isActiveAndEnabled() const {
@@ -206,7 +206,10 @@ bool Node::visibleInHierarchy() const {
 // new frame: showing it again marks the scene changed. A spinner left turning on a hidden screen
 // then costs nothing.
 void Node::markChangedIfShown() const {
-    if (visibleInHierarchy()) markSceneChanged();
+    if (!visibleInHierarchy()) return;
+    for (const Node* n = this; n; n = n->m_parent)
+        if (n->m_decorative) return markDecorationChanged();
+    markSceneChanged();
 }
 
 void Node::setLocalPosition(Vec3 p) {
@@ -319,6 +322,7 @@ void Node::markDestroyed() {
 std::shared_ptr<Node> Node::cloneTree(NodeRemap& remap) const {
     auto copy = std::make_shared<Node>(m_name);
     copy->m_active = m_active;
+    copy->m_decorative = m_decorative;
     copy->m_localPosition = m_localPosition;
     copy->m_size = m_size;
     copy->m_pivot = m_pivot;

@@ -122,6 +122,10 @@ class Node : public std::enable_shared_from_this<Node> {
     // Active in the hierarchy and under no enabled canvas group (its own included) at alpha 0:
     // what it draws can be seen.
     bool visibleInHierarchy() const;
+    // A decorative subtree's changes are marked as decoration (see revision.h): its motion may
+    // be drawn at a lower rate. Copied by instantiate().
+    bool decorative() const { return m_decorative; }
+    void setDecorative(bool decorative) { m_decorative = decorative; }
 
     // Transform.
     Vec3 localPosition() const { return m_localPosition; }
@@ -168,6 +172,9 @@ class Node : public std::enable_shared_from_this<Node> {
     const std::vector<std::unique_ptr<Component>>& components() const { return m_components; }
 
   private:
+    friend class Component;
+    // Marks a change of this node's picture: as the scene's when it can be seen, as decoration's
+    // when it lies in a decorative subtree, not at all when it is hidden.
     void markChangedIfShown() const;
     friend class Scene;
     void notifyChildrenChanged();
@@ -185,6 +192,7 @@ class Node : public std::enable_shared_from_this<Node> {
     std::vector<std::unique_ptr<Component>> m_components;
     bool m_active = true;
     bool m_destroyed = false;
+    bool m_decorative = false;
     Vec3 m_localPosition;
     Vec2 m_size{100, 100};
     Vec2 m_pivot{0.5f, 0.5f};

@@ -46,8 +46,10 @@ class Scene {
     void setTextMeasurer(const TextMeasurer* measurer) { m_textMeasurer = measurer; }
     const TextMeasurer* textMeasurer() const { return m_textMeasurer; }
 
-    // Changes whenever anything that is drawn changed; see revision.h.
+    // Changes whenever anything that is drawn changed (outside decoration); see revision.h.
     std::uint64_t revision() const { return sceneRevision(); }
+    // Changes whenever a decorative subtree's picture changed.
+    std::uint64_t decorationRevision() const { return okey::decorationRevision(); }
 
   private:
     std::shared_ptr<Node> m_root;

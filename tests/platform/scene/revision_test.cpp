@@ -96,5 +96,28 @@ TEST(SceneRevision, ChangesUnderAHiddenOrTransparentScreenMakeNoFrame) {
     EXPECT_TRUE(unchanged([&] { glow.setName("Renamed"); })) << "a name is not drawn";
 }
 
+// Decoration counts apart: the frame loop may draw it at a lower rate than the game's motion.
+TEST(SceneRevision, DecorationChangesCountApart) {
+    Scene scene;
+    Node& lights = scene.root().addChild("Lights");
+    lights.setDecorative(true);
+    Node& glow = lights.addChild("Glow");
+    auto& image = glow.add<Image>();
+    Node& tile = scene.root().addChild("Tile");
+
+    auto moved = [&](auto&& change) {
+        const auto scene0 = sceneRevision(), decoration0 = decorationRevision();
+        change();
+        return std::pair{sceneRevision() != scene0, decorationRevision() != decoration0};
+    };
+    EXPECT_EQ(moved([&] { glow.setLocalPosition({5, 0, 0}); }), std::pair(false, true));
+    EXPECT_EQ(moved([&] { image.setAlpha(0.5f); }), std::pair(false, true));
+    EXPECT_EQ(moved([&] { tile.setLocalPosition({5, 0, 0}); }), std::pair(true, false));
+    Node& copy = scene.instantiate(lights, scene.root());
+    EXPECT_TRUE(copy.decorative());
+    lights.setActive(false);
+    EXPECT_EQ(moved([&] { glow.setLocalPosition({9, 0, 0}); }), std::pair(false, false));
+}
+
 }  // namespace
 }  // namespace okey
