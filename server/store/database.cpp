@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "server/lobby/names.h"
+#include "server/store/digest.h"
 #include "server/store/private_files.h"
 #include "server/store/sqlite.h"
 
@@ -133,6 +134,7 @@ Database::Database(const std::filesystem::path& file, std::chrono::milliseconds 
                           "INSERT INTO guest_numbers (next) SELECT ? "
                           "WHERE NOT EXISTS (SELECT 1 FROM guest_numbers)");
         numbers.bind(1, static_cast<int64_t>(kFirstNumberedGuest)).run();
+        hashStoredDeviceIds();
         Statement players(m_db, "SELECT id, chips FROM accounts WHERE bot = 0");
         while (players.step()) m_ranks.place(players.integer(0), players.integer(1));
         if (isFile(file)) {
@@ -146,6 +148,26 @@ Database::Database(const std::filesystem::path& file, std::chrono::milliseconds 
         sqlite3_close(m_db);
         throw;
     }
+}
+
+// Databases of earlier versions kept device ids as they came; each becomes its hash once.
+void Database::hashStoredDeviceIds() {
+    std::vector<std::pair<int64_t, std::string>> plain;
+    {
+        Statement q(m_db, "SELECT id, device_id FROM accounts WHERE device_id IS NOT NULL");
+        while (q.step()) {
+            std::string stored = q.text(1);
+            if (!isStoredDeviceKey(stored)) plain.emplace_back(q.integer(0), std::move(stored));
+        }
+    }
+    if (plain.empty()) return;
+    Transaction tx(m_db);
+    Statement update(m_db, "UPDATE accounts SET device_id = ? WHERE id = ?");
+    for (const auto& [id, device] : plain) {
+        update.reset();
+        update.bind(1, storedDeviceKey(device)).bind(2, id).run();
+    }
+    tx.commit();
 }
 
 Database::~Database() {
@@ -262,7 +284,7 @@ void Database::addChips(int64_t account, int64_t delta, const char* reason,
 
 std::optional<Account> Database::deviceAccount(const std::string& deviceId) {
     Statement q(m_db, "SELECT id FROM accounts WHERE device_id = ? AND social_id IS NULL");
-    q.bind(1, deviceId);
+    q.bind(1, storedDeviceKey(deviceId));
     if (!q.step()) return std::nullopt;
     return readAccount(q.integer(0));
 }
@@ -330,7 +352,7 @@ Account Database::createDeviceAccount(const std::string& deviceId,
     }
     Statement insert(
         m_db, "INSERT INTO accounts (device_id, name, chips, created_at) VALUES (?, ?, 0, ?)");
-    insert.bind(1, deviceId).bind(2, *name).bind(3, now());
+    insert.bind(1, storedDeviceKey(deviceId)).bind(2, *name).bind(3, now());
     const int64_t id = signUp(insert);
     tx.commit();
     return readAccount(id);

@@ -142,6 +142,7 @@ class Database {
     friend class RankingStore;
 
     Account readAccount(int64_t id);
+    void hashStoredDeviceIds();
     void addChips(int64_t account, int64_t delta, const char* reason, std::optional<int64_t> hand);
     std::optional<Account> deviceAccount(const std::string& deviceId);
     std::optional<Account> socialAccount(uint64_t socialId);

@@ -1,12 +1,11 @@
 #include "server/store/staff_store.h"
 
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <mutex>
 #include <stdexcept>
 
 #include "server/store/account_row.h"
+#include "server/store/digest.h"
 #include "server/store/sqlite.h"
 
 namespace okey::server {
@@ -66,21 +65,6 @@ CREATE TABLE IF NOT EXISTS staff_audit (
 constexpr int64_t kDevicesCompared = 100;
 // Sanctions in force read at once; far more than staff ever give one player.
 constexpr int64_t kSanctionsRead = 50;
-
-std::string sha256Hex(const std::string& text) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha256(), nullptr) != 1) {
-        throw std::runtime_error("SHA-256 failed");
-    }
-    static const char* hex = "0123456789abcdef";
-    std::string out;
-    for (unsigned int i = 0; i < length; ++i) {
-        out += hex[digest[i] >> 4];
-        out += hex[digest[i] & 15];
-    }
-    return out;
-}
 
 // What a mute or a ban replaces: the sanctions of the same effect.
 const char* sameEffect(SanctionKind kind) {

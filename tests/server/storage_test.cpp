@@ -67,6 +67,53 @@ TEST(Storage, DeviceAccountsAreFoundAgainAndNamesStayUnique) {
     expectBalanced(db);
 }
 
+// The device id is a guest account's only secret: the file keeps its hash, and a database of an
+// earlier version that kept ids as they came is hashed when it opens.
+TEST(Storage, DeviceIdsAreKeptOnlyAsTheirHashes) {
+    const TempFile temp("device-hash");
+    auto storedIds = [&] {
+        sqlite3* raw = nullptr;
+        std::vector<std::string> ids;
+        EXPECT_EQ(sqlite3_open(temp.path.c_str(), &raw), SQLITE_OK);
+        sqlite3_stmt* q = nullptr;
+        sqlite3_prepare_v2(raw, "SELECT device_id FROM accounts ORDER BY id", -1, &q, nullptr);
+        while (sqlite3_step(q) == SQLITE_ROW) {
+            ids.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)));
+        }
+        sqlite3_finalize(q);
+        sqlite3_close(raw);
+        return ids;
+    };
+    int64_t oldAccount = 0;
+    {
+        Database db(temp.path);
+        db.createDeviceAccount("new-device", fixedName);
+        oldAccount = db.createDeviceAccount("old-device", fixedName).id;
+    }
+    auto ids = storedIds();
+    ASSERT_EQ(ids.size(), 2u);
+    for (const auto& id : ids) {
+        EXPECT_TRUE(id.starts_with("sha256:")) << id;
+        EXPECT_EQ(id.find("device"), std::string::npos) << id;
+    }
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(temp.path.c_str(), &raw), SQLITE_OK);
+        const std::string asBefore =
+            "UPDATE accounts SET device_id = 'old-device' WHERE id = " + std::to_string(oldAccount);
+        EXPECT_EQ(sqlite3_exec(raw, asBefore.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(raw);
+    }
+    {
+        Database db(temp.path);
+        ASSERT_TRUE(db.findDeviceAccount("old-device").has_value());
+        EXPECT_EQ(db.findDeviceAccount("old-device")->id, oldAccount);
+        EXPECT_TRUE(db.findDeviceAccount("new-device").has_value());
+    }
+    ids = storedIds();
+    EXPECT_TRUE(ids.at(1).starts_with("sha256:")) << ids.at(1);
+}
+
 // Every name guestName can make: it depends on its number modulo 3, 32, 32 * 990 and 3 * 9000,
 // so one period of 2,376,000 numbers makes them all.
 std::unordered_set<std::string> everyPlainGuestName() {
