@@ -144,6 +144,12 @@ void WebSocketSession::onTlsHandshake(error_code ec) {
                                 : websocket::stream_base::none();
     timeouts.keep_alive_pings = m_endpoint.idleTimeout.count() > 0;
     m_ws.set_option(timeouts);
+    // Beast reports the server's close frame only after answering it and shutting TLS down,
+    // which waits for the server's close_notify; a server that never sends one would hold the
+    // close back until the idle timer. The player learns of it when the frame arrives.
+    m_ws.control_callback([this](websocket::frame_type kind, beast::string_view) {
+        if (kind == websocket::frame_type::close) onServerClose();
+    });
     // The limit is ours (onRead), counted as the message arrives: when Beast's own limit trips,
     // its teardown error can hide the reason.
     m_ws.read_message_max(0);
@@ -173,12 +179,9 @@ void WebSocketSession::readNext() {
 
 void WebSocketSession::onRead(error_code ec) {
     if (ec == websocket::error::closed) {
-        // The server closed; when we asked for the closure, onClose reports it.
-        if (m_state != State::open) return;
-        const int code = m_ws.reason().code;
-        // A close frame without a code reads as "no status received".
-        m_events.pushClose(code == websocket::close_code::none ? 1005 : code);
-        finish();
+        // The closing handshake is over: reported when the server's frame came (onServerClose),
+        // or by onClose when we asked for the closure.
+        if (m_quiet) finish();
         return;
     }
     if (ec) return fail("reading", ec);
@@ -189,6 +192,17 @@ void WebSocketSession::onRead(error_code ec) {
         m_events.pushMessage(std::exchange(m_incoming, {}));
     }
     readNext();
+}
+
+void WebSocketSession::onServerClose() {
+    if (m_state != State::open) return;
+    const int code = m_ws.reason().code;
+    // A close frame without a code reads as "no status received".
+    m_events.pushClose(code == websocket::close_code::none ? 1005 : code);
+    // Beast answers the frame and tears TLS down in the background; only tidying up is left.
+    m_quiet = true;
+    m_state = State::closing;
+    armDeadline(m_endpoint.connectTimeout);
 }
 
 void WebSocketSession::failTooBig() {

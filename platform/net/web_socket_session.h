@@ -53,6 +53,7 @@ class WebSocketSession : public std::enable_shared_from_this<WebSocketSession> {
     void onHandshake(boost::beast::error_code ec);
     void readNext();
     void onRead(boost::beast::error_code ec);
+    void onServerClose();
     void failTooBig();
     void writeNext();
     void onWrite(boost::beast::error_code ec);

@@ -92,6 +92,15 @@ TEST_F(TlsWebSocketTest, EachWayOfClosingEndsInOneCloseEventWithItsCode) {
          [](TlsWebSocket&, TestWebSocketServer& s) { s.close(1011); },
          {"close"},
          1011},
+        {"server closes and never ends its TLS session",
+         [](TlsWebSocket& c, TestWebSocketServer& s) {
+             c.sendText(TestWebSocketServer::kStopReading);
+             ASSERT_TRUE(s.nextMessage());
+             // A close frame with code 1000; the client's answer is never read.
+             s.sendRaw(std::string("\x88\x02\x03\xE8", 4));
+         },
+         {"close"},
+         1000},
         {"link drops",
          [](TlsWebSocket&, TestWebSocketServer& s) { s.drop(); },
          {"error", "close"},
