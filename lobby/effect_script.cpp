@@ -1,4 +1,4 @@
-#include "table/end_of_hand/effect_script.h"
+#include "lobby/effect_script.h"
 
 #include <utility>
 

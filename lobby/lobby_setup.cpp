@@ -1,11 +1,11 @@
 #include "core/controller/functions_script.h"
 #include "core/controller/scene_access.h"
 #include "core/status/status_click.h"
+#include "lobby/effect_script.h"
 #include "lobby/swipe_script.h"
 #include "platform/format/integer_parse.h"
 #include "platform/scene/label.h"
 #include "platform/scene/scroll_view.h"
-#include "table/end_of_hand/effect_script.h"
 
 namespace okey {
 

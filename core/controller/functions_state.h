@@ -7,11 +7,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/rules/tile_colours.h"
 #include "platform/json/json.h"
 #include "platform/scene/math.h"
 #include "platform/scene/node.h"
 #include "platform/tween/tween_handle.h"
-#include "table/rules/tile_face.h"
 
 namespace okey {
 

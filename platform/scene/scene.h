@@ -34,7 +34,6 @@ class Scene {
     // the node in this step stays safe.
     void destroy(Node& node);
     void collectGarbage();
-    int pendingGarbage() const { return static_cast<int>(m_graveyard.size()); }
 
     // Calls update(dt) on every enabled component of every active node, in draw order. Nodes
     // created during the pass wait for the next frame; nodes destroyed during it are skipped.

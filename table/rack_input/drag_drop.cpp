@@ -244,7 +244,6 @@ void DragDrop::shift(int direction, float y, Node& target) {
             break;
         }
     }
-    (direction > 0 ? swipesag : swipesol) = !set_Ar.empty();
 
     if (!set_Ar.empty()) {
         slide(*node(), localOf(*set_Ar.front().get()));

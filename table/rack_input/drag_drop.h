@@ -52,8 +52,6 @@ class DragDrop : public Component,
     Vec2 ortalaPos;
     // The tiles of the last shift.
     std::vector<NodeHandle> set_Ar;
-    bool swipesag = false;  // the last right shift found room
-    bool swipesol = false;  // the last left shift found room
     // Shift directions tried for the current drop; the third attempt swaps rows.
     std::uint8_t breakflow = 0;
 

@@ -47,18 +47,4 @@ int numberOf(int face) {
     return (face - 1) % kNumbersPerColour + 1;
 }
 
-const Color& TileColours::of(TileColour colour) const {
-    switch (colour) {
-        case TileColour::red:
-            return red;
-        case TileColour::black:
-            return black;
-        case TileColour::blue:
-            return blue;
-        case TileColour::yellow:
-            return yellow;
-    }
-    throw std::out_of_range("tile colour");
-}
-
 }  // namespace okey::rules

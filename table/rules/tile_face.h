@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/scene/math.h"
+#include "core/rules/tile_colours.h"
 
 // What a tile id shows. The server numbers the 106 physical tiles 1..106: two sets of the 52
 // numbered tiles (1..52 and 53..104) and the two fake okeys (105, 106). A face id 1..52 names a
@@ -13,8 +13,6 @@ inline constexpr int kLastTileId = 106;
 inline constexpr int kFirstFakeOkey = 105;
 inline constexpr int kFaceCount = 52;
 inline constexpr int kNumbersPerColour = 13;
-
-enum class TileColour { red, black, blue, yellow };
 
 // An id below 53 or above 104 is its own face id (so a fake okey keeps 105 or 106 until it is
 // painted as the okey it stands for); the second set maps onto the first.
@@ -29,15 +27,5 @@ int okeyFaceFor(int indicatorFace);
 
 TileColour colourOf(int face);  // face 1..52
 int numberOf(int face);         // face 1..52, gives 1..13
-
-// The colours of the number text, as the controller's fields `red`, `blue`, `yellow`, `black`.
-struct TileColours {
-    Color red = Color::rgb255(255, 47, 47);
-    Color blue = Color::rgb255(24, 186, 220);
-    Color yellow = Color::rgb255(255, 169, 25);
-    Color black = Color::rgb255(36, 36, 36);
-
-    const Color& of(TileColour colour) const;
-};
 
 }  // namespace okey::rules

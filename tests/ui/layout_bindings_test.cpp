@@ -1,27 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <functional>
-
-#include "platform/scene/button.h"
-#include "platform/scene/canvas_group.h"
-#include "platform/scene/image.h"
-#include "platform/scene/label.h"
-#include "platform/scene/scene.h"
-#include "platform/scene/toggle.h"
-#include "ui/layout_loader.h"
-#include "ui/node_path.h"
+#include "tests/ui/real_layout.h"
 
 namespace okey::ui::testing {
 namespace {
-
-// What the controller needs at a bound path.
-enum class Needs { Node, Screen, Fading, Button, Toggle, Label, Image };
-
-struct Binding {
-    const char* field;  // the controller's field, or what the code reads there
-    const char* path;   // from the canvas; "#n" steps to child n, the order the code relies on
-    Needs needs;
-};
 
 // Every path the controller binds at start-up. Each Part that adds fields adds its rows here.
 const Binding kBindings[] = {
@@ -56,61 +38,14 @@ const Binding kBindings[] = {
     {"BannedPanel label", "BannedPanel/#1", Needs::Label},
 };
 
-void PrintTo(const Binding& b, std::ostream* os) {
-    *os << b.field << " at " << b.path;
-}
-
-class RealLayout : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite() {
-        s_scene = new Scene;
-        s_layout = new Layout(Layout::load(
-            *s_scene, "main.yaml", {.assetDir = OKEY_SOURCE_DIR "/assets", .checkArt = true}));
-    }
-    static void TearDownTestSuite() {
-        delete s_layout;
-        delete s_scene;
-    }
-    Node& at(std::string_view path) { return requireNode(s_scene->root(), path); }
-
-    static Scene* s_scene;
-    static Layout* s_layout;
-};
-Scene* RealLayout::s_scene = nullptr;
-Layout* RealLayout::s_layout = nullptr;
-
 class RealLayoutBindings : public RealLayout, public ::testing::WithParamInterface<Binding> {};
 
 TEST_P(RealLayoutBindings, PathHoldsWhatTheCodeNeeds) {
     const Binding& b = GetParam();
-    Node* n = findByPath(s_scene->root(), b.path);
-    ASSERT_NE(n, nullptr) << "the layout lacks " << b.path;
+    ASSERT_TRUE(holds(root(), b));
     const std::string_view path = b.path;
-    const std::string_view last = path.substr(path.rfind('/') + 1);
-    if (!last.starts_with('#')) {
-        EXPECT_EQ(n->name(), b.field) << "a bound node carries its field's name";
-    }
-    switch (b.needs) {
-        case Needs::Node:
-            break;
-        case Needs::Screen:
-            EXPECT_EQ(n->parent(), &s_scene->root());
-            break;
-        case Needs::Fading:
-            EXPECT_NE(n->get<CanvasGroup>(), nullptr);
-            break;
-        case Needs::Button:
-            EXPECT_NE(n->get<Button>(), nullptr);
-            break;
-        case Needs::Toggle:
-            EXPECT_NE(n->get<Toggle>(), nullptr);
-            break;
-        case Needs::Label:
-            EXPECT_NE(n->get<Label>(), nullptr);
-            break;
-        case Needs::Image:
-            EXPECT_NE(n->get<Image>(), nullptr);
-            break;
+    if (!path.substr(path.rfind('/') + 1).starts_with('#')) {
+        EXPECT_EQ(at(path).name(), b.field) << "a bound node carries its field's name";
     }
 }
 

@@ -6,44 +6,12 @@
 #include <string>
 #include <string_view>
 
-#include "platform/scene/button.h"
-#include "platform/scene/canvas_group.h"
-#include "platform/scene/image.h"
-#include "platform/scene/input_field.h"
-#include "platform/scene/label.h"
-#include "platform/scene/scene.h"
-#include "platform/scene/scroll_view.h"
-#include "platform/scene/slider.h"
-#include "platform/scene/toggle.h"
 #include "platform/scene/toggle_group.h"
 #include "platform/scene/vertical_layout.h"
-#include "ui/layout_loader.h"
-#include "ui/node_path.h"
+#include "tests/ui/real_layout.h"
 
 namespace okey::ui::testing {
 namespace {
-
-// What the code needs at a bound lobby path. Slider and the "InChildren" kinds accept the
-// component anywhere in the node's subtree, as the code looks it up there.
-enum class Needs {
-    Node,
-    Fading,
-    Button,
-    Toggle,
-    Label,
-    LabelInChildren,
-    Image,
-    ImageInChildren,
-    Slider,
-    InputField,
-    Scroll
-};
-
-struct Binding {
-    const char* field;  // the field, or what the code reads there
-    const char* path;   // from the canvas; "#n" is child n, the order the code counts on
-    Needs needs;
-};
 
 // clang-format off
 const Binding kLobbyBindings[] = {
@@ -62,7 +30,7 @@ const Binding kLobbyBindings[] = {
     {"sp_stArr 0", "LOBBYSCREEN/sp_stArr/#0", Needs::Image},
     {"sp_stArr 1", "LOBBYSCREEN/sp_stArr/#1", Needs::Image},
     // Rooms and the table list.
-    {"SwipeScript", "LOBBYSCREEN/RoomsPanel/SwipeScript", Needs::Scroll},
+    {"SwipeScript", "LOBBYSCREEN/RoomsPanel/SwipeScript", Needs::ScrollView},
     {"preroomObjArr", "LOBBYSCREEN/RoomsPanel/SwipeScript/preroomObjArr", Needs::Node},
     {"ContentPreList", "LOBBYSCREEN/TablesPanel/GameList/ContentPreList", Needs::Node},
     {"GamelistLoading", "LOBBYSCREEN/TablesPanel/GamelistLoading", Needs::Image},
@@ -72,7 +40,7 @@ const Binding kLobbyBindings[] = {
     {"CreatePanel close", "LOBBYSCREEN/CreatePanel/#1", Needs::Button},
     {"CreatePanelContent", "LOBBYSCREEN/CreatePanel/#2", Needs::Node},
     {"CreatePanel create", "LOBBYSCREEN/CreatePanel/#3", Needs::Button},
-    {"CreateSlider", "LOBBYSCREEN/CreatePanel/CreatePanelContent/#0", Needs::Slider},
+    {"CreateSlider", "LOBBYSCREEN/CreatePanel/CreatePanelContent/#0", Needs::SliderInChildren},
     {"CreateFormatTx", "LOBBYSCREEN/CreatePanel/CreatePanelContent/#0/#3", Needs::Label},
     {"indicator toggle", "LOBBYSCREEN/CreatePanel/CreatePanelContent/#1", Needs::Toggle},
     {"fast-game toggle", "LOBBYSCREEN/CreatePanel/CreatePanelContent/#2", Needs::Toggle},
@@ -100,11 +68,11 @@ const Binding kLobbyBindings[] = {
     {"NameCContent input", "StatsPanel/NameCContent/#0", Needs::InputField},
     {"NameCContent confirm", "StatsPanel/NameCContent/#1", Needs::Button},
     // Friends, notices and the friend chat.
-    {"FriendScrollRect", "LOBBYSCREEN/FriendsPanel/FriendScrollRect", Needs::Scroll},
+    {"FriendScrollRect", "LOBBYSCREEN/FriendsPanel/FriendScrollRect", Needs::ScrollView},
     {"FriendScrollRect count", "LOBBYSCREEN/FriendsPanel/FriendScrollRect/#2", Needs::Label},
     {"BoxContent", "BoxContent", Needs::Node},
     {"BoxGoz", "BoxContent/BoxGoz", Needs::Image},
-    {"FChatScrollRect", "LOBBYSCREEN/FChatScrollRect", Needs::Scroll},
+    {"FChatScrollRect", "LOBBYSCREEN/FChatScrollRect", Needs::ScrollView},
     {"FChatScrollRect picture", "LOBBYSCREEN/FChatScrollRect/#3/#0", Needs::ImageInChildren},
     {"FChatScrollRect title", "LOBBYSCREEN/FChatScrollRect/#3/#1", Needs::LabelInChildren},
     {"FChatScrollRect close", "LOBBYSCREEN/FChatScrollRect/#3/#2", Needs::Button},
@@ -120,9 +88,9 @@ const Binding kLobbyBindings[] = {
     {"First3Lead", "LOBBYSCREEN/LeadersAnchor/LeadersPanel/First3Lead", Needs::Fading},
     {"First1Week", "LOBBYSCREEN/LeadersAnchor/LeadersPanel/First1Week", Needs::Fading},
     {"First1Tecrube", "LOBBYSCREEN/LeadersAnchor/LeadersPanel/First1Tecrube", Needs::Fading},
-    {"LiderlerScroll", "LOBBYSCREEN/LeadersAnchor/LeadersPanel/LiderlerScroll", Needs::Scroll},
-    {"WeeklyScroll", "LOBBYSCREEN/LeadersAnchor/LeadersPanel/WeeklyScroll", Needs::Scroll},
-    {"TecrubeScroll", "LOBBYSCREEN/LeadersAnchor/LeadersPanel/TecrubeScroll", Needs::Scroll},
+    {"LiderlerScroll", "LOBBYSCREEN/LeadersAnchor/LeadersPanel/LiderlerScroll", Needs::ScrollView},
+    {"WeeklyScroll", "LOBBYSCREEN/LeadersAnchor/LeadersPanel/WeeklyScroll", Needs::ScrollView},
+    {"TecrubeScroll", "LOBBYSCREEN/LeadersAnchor/LeadersPanel/TecrubeScroll", Needs::ScrollView},
     {"contentLeader", "LOBBYSCREEN/LeadersAnchor/LeadersPanel/LiderlerScroll/contentLeader", Needs::Node},
     {"contentWeekly", "LOBBYSCREEN/LeadersAnchor/LeadersPanel/WeeklyScroll/contentWeekly", Needs::Node},
     {"contentTecrube", "LOBBYSCREEN/LeadersAnchor/LeadersPanel/TecrubeScroll/contentTecrube", Needs::Node},
@@ -131,68 +99,17 @@ const Binding kLobbyBindings[] = {
 };
 // clang-format on
 
-void PrintTo(const Binding& b, std::ostream* os) {
-    *os << b.field << " at " << b.path;
-}
-
-bool serves(const Node& n, Needs needs) {
-    switch (needs) {
-        case Needs::Node:
-            return true;
-        case Needs::Fading:
-            return n.get<CanvasGroup>() != nullptr;
-        case Needs::Button:
-            return n.get<Button>() != nullptr;
-        case Needs::Toggle:
-            return n.get<Toggle>() != nullptr;
-        case Needs::Label:
-            return n.get<Label>() != nullptr;
-        case Needs::LabelInChildren:
-            return n.getInChildren<Label>() != nullptr;
-        case Needs::Image:
-            return n.get<Image>() != nullptr;
-        case Needs::ImageInChildren:
-            return n.getInChildren<Image>() != nullptr;
-        case Needs::Slider:
-            return n.getInChildren<Slider>() != nullptr;
-        case Needs::InputField:
-            return n.get<InputField>() != nullptr;
-        case Needs::Scroll:
-            return n.get<ScrollView>() != nullptr && n.get<ScrollView>()->content() != nullptr;
-    }
-    return false;
-}
-
-class LobbyLayout : public ::testing::Test {
+class LobbyLayout : public RealLayout {
   protected:
-    static void SetUpTestSuite() {
-        s_scene = new Scene;
-        s_layout = new Layout(load(*s_scene));
-    }
-    static void TearDownTestSuite() {
-        delete s_layout;
-        delete s_scene;
-    }
-    static Layout load(Scene& scene) {
-        return Layout::load(scene, "main.yaml",
-                            {.assetDir = OKEY_SOURCE_DIR "/assets", .checkArt = true});
-    }
-    static Node& at(std::string_view path) { return requireNode(s_scene->root(), path); }
     static Node& lobby() { return at("LOBBYSCREEN"); }
-
-    static Scene* s_scene;
-    static Layout* s_layout;
 };
-Scene* LobbyLayout::s_scene = nullptr;
-Layout* LobbyLayout::s_layout = nullptr;
 
 class LobbyBindings : public LobbyLayout, public ::testing::WithParamInterface<Binding> {};
 
 TEST_P(LobbyBindings, PathHoldsWhatTheCodeNeeds) {
     const Binding& b = GetParam();
-    Node* n = findByPath(s_scene->root(), b.path);
-    ASSERT_NE(n, nullptr) << "the layout lacks " << b.path;
-    EXPECT_TRUE(serves(*n, b.needs));
+    ASSERT_TRUE(holds(root(), b));
+    Node* n = &at(b.path);
     const std::string_view path = b.path;
     const std::string_view last = path.substr(path.rfind('/') + 1);
     if (!last.starts_with('#')) {
@@ -200,7 +117,7 @@ TEST_P(LobbyBindings, PathHoldsWhatTheCodeNeeds) {
         // The code finds a field by its name anywhere in the lobby (or, for what stands above
         // the lobby and the table alike, anywhere at all): no other node of that name may come
         // first.
-        const Node& searched = path.starts_with("LOBBYSCREEN/") ? lobby() : s_scene->root();
+        const Node& searched = path.starts_with("LOBBYSCREEN/") ? lobby() : root();
         EXPECT_EQ(searched.find(n->name()), n) << "another node is named " << n->name();
     }
 }

@@ -1,39 +1,18 @@
 #include <gtest/gtest.h>
 
-#include "platform/scene/canvas_group.h"
-#include "platform/scene/label.h"
-#include "platform/scene/scene.h"
-#include "ui/layout_loader.h"
-#include "ui/node_path.h"
+#include "tests/ui/real_layout.h"
 
 namespace okey::ui::testing {
 namespace {
 
-class SocialLayout : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite() {
-        s_scene = new Scene;
-        s_layout = new Layout(Layout::load(
-            *s_scene, "main.yaml", {.assetDir = OKEY_SOURCE_DIR "/assets", .checkArt = true}));
-    }
-    static void TearDownTestSuite() {
-        delete s_layout;
-        delete s_scene;
-    }
-    static Node& at(std::string_view path) { return requireNode(s_scene->root(), path); }
-
-    static Scene* s_scene;
-    static Layout* s_layout;
-};
-Scene* SocialLayout::s_scene = nullptr;
-Layout* SocialLayout::s_layout = nullptr;
+using SocialLayout = RealLayout;
 
 // A player's statistics open from a seat as from the lobby, and a friend request reaches a
 // player at the table: both stand over either screen, below the settings and the notices.
 TEST_F(SocialLayout, ProfileAndBoxesStandOverTheLobbyAndTheTable) {
     for (const char* over : {"StatsPanel", "BoxContent"}) {
         const int index = at(over).siblingIndex();
-        EXPECT_EQ(at(over).parent(), &s_scene->root()) << over;
+        EXPECT_EQ(at(over).parent(), &root()) << over;
         EXPECT_GT(index, at("LOBBYSCREEN").siblingIndex()) << over;
         EXPECT_GT(index, at("VIREL").siblingIndex()) << over;
         EXPECT_LT(index, at("SettingPanel").siblingIndex()) << over;
@@ -44,8 +23,8 @@ TEST_F(SocialLayout, ProfileAndBoxesStandOverTheLobbyAndTheTable) {
 TEST_F(SocialLayout, TemplatesTheCodeCopiesWaitHiddenOutsideEveryList) {
     Node& shelf = at("SocialTemplates");
     EXPECT_FALSE(shelf.active());
-    EXPECT_EQ(s_scene->root().find("preFriendObj"), shelf.child(0)) << "found before any copy";
-    EXPECT_EQ(s_scene->root().find("BoxReqest"), shelf.child(1));
+    EXPECT_EQ(root().find("preFriendObj"), shelf.child(0)) << "found before any copy";
+    EXPECT_EQ(root().find("BoxReqest"), shelf.child(1));
     EXPECT_EQ(shelf.child(0)->childCount(), s_layout->templ("preFriendObj").childCount());
 }
 

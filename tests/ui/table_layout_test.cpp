@@ -4,42 +4,12 @@
 #include <string>
 #include <string_view>
 
-#include "platform/scene/button.h"
-#include "platform/scene/canvas_group.h"
-#include "platform/scene/image.h"
-#include "platform/scene/input_field.h"
-#include "platform/scene/label.h"
-#include "platform/scene/scene.h"
-#include "platform/scene/scroll_view.h"
-#include "platform/scene/toggle.h"
 #include "table/rules/mini_rack.h"
 #include "table/rules/rack_grid.h"
-#include "ui/layout_loader.h"
-#include "ui/node_path.h"
+#include "tests/ui/real_layout.h"
 
 namespace okey::ui::testing {
 namespace {
-
-// What the table code needs at a path. "InChildren" kinds are searched from the node down, as
-// the code does for a label inside a button or the toggle inside a holder.
-enum class Needs {
-    Node,
-    Fading,
-    Button,
-    Toggle,
-    Label,
-    LabelInChildren,
-    Image,
-    HitImage,
-    InputField,
-    ScrollView
-};
-
-struct Binding {
-    const char* what;  // the controller's field, or what the code reads there
-    const char* path;  // from the canvas; "#n" steps to child n, the order the code relies on
-    Needs needs;
-};
 
 // Every path of the table screen that the code binds or reads by child position.
 const Binding kTable[] = {
@@ -73,7 +43,7 @@ const Binding kTable[] = {
     {"dizObj pairs", "VIREL/dizObj/#1", Needs::Button},
     {"dizObj go pairs", "VIREL/dizObj/#2", Needs::Button},
     {"dizObj go pairs caption", "VIREL/dizObj/#2", Needs::LabelInChildren},
-    {"dizObj sound toggle", "VIREL/dizObj/#3", Needs::Toggle},
+    {"dizObj sound toggle", "VIREL/dizObj/#3", Needs::ToggleInChildren},
     {"YerTPanel", "VIREL/YerTPanel", Needs::Fading},
     {"YerTPanel close", "VIREL/YerTPanel/#1", Needs::Button},
     {"CiftGitContent", "VIREL/YerTPanel/CiftGitContent", Needs::Node},
@@ -99,69 +69,12 @@ const Binding kTable[] = {
     {"ButtonChatPanel", "VIREL/ButtonChatPanel", Needs::Button},
 };
 
-void PrintTo(const Binding& b, std::ostream* os) {
-    *os << b.what << " at " << b.path;
-}
-
-class TableLayout : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite() {
-        s_scene = new Scene;
-        s_layout = new Layout(Layout::load(
-            *s_scene, "main.yaml", {.assetDir = OKEY_SOURCE_DIR "/assets", .checkArt = true}));
-    }
-    static void TearDownTestSuite() {
-        delete s_layout;
-        delete s_scene;
-    }
-    static Node& root() { return s_scene->root(); }
-    static Node& at(std::string_view path) { return requireNode(root(), path); }
-
-    static Scene* s_scene;
-    static Layout* s_layout;
-};
-Scene* TableLayout::s_scene = nullptr;
-Layout* TableLayout::s_layout = nullptr;
+using TableLayout = RealLayout;
 
 class TableBindings : public TableLayout, public ::testing::WithParamInterface<Binding> {};
 
 TEST_P(TableBindings, PathHoldsWhatTheCodeNeeds) {
-    const Binding& b = GetParam();
-    Node* n = findByPath(root(), b.path);
-    ASSERT_NE(n, nullptr) << "the layout lacks " << b.path;
-    switch (b.needs) {
-        case Needs::Node:
-            break;
-        case Needs::Fading:
-            EXPECT_NE(n->get<CanvasGroup>(), nullptr);
-            break;
-        case Needs::Button:
-            EXPECT_NE(n->get<Button>(), nullptr);
-            break;
-        case Needs::Toggle:
-            EXPECT_NE(n->getInChildren<Toggle>(), nullptr);
-            break;
-        case Needs::Label:
-            EXPECT_NE(n->get<Label>(), nullptr);
-            break;
-        case Needs::LabelInChildren:
-            EXPECT_NE(n->getInChildren<Label>(), nullptr);
-            break;
-        case Needs::Image:
-            EXPECT_NE(n->get<Image>(), nullptr);
-            break;
-        case Needs::HitImage:
-            ASSERT_NE(n->get<Image>(), nullptr);
-            EXPECT_TRUE(n->get<Image>()->raycastTarget()) << "a drop must be able to land here";
-            break;
-        case Needs::InputField:
-            EXPECT_NE(n->get<InputField>(), nullptr);
-            break;
-        case Needs::ScrollView:
-            ASSERT_NE(n->get<ScrollView>(), nullptr);
-            EXPECT_NE(n->get<ScrollView>()->content(), nullptr);
-            break;
-    }
+    EXPECT_TRUE(holds(root(), GetParam()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TableBindings, ::testing::ValuesIn(kTable),
