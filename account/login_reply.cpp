@@ -1,12 +1,13 @@
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "account/profile_texts.h"
 #include "account/stored_keys.h"
 #include "core/controller/functions_script.h"
 #include "core/controller/scene_access.h"
+#include "core/rules/rooms.h"
 #include "core/status_script.h"
-#include "lobby/swipe_script.h"
 #include "platform/format/format_error.h"
 #include "platform/format/integer_parse.h"
 #include "platform/format/thousands.h"
@@ -19,7 +20,6 @@ using namespace scene_access;
 namespace {
 
 constexpr double kLobbyAfterLogin = 2;
-constexpr int kFirstRoom = 1;
 
 }  // namespace
 
@@ -62,21 +62,17 @@ void FunctionsScript::enterLobby(const std::string& pid) {
     FunctionsState& s = m_state;
     secondScene();
     getImage(s.ProfileObject);
-    int room = kFirstRoom;
-    const std::string key = roomKey(pid);
-    if (m_services.settings.has(key)) {
-        try {
-            room = fmt::parseInt16(m_services.settings.get(key));
-        } catch (const fmt::FormatError&) {
-            // A kept room that is no number must not keep the player out of the lobby.
-            log("kept room unreadable, room 1 instead");
-        }
+    const std::string key = rules::roomSettingKey(pid);
+    int room = rules::storedRoomOrDefault(std::nullopt);
+    try {
+        if (m_services.settings.has(key))
+            room = rules::storedRoomOrDefault(m_services.settings.get(key));
+    } catch (const fmt::FormatError&) {
+        // A kept room that is no number must not keep the player out of the lobby.
+        log("kept room unreadable, room 1 instead");
     }
-    if (Node* wheel = s.SwipeScript.get()) {
-        if (auto* carousel = wheel->get<SwipeScript>()) carousel->indexSelector(room);
-    }
+    turnCarousel(room);
     switchRoom(room);
-    s.currentRoomid = room;
 }
 
 }  // namespace okey

@@ -11,9 +11,4 @@ inline constexpr const char* kDeviceIdKey = "s_deviceid";
 // In the credential store only: the social access token (kept on Android).
 inline constexpr const char* kSocialTokenKey = "s_token";
 
-// In the settings: the player's last room, "1" to "6".
-inline std::string roomKey(std::string_view pid) {
-    return std::string(pid) + "_roomid";
-}
-
 }  // namespace okey

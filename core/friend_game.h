@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "lobby/rules/friend_game.h"
+#include "core/rules/table_options.h"
 #include "platform/scene/node.h"
 
 namespace okey {
@@ -16,10 +16,10 @@ class FriendGame : public Component {
         return std::make_unique<FriendGame>(*this);
     }
 
-    lobby::FriendGame options() const {
+    rules::FriendGame options() const {
         return {.seri = seri, .gostergeli = gostergeli, .dual = dual};
     }
-    void setOptions(const lobby::FriendGame& o) {
+    void setOptions(const rules::FriendGame& o) {
         seri = o.seri;
         gostergeli = o.gostergeli;
         dual = o.dual;

@@ -1,10 +1,10 @@
 #include "core/controller/functions_script.h"
 #include "core/controller/scene_access.h"
 #include "core/dispatch/outgoing.h"
+#include "core/rules/rooms.h"
+#include "core/rules/table_options.h"
 #include "lobby/rules/create_request.h"
 #include "lobby/rules/create_slider.h"
-#include "lobby/rules/friend_game.h"
-#include "lobby/rules/rooms.h"
 #include "platform/scene/slider.h"
 #include "platform/scene/toggle.h"
 
@@ -34,7 +34,7 @@ Slider* FunctionsScript::createSlider() const {
     return m_state.CreateSlider ? m_state.CreateSlider->getInChildren<Slider>() : nullptr;
 }
 
-lobby::FriendGame FunctionsScript::createOptions() const {
+rules::FriendGame FunctionsScript::createOptions() const {
     const NodeHandle& content = m_state.CreatePanelContent;
     return {.seri = toggleOn(content, kFastToggle),
             .gostergeli = toggleOn(content, kIndicatorToggle),
@@ -55,7 +55,7 @@ void FunctionsScript::SetCreateSliderValue() {
     FunctionsState& s = m_state;
     Slider* slider = createSlider();
     if (!slider) return;
-    const std::string room = m_services.settings.get(lobby::roomSettingKey(ownPid()));
+    const std::string room = m_services.settings.get(rules::roomSettingKey(ownPid()));
     if (const auto range = lobby::createSlider(room, ownChips(), slider->value())) {
         // The new range may lie wholly above or below the old one; the slider clamps in between.
         slider->setMinValue(range->minValue);
@@ -75,7 +75,7 @@ void FunctionsScript::CreateReq() {
     Slider* slider = createSlider();
     if (!slider) return;
     clickSound();
-    const lobby::FriendGame options = createOptions();
+    const rules::FriendGame options = createOptions();
     s.gostergeli = options.gostergeli;
     s.seri = options.seri;
     s.dual = options.dual;

@@ -1,4 +1,4 @@
-#include "lobby/rules/rooms.h"
+#include "core/rules/rooms.h"
 
 #include <array>
 #include <string>
@@ -25,23 +25,40 @@ void FunctionsScript::switchRoom(int room) {
     FunctionsState& s = m_state;
     s.currentRoomid = room;
     std::string name;
-    if (room >= 1 && room <= lobby::kRoomCount) {
+    if (room >= 1 && room <= rules::kRoomCount) {
         if (const NodeHandle& entry = s.preroomObjArr[static_cast<std::size_t>(room - 1)])
             name = roomNameOf(*entry.get());
     }
-    const lobby::RoomSwitch decision = lobby::switchRoom(room, ownChips(), name);
+    const rules::RoomSwitch decision = rules::switchRoom(room, ownChips(), name);
     if (decision.refusal) {
         ToastBox(*decision.refusal);
         return;
     }
     if (!decision.request) return;
     m_connection.send(wire::room(room));
-    m_services.settings.set(lobby::roomSettingKey(ownPid()), std::to_string(room));
+    m_services.settings.set(rules::roomSettingKey(ownPid()), std::to_string(room));
     turnListSpinner(kRoomSpinnerDelay, kRoomSpinnerTurns);
 }
 
+void FunctionsScript::turnCarousel(int room, bool fast) {
+    Node* wheel = m_state.SwipeScript.get();
+    auto* carousel = wheel ? wheel->get<SwipeScript>() : nullptr;
+    if (!carousel) return;
+    if (fast) {
+        carousel->FastindexSelector(room);
+    } else {
+        carousel->indexSelector(room);
+    }
+}
+
+std::string FunctionsScript::carouselRoomName(const std::string& index) const {
+    const Node* wheel = m_state.SwipeScript.get();
+    const auto* carousel = wheel ? wheel->get<SwipeScript>() : nullptr;
+    return carousel ? carousel->roomId(index) : std::string();
+}
+
 void FunctionsScript::checkRoomLock() {
-    const auto locks = lobby::roomLocks(ownChips());
+    const auto locks = rules::roomLocks(ownChips());
     for (std::size_t k = 0; k < locks.size(); ++k)
         setShown(childOf(m_state.preroomObjArr[k], 1), locks[k]);
 }
@@ -49,7 +66,7 @@ void FunctionsScript::checkRoomLock() {
 void FunctionsScript::roomPlayerCounts(const json::Value& msg) {
     const json::Value counts = msg["ioo"];
     // Every count is read before any label changes, so a bad one leaves them all as they were.
-    std::array<std::string, lobby::kRoomCount> texts;
+    std::array<std::string, rules::kRoomCount> texts;
     for (std::size_t k = 0; k < texts.size(); ++k)
         texts[k] = lobby::roomPlayerCountText(counts.at(k).text());
     for (std::size_t k = 0; k < texts.size(); ++k)

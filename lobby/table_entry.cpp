@@ -1,8 +1,8 @@
 #include "core/controller/functions_script.h"
 #include "core/controller/scene_access.h"
+#include "core/rules/table_options.h"
 #include "lobby/rules/create_request.h"
 #include "lobby/rules/create_slider.h"
-#include "lobby/rules/friend_game.h"
 #include "lobby/rules/short_texts.h"
 #include "lobby/rules/table_list.h"
 #include "platform/format/integer_parse.h"
@@ -34,10 +34,10 @@ void clearText(const NodeHandle& n) {
 
 // The status line and the table's kind, in words and in icons.
 void FunctionsScript::showTableOptions(const std::string& status,
-                                       const lobby::FriendGame& options) {
+                                       const rules::FriendGame& options) {
     FunctionsState& s = m_state;
     setText(childOf(s.StatusObj, 1), status);
-    setText(childOf(s.StatusObj, 2), lobby::tableTypeText(options));
+    setText(childOf(s.StatusObj, 2), rules::tableTypeText(options));
     setShown(childOf(s.Sgiconc, 0), options.seri);
     setShown(childOf(s.Sgiconc, 1), options.gostergeli);
 }
@@ -78,7 +78,7 @@ void FunctionsScript::tableCreated(const json::Value&) {
     setText(childOf(s.CanakObj, 2), "0");
     s.roomscriptscore = std::to_string(stake);
     // The own table is of the kind the panel's toggles say.
-    showTableOptions(std::string(lobby::kWaitingForOpponentsText), createOptions());
+    showTableOptions(std::string(rules::kWaitingForOpponentsText), createOptions());
     for (const NodeHandle& view : s.playersObjArr) {
         setText(childOf(view, kEmptySeat), "Davet");
         if (view) showNoGift(*view.get());
@@ -115,7 +115,7 @@ void FunctionsScript::joinAccepted(const json::Value& msg) {
     clearText(s.PullObj);
     setShown(s.StatusObj, true);
     isDualGame();
-    showTableOptions(std::string(lobby::kSpectatorText),
+    showTableOptions(std::string(rules::kSpectatorText),
                      {.seri = s.seri, .gostergeli = s.gostergeli, .dual = s.dual});
     stopListSpinner();
     thirdScene();

@@ -4,7 +4,7 @@
 
 #include "core/controller/functions_script.h"
 #include "core/controller/scene_access.h"
-#include "lobby/rules/rooms.h"
+#include "core/rules/rooms.h"
 #include "lobby/rules/table_list.h"
 #include "lobby/swipe_script.h"
 #include "platform/format/integer_parse.h"
@@ -123,7 +123,7 @@ void FunctionsScript::tableList(const json::Value& msg) {
     std::vector<lobby::TableListRow> rows;
     rows.reserve(list.count());
     for (std::size_t i = 0; i < list.count(); ++i) rows.push_back(checkedRow(list.at(i)));
-    const std::string stored = m_services.settings.get(lobby::roomSettingKey(ownPid()));
+    const std::string stored = m_services.settings.get(rules::roomSettingKey(ownPid()));
     // No room is stored until one was entered; then the carousel has nothing to return to.
     const int storedRoom = stored.empty() ? 0 : fmt::parseInt16(stored);
 
@@ -131,9 +131,7 @@ void FunctionsScript::tableList(const json::Value& msg) {
     cleanPreList();
     stopListSpinner();
     // A refused room left the carousel on it; bring it back to the room whose list this is.
-    if (!stored.empty() && storedRoom != s.currentRoomid && s.SwipeScript) {
-        if (auto* swipe = s.SwipeScript->get<okey::SwipeScript>()) swipe->indexSelector(storedRoom);
-    }
+    if (!stored.empty() && storedRoom != s.currentRoomid) turnCarousel(storedRoom);
 
     Node* content = s.ContentPreList.get();
     if (!content) return;

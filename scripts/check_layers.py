@@ -3,7 +3,8 @@
 
 The folders stand in layers, top to bottom; a file may include its own folder and any folder of a
 lower layer. The game's subsystems share one layer and never include one another: what two of
-them need sits in core/. The server is a program apart and shares only the JSON reader.
+them need sits in core/. The server is a program apart and shares only the JSON reader and the
+UTF-8 checks.
 
     scripts/check_layers.py [--list] [ROOT]
 """
@@ -19,8 +20,9 @@ LAYERS = [
     ["ui"],
     ["platform"],
 ]
-# Apart from the layers: what each may include besides itself.
-APART = {"server": ["platform/json"]}
+# Apart from the layers: what each may include besides itself (the server reads and writes JSON and
+# checks UTF-8 text as the client does).
+APART = {"server": ["platform/json", "platform/format/utf8.h"]}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 SOURCES = {".h", ".hpp", ".cpp", ".cc"}

@@ -3,7 +3,6 @@
 #include "core/dispatch/outgoing.h"
 #include "core/friend_game.h"
 #include "core/status_script.h"
-#include "lobby/swipe_script.h"
 #include "platform/format/integer_parse.h"
 #include "platform/format/thousands.h"
 
@@ -52,10 +51,8 @@ void FunctionsScript::joinFriendGame(Node& inGameButton) {
                            .handle();
     }
     if (s.friendclickrid != -1) {
-        if (auto* swipe = s.SwipeScript ? s.SwipeScript->get<SwipeScript>() : nullptr)
-            swipe->FastindexSelector(s.friendclickrid);
+        turnCarousel(s.friendclickrid, true);
         switchRoom(s.friendclickrid);
-        s.currentRoomid = s.friendclickrid;
         s.friendclickrid = -1;
     }
 }

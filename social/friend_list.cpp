@@ -6,11 +6,10 @@
 #include "core/controller/functions_script.h"
 #include "core/controller/scene_access.h"
 #include "core/friend_game.h"
+#include "core/rules/rooms.h"
+#include "core/rules/table_options.h"
 #include "core/status/status_click.h"
 #include "core/status_script.h"
-#include "lobby/rules/friend_game.h"
-#include "lobby/rules/rooms.h"
-#include "lobby/swipe_script.h"
 #include "platform/format/integer_parse.h"
 #include "platform/format/thousands.h"
 #include "platform/scene/button.h"
@@ -145,15 +144,12 @@ void FriendList::atTable(const json::Value& msg) {
     fmt::parseInt64(gameId);
     fmt::parseInt64(stake);
     const int roomIndex = fmt::parseInt32(room);
-    if (roomIndex < 0 || roomIndex >= lobby::kRoomCount)
+    if (roomIndex < 0 || roomIndex >= rules::kRoomCount)
         throw std::out_of_range("ijg: room index " + room + " is no room");
-    const lobby::FriendGame options =
-        lobby::friendGameFromFields(table.text("s"), table.text("g"), table.text("d"));
+    const rules::FriendGame options =
+        rules::friendGameFromFields(table.text("s"), table.text("g"), table.text("d"));
     std::string roomName;
-    if (shows(s.LOBBYSCREEN)) {
-        if (const auto* swipe = s.SwipeScript ? s.SwipeScript->get<SwipeScript>() : nullptr)
-            roomName = swipe->roomId(room);
-    }
+    if (shows(s.LOBBYSCREEN)) roomName = m_ctx.game.carouselRoomName(room);
 
     Node& button = part(*entry, social::kInGameButton);
     StatusScript& record = statusScriptOf(button);

@@ -7,8 +7,8 @@
 #include "core/controller/scene_access.h"
 #include "core/dispatch/outgoing.h"
 #include "core/friend_game.h"
+#include "core/rules/table_options.h"
 #include "core/status_script.h"
-#include "lobby/rules/friend_game.h"
 #include "platform/format/integer_parse.h"
 #include "platform/format/thousands.h"
 #include "platform/scene/button.h"
@@ -157,8 +157,8 @@ void NotificationBoxes::invitation(const json::Value& msg) {
     // Read before the box exists: a table id or stake that is no number fails the message.
     fmt::parseInt64(gameId);
     const std::string stakeText = fmt::formatThousands(fmt::parseInt64(stake));
-    const lobby::FriendGame options =
-        lobby::friendGameFromFields(invite.text("s"), invite.text("g"), invite.text("d"));
+    const rules::FriendGame options =
+        rules::friendGameFromFields(invite.text("s"), invite.text("g"), invite.text("d"));
 
     m_ctx.playIfQuiet("Audio/notify");
     Node& box = create(m_ctx.guard([this, gameId, stake, options] {

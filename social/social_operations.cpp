@@ -4,9 +4,22 @@
 #include "platform/scene/rich_text.h"
 #include "social/social.h"
 
-// The controller's operations of the chats, friends, invitations and profiles: each goes to the
-// part of Social that owns it.
+// The controller's chats, friends, invitations and profiles: made here, and each operation goes
+// to the part of Social that owns it.
 namespace okey {
+
+void FunctionsScript::setUpSocial() {
+    m_social = makeOwnedPart<Social>(SocialContext{.game = *this,
+                                                   .state = m_state,
+                                                   .scene = m_services.scene,
+                                                   .tweener = m_services.tweener,
+                                                   .audio = m_services.audio,
+                                                   .wallClock = m_services.wallClock,
+                                                   .device = m_services.device,
+                                                   .keyboard = m_services.keyboard,
+                                                   .connection = m_connection,
+                                                   .alive = m_lifetime});
+}
 
 void FunctionsScript::ShowStatsPanel() {
     m_social->profile.ShowStatsPanel();
@@ -81,6 +94,9 @@ void FunctionsScript::ownerOnly(const json::Value& /*msg*/) {
 
 void FunctionsScript::ShowDavetPanel() {
     m_social->invitations.ShowDavetPanel();
+}
+void FunctionsScript::inviteClicked(Node& button, const StatusScript& record) {
+    m_social->invitations.inviteClicked(button, record);
 }
 void FunctionsScript::clearFriendList() {
     m_social->friendList.clear();

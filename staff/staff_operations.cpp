@@ -5,6 +5,15 @@
 // HelpScript.
 namespace okey {
 
+void FunctionsScript::setUpHelp() {
+    m_help = makeOwnedPart<HelpScript>(HelpScript::Context{.game = *this,
+                                                           .scene = m_services.scene,
+                                                           .tweener = m_services.tweener,
+                                                           .connection = m_connection,
+                                                           .log = m_services.log,
+                                                           .alive = m_lifetime});
+}
+
 void FunctionsScript::ShowHelpPanel() {
     m_help->ShowHelpPanel();
 }

@@ -2,7 +2,7 @@
 
 #include "core/controller/functions_script.h"
 #include "core/controller/scene_access.h"
-#include "lobby/rules/create_request.h"
+#include "core/rules/table_options.h"
 #include "platform/format/date_time_format.h"
 #include "platform/format/integer_parse.h"
 #include "platform/format/thousands.h"
@@ -38,7 +38,7 @@ void FunctionsScript::handStart(const json::Value& msg) {
     if (s.seat != 0) {
         setShown(s.StatusObj, false);
     } else {
-        setText(childOf(s.StatusObj, 1), std::string(lobby::kSpectatorText));
+        setText(childOf(s.StatusObj, 1), std::string(rules::kSpectatorText));
     }
     setShown(s.istakaMiniObj, false);
     s.playing = true;

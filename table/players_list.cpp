@@ -5,7 +5,7 @@
 
 #include "core/controller/functions_script.h"
 #include "core/controller/scene_access.h"
-#include "lobby/rules/create_request.h"
+#include "core/rules/table_options.h"
 #include "platform/format/integer_parse.h"
 #include "platform/format/thousands.h"
 #include "table/seat_entries.h"
@@ -45,11 +45,11 @@ void FunctionsScript::playersList(const json::Value& msg) {
     const bool seated = s.seat != 0;
     if (seated) {
         if (n == 1) {
-            setText(childOf(s.StatusObj, 1), std::string(lobby::kWaitingForOpponentsText));
+            setText(childOf(s.StatusObj, 1), std::string(rules::kWaitingForOpponentsText));
             yeniStaka();
         }
     } else {
-        setText(childOf(s.StatusObj, 1), std::string(lobby::kSpectatorText));
+        setText(childOf(s.StatusObj, 1), std::string(rules::kSpectatorText));
     }
     if (n >= 2 && seated) setText(childOf(s.StatusObj, 1), kNewHandText);
     playerSit(msg);

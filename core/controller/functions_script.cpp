@@ -3,9 +3,6 @@
 #include <utility>
 
 #include "core/controller/node_bindings.h"
-#include "extras/adverts/ad_mob_script.h"
-#include "social/social.h"
-#include "staff/help_script.h"
 
 namespace okey {
 
@@ -23,32 +20,9 @@ FunctionsScript::FunctionsScript(Services services)
     for (const std::string& missing : m_notInLayoutYet) log("not in the layout yet: " + missing);
     setUpLobby();
     setUpTiles();
-    m_social = std::make_unique<Social>(SocialContext{.game = *this,
-                                                      .state = m_state,
-                                                      .scene = m_services.scene,
-                                                      .tweener = m_services.tweener,
-                                                      .audio = m_services.audio,
-                                                      .wallClock = m_services.wallClock,
-                                                      .device = m_services.device,
-                                                      .keyboard = m_services.keyboard,
-                                                      .connection = m_connection,
-                                                      .alive = m_lifetime});
-    m_help = std::make_unique<HelpScript>(HelpScript::Context{.game = *this,
-                                                              .scene = m_services.scene,
-                                                              .tweener = m_services.tweener,
-                                                              .connection = m_connection,
-                                                              .log = m_services.log,
-                                                              .alive = m_lifetime});
-    m_adMob = std::make_unique<AdMobScript>(AdMobScript::Context{
-        .game = *this,
-        .scene = m_services.scene,
-        .tweener = m_services.tweener,
-        .audio = m_services.audio,
-        .connection = m_connection,
-        .service = m_services.adverts,
-        .unitId = m_services.settings.get(kAdvertUnitIdKey, kAdvertUnitIdDefault),
-        .log = m_services.log,
-        .alive = m_lifetime});
+    setUpSocial();
+    setUpHelp();
+    setUpAdverts();
 
     m_state.isandroid = m_services.device.platformKind() == PlatformKind::Android;
     m_services.clock.setFixedStep(kFixedStepSeconds);

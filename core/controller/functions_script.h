@@ -11,8 +11,8 @@
 #include "core/connection.h"
 #include "core/controller/functions_state.h"
 #include "core/controller/services.h"
+#include "core/rules/table_options.h"
 #include "core/status_script.h"
-#include "lobby/rules/friend_game.h"
 
 namespace okey {
 
@@ -22,6 +22,16 @@ class Slider;
 class Social;
 
 struct PictureSource;
+
+// A part the controller owns whose whole type only its own folder sees: that folder makes it, and
+// what frees it comes along.
+template <class T>
+using OwnedPart = std::unique_ptr<T, void (*)(T*)>;
+
+template <class T, class... Args>
+OwnedPart<T> makeOwnedPart(Args&&... args) {
+    return {new T(std::forward<Args>(args)...), [](T* part) { delete part; }};
+}
 
 // The one controller of the client: holds the screens and the state, runs the start-up, the
 // per-frame and once-a-second work, and receives every server message through `Commands`.
@@ -118,6 +128,11 @@ class FunctionsScript final : public ConnectionHost {
 
     // Lobby: rooms, the table list, joining and opening a table.
     void switchRoom(int room);
+    // The room carousel turned to `room`: in 0.5 s, or quickly with its items hidden on the way.
+    void turnCarousel(int room, bool fast = false);
+    // The room name on the carousel's item at `index` (a number as text); an index that is no
+    // item throws.
+    std::string carouselRoomName(const std::string& index) const;
     void checkRoomLock();
     void cleanPreList();
     void joinGame(const std::string& gameId, const std::string& ucret);
@@ -242,6 +257,8 @@ class FunctionsScript final : public ConnectionHost {
     void clearFriendList();
     // The in-game button of a friend entry: to the friend's table, in his room.
     void joinFriendGame(Node& inGameButton);
+    // The invitation button of a player row in the invitations panel.
+    void inviteClicked(Node& button, const StatusScript& record);
     void friendList(const json::Value& msg) override;              // "friends"
     void friendOnline(const json::Value& msg) override;            // "on"
     void friendOffline(const json::Value& msg) override;           // "off"
@@ -305,13 +322,17 @@ class FunctionsScript final : public ConnectionHost {
     void setUpLobby();
     // The tile template gets its drag behaviour, and the scene the link it finds us by.
     void setUpTiles();
+    // The social parts, the staff panel and the advert, each made by its own folder.
+    void setUpSocial();
+    void setUpHelp();
+    void setUpAdverts();
     void tableRowTapped(Node& row);
     void turnListSpinner(double delay, int turns);
     void stopListSpinner();
-    void showTableOptions(const std::string& status, const lobby::FriendGame& options);
+    void showTableOptions(const std::string& status, const rules::FriendGame& options);
     Slider* createSlider() const;
     // The three toggles of the creation panel.
-    lobby::FriendGame createOptions() const;
+    rules::FriendGame createOptions() const;
     StatusScript* ownRecord() const;
 
     // Wraps a callback that the scene, the tweener or the SDK keeps, so that it does nothing once
@@ -329,10 +350,10 @@ class FunctionsScript final : public ConnectionHost {
     std::shared_ptr<const PictureSource> m_pictures;
     Connection m_connection;
     // The chats, friends, invitations and profiles; made once the layout is bound.
-    std::unique_ptr<Social> m_social;
+    OwnedPart<Social> m_social{nullptr, nullptr};
     // The staff panel and the watch-and-earn advert; made with the social parts.
-    std::unique_ptr<HelpScript> m_help;
-    std::unique_ptr<AdMobScript> m_adMob;
+    OwnedPart<HelpScript> m_help{nullptr, nullptr};
+    OwnedPart<AdMobScript> m_adMob{nullptr, nullptr};
     bool m_started = false;
     // Last member: expires first, before anything a late callback could touch.
     std::shared_ptr<void> m_lifetime = std::make_shared<int>(0);

@@ -7,7 +7,6 @@
 #include "platform/format/integer_parse.h"
 #include "platform/scene/image.h"
 #include "platform/scene/label.h"
-#include "social/social.h"
 
 namespace okey {
 
@@ -86,7 +85,7 @@ void FunctionsScript::statusClick(Node& view, Node& target) {
     } else if (contains(own, "Image_phone (i)")) {
         ToastBox2("Virel okey mobil uygulaması");
     } else if (contains(hit, "Button (i) (DavetSent)")) {
-        m_social->invitations.inviteClicked(target, record);
+        inviteClicked(target, record);
     } else if (contains(own, "InputFieldChat") || view.handle() == m_state.chatInputField) {
         openChatKeyboard();
     }

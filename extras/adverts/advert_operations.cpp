@@ -4,6 +4,19 @@
 // The controller's operations of watch and earn: each goes to AdMobScript.
 namespace okey {
 
+void FunctionsScript::setUpAdverts() {
+    m_adMob = makeOwnedPart<AdMobScript>(AdMobScript::Context{
+        .game = *this,
+        .scene = m_services.scene,
+        .tweener = m_services.tweener,
+        .audio = m_services.audio,
+        .connection = m_connection,
+        .service = m_services.adverts,
+        .unitId = m_services.settings.get(kAdvertUnitIdKey, kAdvertUnitIdDefault),
+        .log = m_services.log,
+        .alive = m_lifetime});
+}
+
 void FunctionsScript::watchAndEarn(const json::Value& msg) {
     m_adMob->watchAndEarn(msg);
 }

@@ -2,7 +2,8 @@
 
 namespace okey::lobby {
 
-CreateRequest createRequest(std::int64_t stake, const FriendGame& options, std::int64_t chips) {
+CreateRequest createRequest(std::int64_t stake, const rules::FriendGame& options,
+                            std::int64_t chips) {
     return {.ucret = stake, .options = options, .notEnoughChips = chips / 2 < stake};
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "lobby/rules/friend_game.h"
+#include "core/rules/table_options.h"
 
 // The list of open tables in the lobby: what each row shows for an entry of "gamelist", what a
 // tap on a row joins, and the player counts of the rooms.
@@ -74,9 +74,9 @@ struct TappedRow {
 };
 
 struct TableJoin {
-    FriendGame options;   // become the controller's `seri`, `gostergeli`, `dual`
-    std::string gameId;   // `joinGame`'s table id
-    std::string ucret;    // `joinGame`'s stake
+    rules::FriendGame options;  // become the controller's `seri`, `gostergeli`, `dual`
+    std::string gameId;         // `joinGame`'s table id
+    std::string ucret;          // `joinGame`'s stake
     std::string potText;  // the pot label of `CanakObj` shows the stake until the table's own pot
 };
 

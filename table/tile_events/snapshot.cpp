@@ -2,7 +2,7 @@
 
 #include "core/controller/functions_script.h"
 #include "core/controller/scene_access.h"
-#include "lobby/rules/create_request.h"
+#include "core/rules/table_options.h"
 #include "platform/format/integer_parse.h"
 #include "platform/format/thousands.h"
 #include "table/rules/tile_face.h"
@@ -27,7 +27,7 @@ void FunctionsScript::tableSnapshot(const json::Value& msg) {
 
     thirdScene();
     if (s.seat == 0) {
-        setText(childOf(s.StatusObj, 1), std::string(lobby::kSpectatorText));
+        setText(childOf(s.StatusObj, 1), std::string(rules::kSpectatorText));
     } else {
         // Seated in a running hand: seated back after a lost link. The banner goes, as it does
         // when a hand starts.

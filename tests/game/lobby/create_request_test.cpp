@@ -4,7 +4,6 @@
 
 #include "core/dispatch/outgoing.h"
 #include "lobby/rules/create_slider.h"
-#include "platform/format/format_error.h"
 
 namespace okey::lobby {
 namespace {
@@ -26,7 +25,7 @@ TEST(CreateRequest, SendsTheSliderStakeAndTheToggles) {
 
 TEST(CreateRequest, EachOptionGoesInItsOwnField) {
     const struct {
-        FriendGame options;
+        rules::FriendGame options;
         const char* message;
     } cases[] = {
         {{}, R"({"cr":[{ "ucret":500, "gostergeli":0, "seri":0, "dual":0 }]})"},
@@ -51,22 +50,6 @@ TEST(CreateRequest, WarnsAboveHalfTheChipsButStillSends) {
         EXPECT_EQ(r.ucret, c.stake);
     }
     EXPECT_EQ(kNotEnoughChipsText, "Yetersiz puan");
-}
-
-TEST(FriendGame, OptionsFromNumberFields) {
-    EXPECT_EQ(friendGameFromFields("1", "0", "0"), (FriendGame{.seri = true}));
-    EXPECT_EQ(friendGameFromFields("0", "1", "0"), (FriendGame{.gostergeli = true}));
-    EXPECT_EQ(friendGameFromFields("0", "0", "2"), (FriendGame{.dual = true}));
-    EXPECT_EQ(friendGameFromFields("0", "0", "0"), FriendGame{});
-    EXPECT_THROW(friendGameFromFields("", "0", "0"), fmt::FormatError);
-    EXPECT_THROW(friendGameFromFields("0", "true", "0"), fmt::FormatError);
-}
-
-TEST(FriendGame, TableTypeLine) {
-    EXPECT_EQ(tableTypeText({}), "Normal, Göstergesiz ");
-    EXPECT_EQ(tableTypeText({.seri = true}), "Seri, Göstergesiz ");
-    EXPECT_EQ(tableTypeText({.gostergeli = true}), "Normal, Göstergeli ");
-    EXPECT_EQ(tableTypeText({.seri = true, .gostergeli = true, .dual = true}), "Seri, Göstergeli ");
 }
 
 }  // namespace

@@ -115,7 +115,7 @@ TEST(RoomPlayerCount, EmptyForNobody) {
 TEST(JoinFromRow, TakesTheOptionsTheRowShows) {
     const struct {
         bool fast, indicator, interactable;
-        FriendGame options;
+        rules::FriendGame options;
     } cases[] = {
         {false, false, true, {.seri = false, .gostergeli = false, .dual = false}},
         {true, false, true, {.seri = true, .gostergeli = false, .dual = false}},

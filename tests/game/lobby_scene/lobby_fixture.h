@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/rules/rooms.h"
 #include "core/status_script.h"
-#include "lobby/rules/rooms.h"
 #include "platform/scene/slider.h"
 #include "platform/scene/toggle.h"
 #include "tests/game/core/controller_fixture.h"
@@ -49,8 +49,8 @@ class LobbyTest : public ControllerTest {
         game->frame();
     }
 
-    std::string storedRoom() { return settings.get(lobby::roomSettingKey("77")); }
-    void storeRoom(std::string_view room) { settings.set(lobby::roomSettingKey("77"), room); }
+    std::string storedRoom() { return settings.get(rules::roomSettingKey("77")); }
+    void storeRoom(std::string_view room) { settings.set(rules::roomSettingKey("77"), room); }
 
     Node& content() { return *st().ContentPreList.get(); }
     Node& row(int i) { return *content().child(i); }

@@ -1,11 +1,11 @@
-#include "lobby/rules/rooms.h"
+#include "core/rules/rooms.h"
 
 #include <stdexcept>
 
 #include "platform/format/integer_parse.h"
 #include "platform/format/thousands.h"
 
-namespace okey::lobby {
+namespace okey::rules {
 
 std::int64_t roomMinimum(int room) {
     if (room < 1 || room > kRoomCount) {
@@ -50,4 +50,4 @@ RoomSwitch switchRoom(int room, std::int64_t chips, std::string_view roomName) {
     return {.refusal = std::nullopt, .request = room > 0};
 }
 
-}  // namespace okey::lobby
+}  // namespace okey::rules

@@ -8,7 +8,7 @@
 
 // The six rooms of the lobby, each with a minimum stake. A room is open to a player who holds at
 // least twice its minimum; the chip counts are compared as 64-bit integers.
-namespace okey::lobby {
+namespace okey::rules {
 
 inline constexpr int kRoomCount = 6;
 
@@ -45,4 +45,4 @@ RoomSwitch switchRoom(int room, std::int64_t chips, std::string_view roomName);
 // The notice of a refused room: its name, then the chips it asks for.
 std::string roomRefusalText(int room, std::string_view roomName);
 
-}  // namespace okey::lobby
+}  // namespace okey::rules

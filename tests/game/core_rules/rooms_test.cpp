@@ -1,4 +1,4 @@
-#include "lobby/rules/rooms.h"
+#include "core/rules/rooms.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "platform/format/format_error.h"
 
-namespace okey::lobby {
+namespace okey::rules {
 namespace {
 
 TEST(Rooms, EntryNeedsTwiceTheMinimum) {
@@ -87,4 +87,4 @@ TEST(SwitchRoom, RefusalNamesTheRoomAsItsLabelReads) {
 }
 
 }  // namespace
-}  // namespace okey::lobby
+}  // namespace okey::rules

@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
-// The options of a table: the one being created, the one being joined, and the tables that
-// friend-list entries and invitations point to.
-namespace okey::lobby {
+// The options of a table (the one being created, the one being joined, and the tables that
+// friend-list entries and invitations point to) and the status lines shown at a table.
+namespace okey::rules {
 
 struct FriendGame {
     bool seri = false;        // fast game: shorter turns
@@ -22,4 +22,8 @@ FriendGame friendGameFromFields(std::string_view s, std::string_view g, std::str
 // The table-type line under the status line at the table: "Seri, Göstergeli " and so on.
 std::string tableTypeText(const FriendGame& options);
 
-}  // namespace okey::lobby
+// The status line of a table opened or joined before its hand begins, and of a spectator.
+inline constexpr std::string_view kWaitingForOpponentsText = "Rakip(ler) Bekleniyor...";
+inline constexpr std::string_view kSpectatorText = "Bu Masada İzleyicisiniz....";
+
+}  // namespace okey::rules

@@ -1,8 +1,8 @@
-#include "lobby/rules/friend_game.h"
+#include "core/rules/table_options.h"
 
 #include "platform/format/integer_parse.h"
 
-namespace okey::lobby {
+namespace okey::rules {
 
 FriendGame friendGameFromFields(std::string_view s, std::string_view g, std::string_view d) {
     return {.seri = fmt::parseInt32(s) != 0,
@@ -15,4 +15,4 @@ std::string tableTypeText(const FriendGame& options) {
            (options.gostergeli ? "Göstergeli " : "Göstergesiz ");
 }
 
-}  // namespace okey::lobby
+}  // namespace okey::rules
