@@ -8,6 +8,7 @@
 
 #include "core/controller/functions_script.h"
 #include "core/controller/node_bindings.h"
+#include "core/status_script.h"
 #include "platform/scene/button.h"
 #include "platform/scene/canvas_group.h"
 #include "platform/scene/label.h"
@@ -55,10 +56,26 @@ class ControllerTest : public ::testing::Test, public ControllerRig {
     }
 
     // Frames of 1/30 s for `seconds` of game time: tweens move, and each fixed step that falls
-    // due runs, as the program's loop does.
+    // due runs, as the program's loop does; with `sceneUpdates`, the scene's own update follows
+    // the game's (scroll views hear of content moved by code then).
     void run(double seconds) {
         const int frames = static_cast<int>(seconds * 30 + 0.5);
-        for (int i = 0; i < frames; ++i) loopFrame();
+        for (int i = 0; i < frames; ++i) {
+            loopFrame();
+            if (!sceneUpdates) continue;
+            scene.update(1.f / 30);
+            scene.collectGarbage();
+        }
+    }
+
+    // The player's own record as a login reply leaves it.
+    StatusScript& loggedIn(std::string_view pid = "77", std::string_view chips = "50000") {
+        StatusScript& own = *st().ProfileObject->get<StatusScript>();
+        own.nomre = "Ayşe";
+        own.playerid = std::string(pid);
+        own.chip = std::string(chips);
+        own.uniq = "9001";
+        return own;
     }
 
     // One fixed step at the given wall-clock second.
@@ -76,6 +93,7 @@ class ControllerTest : public ::testing::Test, public ControllerRig {
     }
 
     SocialLoginSdk* social = nullptr;
+    bool sceneUpdates = false;
 
   private:
     Node& addMissing(std::string_view screen, std::string_view name) {

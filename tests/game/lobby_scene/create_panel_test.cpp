@@ -9,13 +9,6 @@ namespace {
 
 class CreatePanel : public LobbyTest {
   protected:
-    void openIn(std::string_view room, std::int64_t chips) {
-        enterLobby(chips);
-        storeRoom(room);
-        st().CreateGameButton->get<Button>()->press();
-        run(0.4);
-        ws->clearSent();
-    }
     Node& panel() { return *st().CreatePanel.get(); }
     std::string stakeLabel() { return labelOf(*st().CreateFormatTx.get()); }
 };

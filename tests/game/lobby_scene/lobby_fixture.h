@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "core/rules/rooms.h"
 #include "core/status_script.h"
+#include "platform/scene/button.h"
 #include "platform/scene/slider.h"
 #include "platform/scene/toggle.h"
 #include "tests/game/core/controller_fixture.h"
@@ -17,6 +19,8 @@ namespace okey::test {
 // its 50 reusable rows and the creation panel.
 class LobbyTest : public ControllerTest {
   protected:
+    LobbyTest() { sceneUpdates = true; }
+
     // Started, past InitVirel, online, in the lobby, with the player's chips and pid.
     void enterLobby(std::int64_t chips, std::string_view pid = "77") {
         // Away from second 0, when the first table list is due.
@@ -24,24 +28,9 @@ class LobbyTest : public ControllerTest {
         started();
         run(1.5);
         goOnline();
-        StatusScript& own = *st().ProfileObject->get<StatusScript>();
-        own.nomre = "Ayşe";
-        own.playerid = std::string(pid);
-        own.chip = std::to_string(chips);
-        own.uniq = "9001";
+        loggedIn(pid, std::to_string(chips));
         game->secondScene();
         run(0.3);
-    }
-
-    // The program's frames, with the scene's own update after the game's (scroll views hear of
-    // content moved by code then).
-    void run(double seconds) {
-        const int frames = static_cast<int>(seconds * 30 + 0.5);
-        for (int i = 0; i < frames; ++i) {
-            ControllerTest::run(1.0 / 30);
-            scene.update(1.f / 30);
-            scene.collectGarbage();
-        }
     }
 
     void receive(std::string_view frame) {
@@ -51,6 +40,15 @@ class LobbyTest : public ControllerTest {
 
     std::string storedRoom() { return settings.get(rules::roomSettingKey("77")); }
     void storeRoom(std::string_view room) { settings.set(rules::roomSettingKey("77"), room); }
+
+    // The creation panel opened in `room` with `chips`, the frames sent so far forgotten.
+    void openIn(std::string_view room, std::int64_t chips) {
+        enterLobby(chips);
+        storeRoom(room);
+        st().CreateGameButton->get<Button>()->press();
+        run(0.4);
+        ws->clearSent();
+    }
 
     Node& content() { return *st().ContentPreList.get(); }
     Node& row(int i) { return *content().child(i); }

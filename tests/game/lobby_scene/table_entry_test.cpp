@@ -11,13 +11,6 @@ namespace {
 // The answers that put the player at a table, and what he taps there.
 class TableAnswers : public LobbyTest {
   protected:
-    void openIn(std::string_view room, std::int64_t chips) {
-        enterLobby(chips);
-        storeRoom(room);
-        st().CreateGameButton->get<Button>()->press();
-        run(0.4);
-        ws->clearSent();
-    }
     Node& seat(int i) { return *st().playersObjArr[i].get(); }
     std::string statusLine(int i) { return labelOf(*st().StatusObj->child(i)); }
 };

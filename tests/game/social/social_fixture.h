@@ -39,17 +39,15 @@ inline std::string friendsFrame(std::initializer_list<std::string> friends) {
 // the lobby or at a table of stake 1.000, the wall clock at 21:05.
 class SocialTest : public ControllerTest {
   protected:
+    SocialTest() { sceneUpdates = true; }
+
     // keyboard: a phone's touch keyboard is there.
     void begin(bool keyboard) {
         wall.set({.year = 2026, .month = 12, .day = 22, .hour = 21, .minute = 5, .second = 30});
         buildRecording({.social = social, .keyboard = keyboard ? &touch : nullptr}).start();
         run(1.5);
         goOnline();
-        StatusScript& own = *st().ProfileObject->get<StatusScript>();
-        own.nomre = "Ayşe";
-        own.playerid = "77";
-        own.chip = "50000";
-        own.uniq = "9001";
+        loggedIn();
         st().ProfileObject->child(1)->get<Label>()->setText("Ayşe");
     }
 
@@ -74,16 +72,6 @@ class SocialTest : public ControllerTest {
     void receive(std::string_view frame) {
         ws->pushMessage(std::string(frame));
         game->frame();
-    }
-
-    // Frames of 1/30 s; the scene's own update after the game's, as the program runs them.
-    void run(double seconds) {
-        const int frames = static_cast<int>(seconds * 30 + 0.5);
-        for (int i = 0; i < frames; ++i) {
-            ControllerTest::run(1.0 / 30);
-            scene.update(1.f / 30);
-            scene.collectGarbage();
-        }
     }
 
     // A press and release at the middle of a node, as a finger taps it.

@@ -21,11 +21,7 @@ class TableTest : public ControllerTest {
         started();
         run(1.5);
         goOnline();
-        StatusScript& own = *st().ProfileObject->get<StatusScript>();
-        own.nomre = "Ayşe";
-        own.playerid = "77";
-        own.chip = "50000";
-        own.uniq = "9001";
+        loggedIn();
         st().roomscriptscore = std::string(stake);
         st().roomscriptgameid = "555";
         receive(R"({"com":"jg"})");
