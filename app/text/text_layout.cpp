@@ -2,15 +2,11 @@
 
 #include <algorithm>
 
+#include "platform/format/utf8.h"
+
 namespace okey {
 
 namespace {
-
-size_t utf8Length(const std::string& s, size_t at) {
-    unsigned char c = static_cast<unsigned char>(s[at]);
-    size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 1;
-    return std::min(n, s.size() - at);
-}
 
 class LineBuilder {
   public:
@@ -36,7 +32,7 @@ class LineBuilder {
         if (!lineEmpty()) newLine();
         std::string part;
         for (size_t i = 0; i < word.size();) {
-            size_t n = utf8Length(word, i);
+            const size_t n = fmt::decodeUtf8(word, i).bytes;
             std::string next = part + word.substr(i, n);
             if (!part.empty() && widthWith(style, next) > m_wrap) {
                 addPieceText(style, part);

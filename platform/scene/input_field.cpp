@@ -1,13 +1,27 @@
 #include "platform/scene/input_field.h"
 
 #include <algorithm>
+#include <string_view>
 
+#include "platform/format/utf8.h"
 #include "platform/scene/event_system.h"
 #include "platform/scene/label.h"
 #include "platform/scene/scene.h"
-#include "platform/scene/utf8.h"
 
 namespace okey {
+
+namespace {
+
+// The caret and the character limit count characters, as ints.
+int characterCount(std::string_view text) {
+    return static_cast<int>(fmt::utf8Length(text));
+}
+
+size_t byteOffset(std::string_view text, int characters) {
+    return fmt::utf8Prefix(text, static_cast<size_t>(std::max(characters, 0))).size();
+}
+
+}  // namespace
 
 void InputField::remapReferences(const NodeRemap& remap) {
     m_textLabel = remap(m_textLabel);
@@ -21,7 +35,7 @@ void InputField::onPointerClick(PointerEvent&) {
 void InputField::onSelect() {
     if (!isInteractable() || m_focused) return;
     m_focused = true;
-    m_caret = utf8Length(m_text);
+    m_caret = characterCount(m_text);
     markSceneChanged();
 }
 
@@ -58,8 +72,8 @@ void InputField::setCharacterLimit(int limit) {
 }
 
 void InputField::store(std::string text, bool notify) {
-    if (m_characterLimit > 0) text.resize(utf8Offset(text, m_characterLimit));
-    m_caret = std::min(m_caret, utf8Length(text));
+    if (m_characterLimit > 0) text.resize(byteOffset(text, m_characterLimit));
+    m_caret = std::min(m_caret, characterCount(text));
     if (text == m_text) {
         refreshLabels();
         return;
@@ -72,23 +86,23 @@ void InputField::store(std::string text, bool notify) {
 
 void InputField::insertText(const std::string& utf8) {
     if (!m_focused) return;
-    std::string typed = utf8Printable(utf8);
+    std::string typed = fmt::printableUtf8(utf8);
     if (m_characterLimit > 0) {
-        const int room = m_characterLimit - utf8Length(m_text);
+        const int room = m_characterLimit - characterCount(m_text);
         if (room <= 0) return;
-        typed.resize(utf8Offset(typed, room));
+        typed.resize(byteOffset(typed, room));
     }
     if (typed.empty()) return;
     std::string next = m_text;
-    next.insert(utf8Offset(next, m_caret), typed);
-    const int caret = m_caret + utf8Length(typed);
+    next.insert(byteOffset(next, m_caret), typed);
+    const int caret = m_caret + characterCount(typed);
     store(std::move(next), true);
     m_caret = caret;
 }
 
 bool InputField::handleKey(Key k) {
     if (!m_focused) return false;
-    const int length = utf8Length(m_text);
+    const int length = characterCount(m_text);
     switch (k) {
         case Key::Return:
         case Key::KeypadEnter:
@@ -103,8 +117,8 @@ bool InputField::handleKey(Key k) {
         case Key::Backspace:
             if (m_caret > 0) {
                 std::string next = m_text;
-                const size_t from = utf8Offset(next, m_caret - 1);
-                next.erase(from, utf8Offset(next, m_caret) - from);
+                const size_t from = byteOffset(next, m_caret - 1);
+                next.erase(from, byteOffset(next, m_caret) - from);
                 --m_caret;
                 store(std::move(next), true);
             }
@@ -112,8 +126,8 @@ bool InputField::handleKey(Key k) {
         case Key::Delete:
             if (m_caret < length) {
                 std::string next = m_text;
-                const size_t from = utf8Offset(next, m_caret);
-                next.erase(from, utf8Offset(next, m_caret + 1) - from);
+                const size_t from = byteOffset(next, m_caret);
+                next.erase(from, byteOffset(next, m_caret + 1) - from);
                 store(std::move(next), true);
             }
             return true;
@@ -137,7 +151,7 @@ bool InputField::handleKey(Key k) {
 }
 
 void InputField::moveCaret(int to) {
-    m_caret = std::clamp(to, 0, utf8Length(m_text));
+    m_caret = std::clamp(to, 0, characterCount(m_text));
     markSceneChanged();
 }
 

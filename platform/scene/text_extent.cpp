@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "platform/scene/utf8.h"
+#include "platform/format/utf8.h"
 
 namespace okey {
 
@@ -39,7 +39,7 @@ class Measure {
   private:
     Vec2 size(const Piece& p) const {
         if (m_measurer) return m_measurer->measure(p.text, p.size, p.bold);
-        return {0.5f * p.size * static_cast<float>(utf8Length(p.text)), 1.2f * p.size};
+        return {0.5f * p.size * static_cast<float>(fmt::utf8Length(p.text)), 1.2f * p.size};
     }
 
     void endLine() {

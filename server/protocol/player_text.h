@@ -10,12 +10,11 @@ namespace okey::server {
 // Code points of valid UTF-8 text without control characters; nullopt otherwise.
 std::optional<size_t> printableLength(std::string_view text);
 
-bool isValidName(std::string_view name);  // 3 to 20 code points, printable
+// 3 to 20 code points, printable, no direction marks, no space at either end.
+bool isValidName(std::string_view name);
 // The longest chat line another player reads, in code points.
 constexpr size_t kChatLineLength = 200;
 
-// Chat lines: printable, at most 200 code points, not only spaces.
-bool isValidChat(std::string_view line);
 // A line another player will read: control and direction marks and bytes that are not UTF-8
 // taken out, cut to `maxCodePoints`; empty when nothing but spaces is left.
 std::string tidyLine(std::string_view text, size_t maxCodePoints);

@@ -72,10 +72,13 @@ TEST(PlayerText, NamesAndChat) {
         isValidName("\xc0\xaf"
                     "Ali"));  // overlong
     EXPECT_FALSE(isValidName(" Ali"));
-    EXPECT_TRUE(isValidChat("Tebrikler"));
-    EXPECT_TRUE(isValidChat("<b>kalın</b>")) << "tags are text; the client shows them literally";
-    EXPECT_FALSE(isValidChat("   "));
-    EXPECT_FALSE(isValidChat(std::string(201, 'a')));
+    EXPECT_FALSE(isValidName("Ali\u202Eilev")) << "would turn the text after it";
+    EXPECT_EQ(tidyLine("Tebrikler", kChatLineLength), "Tebrikler");
+    EXPECT_EQ(tidyLine("<b>kalın</b>", kChatLineLength), "<b>kalın</b>")
+        << "tags are text; the client shows them literally";
+    EXPECT_EQ(tidyLine(" \u202E \n", kChatLineLength), "");
+    EXPECT_EQ(tidyLine(std::string(201, 'a'), kChatLineLength), std::string(200, 'a'));
+    EXPECT_EQ(tidyLine("sol\u202Esağ\xC3", kChatLineLength), "solsağ");
 }
 
 TEST(Rooms, StakeRangeFollowsTheSlider) {

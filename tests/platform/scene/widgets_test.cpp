@@ -136,7 +136,7 @@ TEST(InputField, EndsEditOnEnterAndFocusLossAndKeepsTheLimit) {
     ev.key(Key::Backspace);
     ev.key(Key::Home);
     ev.key(Key::Delete);
-    ev.textInput("Ç\n");  // control characters are not text
+    ev.textInput("Ç\n\u202E\u2028");  // controls and direction marks are not text
     EXPECT_EQ(field.text(), "Çülşe");
     ev.key(Key::KeypadEnter);
     EXPECT_EQ(ended, (std::vector<std::string>{"Çülşe"}));
