@@ -1,18 +1,8 @@
 #include "server/game/bot.h"
 
-#include <algorithm>
+#include "server/game/melds.h"
 
 namespace okey::server::bot {
-namespace {
-
-// 13 and 1 sit next to each other because 12-13-1 is a run.
-int numberDistance(int a, int b) {
-    int d = std::abs(a - b);
-    if ((a == 1 && b >= 12) || (b == 1 && a >= 12)) d = std::min(d, 14 - std::max(a, b));
-    return d;
-}
-
-}  // namespace
 
 int usefulness(TileId tile, const std::vector<TileId>& rack, Face okeyFace) {
     const TileRole role = roleOf(tile, okeyFace);
@@ -32,7 +22,7 @@ int usefulness(TileId tile, const std::vector<TileId>& rack, Face okeyFace) {
         const int n = numberOf(role.face);
         const int m = numberOf(o.face);
         if (colourOf(o.face) == colourOf(role.face)) {
-            const int d = numberDistance(n, m);
+            const int d = runDistance(role, o);
             if (d == 1) score += 4;
             if (d == 2) score += 2;
         } else if (n == m && !counted[static_cast<int>(colourOf(o.face))]) {

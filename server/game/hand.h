@@ -36,7 +36,6 @@ class Hand {
     const std::vector<TileId>& rack(int seat) const {
         return m_racks.at(static_cast<size_t>(seat));
     }
-    const std::vector<TileId>& pile() const { return m_pile; }
     // The tiles `seat` has put down and nobody took, oldest first.
     const std::vector<TileId>& discards(int seat) const {
         return m_discards.at(static_cast<size_t>(seat));

@@ -2,20 +2,23 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <optional>
 
 namespace okey::server {
 namespace {
 
-// Position values run from 1 to 14, where 14 is the 1 that may close 12-13-1.
+// The places a number stands on: its own, and for the 1 also the last one.
+std::array<int, 2> placesOf(int number) {
+    return {number, number == numberOnPlace(kRunPlaces) ? kRunPlaces : number};
+}
+
 bool fitsRunFrom(std::span<const TileRole> tiles, int start) {
     const int end = start + static_cast<int>(tiles.size()) - 1;
-    if (start < 1 || end > 14) return false;
+    if (start < 1 || end > kRunPlaces) return false;
     for (size_t j = 0; j < tiles.size(); ++j) {
         if (tiles[j].wild) continue;
-        const int value = start + static_cast<int>(j);
-        const int number = value == 14 ? 1 : value;
-        if (numberOf(tiles[j].face) != number) return false;
+        if (numberOf(tiles[j].face) != numberOnPlace(start + static_cast<int>(j))) return false;
     }
     return true;
 }
@@ -31,18 +34,24 @@ bool isAscendingRun(std::span<const TileRole> tiles) {
         std::find_if(tiles.begin(), tiles.end(), [](const TileRole& t) { return !t.wild; });
     if (first == tiles.end()) return tiles.size() <= 13;
     const int offset = static_cast<int>(first - tiles.begin());
-    const int number = numberOf(first->face);
-    if (fitsRunFrom(tiles, number - offset)) return true;
-    return number == 1 && fitsRunFrom(tiles, 14 - offset);
+    const auto places = placesOf(numberOf(first->face));
+    return std::any_of(places.begin(), places.end(),
+                       [&](int place) { return fitsRunFrom(tiles, place - offset); });
 }
 
 }  // namespace
 
+int numberOnPlace(int place) {
+    return place == kRunPlaces ? 1 : place;
+}
+
 bool isRun(std::span<const TileRole> tiles) {
-    if (tiles.size() < 3) return false;
+    if (tiles.size() < 3 || tiles.size() > static_cast<size_t>(kRunPlaces)) return false;
     if (isAscendingRun(tiles)) return true;
-    std::vector<TileRole> reversed(tiles.rbegin(), tiles.rend());
-    return isAscendingRun(reversed);
+    // The solver and the bots judge groups all the time: the reversed copy stays off the heap.
+    std::array<TileRole, kRunPlaces> reversed;
+    std::reverse_copy(tiles.begin(), tiles.end(), reversed.begin());
+    return isAscendingRun(std::span(reversed.data(), tiles.size()));
 }
 
 bool isSet(std::span<const TileRole> tiles) {
@@ -62,6 +71,15 @@ bool isSet(std::span<const TileRole> tiles) {
 
 bool isPair(const TileRole& a, const TileRole& b) {
     return a.wild || b.wild || a.face == b.face;
+}
+
+int runDistance(const TileRole& a, const TileRole& b) {
+    if (a.wild || b.wild || a.face == b.face || colourOf(a.face) != colourOf(b.face)) return 0;
+    int nearest = kRunPlaces;
+    for (int p : placesOf(numberOf(a.face))) {
+        for (int q : placesOf(numberOf(b.face))) nearest = std::min(nearest, std::abs(p - q));
+    }
+    return nearest;
 }
 
 bool splitsIntoMelds(std::span<const TileRole> group) {

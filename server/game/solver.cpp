@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <map>
+#include <numeric>
+#include <span>
 
 #include "server/game/melds.h"
 
@@ -16,15 +17,27 @@ struct Real {
 };
 
 // Backtracking over the real tiles in face order: the first unused tile either is put down as
-// the finishing tile (when one is still to be chosen) or belongs to a meld, a set of its number
-// or a run in which it is the lowest real tile (or the closing 1 of 12-13-1). Wilds fill gaps,
-// come before the tile or extend the run, and must all end up in melds. Whether the rest can be
-// finished depends only on which tiles are used, how many wilds are left and whether the
-// finishing tile is chosen, so failed states are remembered and never searched twice.
+// the finishing tile (when one is still to be chosen) or belongs to a meld with tiles of its
+// number or of its colour and the okeys. The search only proposes groups; each one is laid down
+// only when the rules of melds.h, which judge a person's declaration, take it as a set or a run.
+// Whether the rest can be finished depends only on which tiles are used, how many okeys are
+// left and whether the finishing tile is chosen, so failed states are remembered and never
+// searched twice.
 class MeldSearch {
   public:
-    MeldSearch(std::vector<Real> reals, std::vector<TileId> wilds, bool chooseFinishing)
-        : m_reals(std::move(reals)), m_wilds(std::move(wilds)), m_chooseFinishing(chooseFinishing) {
+    MeldSearch(const std::vector<TileId>& tiles, Face okeyFace, bool chooseFinishing)
+        : m_okeyFace(okeyFace), m_chooseFinishing(chooseFinishing) {
+        for (TileId id : tiles) {
+            const TileRole role = roleOf(id, okeyFace);
+            if (role.wild) {
+                m_wilds.push_back(id);
+            } else {
+                m_reals.push_back({role.face, id});
+            }
+        }
+        std::sort(m_reals.begin(), m_reals.end(), [](const Real& a, const Real& b) {
+            return a.face != b.face ? a.face < b.face : a.id < b.id;
+        });
         // Bots search on every move: the table of failed states is kept per thread and a new
         // search only takes a new mark instead of clearing it.
         auto& marks = failedMarks();
@@ -50,6 +63,15 @@ class MeldSearch {
     TileId finishing() const { return m_finishing; }
 
   private:
+    using Rule = bool (*)(std::span<const TileRole>);
+
+    // A run's own tile and where it stands while the places around it are filled.
+    struct RunPlan {
+        Colour colour;
+        int ownPlace;
+        TileId own;
+    };
+
     static std::vector<uint32_t>& failedMarks() {
         thread_local std::vector<uint32_t> marks;
         return marks;
@@ -80,14 +102,7 @@ class MeldSearch {
         }
         size_t first = 0;
         while (first < m_reals.size() && used(first)) ++first;
-        if (first == m_reals.size()) {
-            if (finishingToChoose()) return false;
-            if (m_wilds.empty()) return true;
-            if (m_wilds.size() < 3) return false;
-            m_groups.push_back(m_wilds);
-            m_wilds.clear();
-            return true;
-        }
+        if (first == m_reals.size()) return !finishingToChoose() && layLeftoverOkeys();
         use(first);
         if (trySets(first) || tryRuns(first)) return true;
         if (finishingToChoose()) {
@@ -96,6 +111,28 @@ class MeldSearch {
             m_finishing = 0;
         }
         unuse(first);
+        return false;
+    }
+
+    // Okeys left once every other tile lies in a meld would have to make one of their own.
+    bool layLeftoverOkeys() {
+        if (m_wilds.empty()) return true;
+        if (!judged(m_wilds, isRun)) return false;
+        m_groups.push_back(m_wilds);
+        m_wilds.clear();
+        return true;
+    }
+
+    bool judged(const std::vector<TileId>& group, Rule rule) {
+        m_roles.clear();
+        for (TileId id : group) m_roles.push_back(roleOf(id, m_okeyFace));
+        return rule(m_roles);
+    }
+
+    bool descend(const std::vector<TileId>& group) {
+        m_groups.push_back(group);
+        if (solve()) return true;
+        m_groups.pop_back();
         return false;
     }
 
@@ -112,121 +149,78 @@ class MeldSearch {
         return id;
     }
 
+    // A set: the tile with any choice of the free tiles of its number and of the okeys.
     bool trySets(size_t first) {
-        const Face face = m_reals[first].face;
+        const int number = numberOf(m_reals[first].face);
         std::vector<size_t> others;
         for (int c = 0; c < 4; ++c) {
-            if (c == static_cast<int>(colourOf(face))) continue;
-            if (auto i = unusedOfFace(faceOf(static_cast<Colour>(c), numberOf(face)))) {
-                others.push_back(*i);
-            }
+            if (auto i = unusedOfFace(faceOf(static_cast<Colour>(c), number))) others.push_back(*i);
         }
-        const unsigned subsets = 1u << others.size();
-        for (unsigned mask = subsets; mask-- > 0;) {
-            std::vector<size_t> chosen;
+        for (unsigned mask = 1u << others.size(); mask-- > 0;) {
+            std::vector<TileId> group{m_reals[first].id};
             for (size_t k = 0; k < others.size(); ++k) {
-                if (mask & (1u << k)) chosen.push_back(others[k]);
+                if (mask & (1u << k)) group.push_back(m_reals[others[k]].id);
             }
+            const size_t reals = group.size();
             for (size_t wilds = 0; wilds <= m_wilds.size(); ++wilds) {
-                const size_t size = 1 + chosen.size() + wilds;
-                if (size < 3) continue;
-                if (size > 4) break;
-                std::vector<TileId> group{m_reals[first].id};
-                for (size_t i : chosen) {
-                    use(i);
-                    group.push_back(m_reals[i].id);
+                group.resize(reals);
+                group.insert(group.end(), m_wilds.rbegin(), m_wilds.rbegin() + wilds);
+                if (!judged(group, isSet)) continue;
+                for (size_t k = 0; k < others.size(); ++k) {
+                    if (mask & (1u << k)) use(others[k]);
                 }
-                for (size_t w = 0; w < wilds; ++w) group.push_back(takeWild());
-                m_groups.push_back(group);
-                if (solve()) return true;
-                m_groups.pop_back();
-                for (size_t w = 0; w < wilds; ++w) m_wilds.push_back(group[group.size() - 1 - w]);
-                for (size_t i : chosen) unuse(i);
+                m_wilds.resize(m_wilds.size() - wilds);
+                if (descend(group)) return true;
+                m_wilds.insert(m_wilds.end(), group.rbegin(), group.rbegin() + wilds);
+                for (size_t k = 0; k < others.size(); ++k) {
+                    if (mask & (1u << k)) unuse(others[k]);
+                }
             }
         }
         return false;
     }
 
+    // A run: the tile on each place its number may take, the run starting there or below it.
     bool tryRuns(size_t first) {
         const Face face = m_reals[first].face;
-        const Colour colour = colourOf(face);
-        const int number = numberOf(face);
-        for (int before = 0; before <= 2 && before <= static_cast<int>(m_wilds.size()); ++before) {
-            if (number - before >= 1 && extendRun(first, colour, number, before)) return true;
-        }
-        if (number == 1) {
-            // The 1 closing 12-13-1: the run is laid from its lowest position up to the 1.
-            for (int start = 12; start >= 1; --start) {
-                if (closeRunWithOne(first, colour, start)) return true;
+        for (int own = 1; own <= kRunPlaces; ++own) {
+            if (numberOnPlace(own) != numberOf(face)) continue;
+            const RunPlan plan{colourOf(face), own, m_reals[first].id};
+            for (int start = own; start >= 1; --start) {
+                std::vector<TileId> group;
+                if (growRun(group, plan, start)) return true;
             }
         }
         return false;
     }
 
-    // Builds [wilds][number][number+1 ...] and tries every length of three or more.
-    bool extendRun(size_t first, Colour colour, int number, int before) {
-        std::vector<TileId> group;
-        for (int w = 0; w < before; ++w) group.push_back(takeWild());
-        group.push_back(m_reals[first].id);
-        if (growRun(group, colour, number + 1)) return true;
-        for (int w = 0; w < before; ++w) {
-            m_wilds.push_back(group[static_cast<size_t>(before - 1 - w)]);
-        }
-        return false;
-    }
-
-    bool growRun(std::vector<TileId>& group, Colour colour, int next) {
-        if (group.size() >= 3) {
-            m_groups.push_back(group);
-            if (solve()) return true;
-            m_groups.pop_back();
-        }
-        if (next > 14) return false;
-        const int printed = next == 14 ? 1 : next;
-        if (auto i = unusedOfFace(faceOf(colour, printed))) {
+    // Fills `place` and those above it, each with a free tile of its number or else an okey,
+    // and lays the run down at every length the rules take.
+    bool growRun(std::vector<TileId>& group, const RunPlan& plan, int place) {
+        if (place > plan.ownPlace && judged(group, isRun) && descend(group)) return true;
+        if (place > kRunPlaces) return false;
+        if (place == plan.ownPlace) return placed(group, plan.own, plan, place);
+        if (auto i = unusedOfFace(faceOf(plan.colour, numberOnPlace(place)))) {
             use(*i);
-            group.push_back(m_reals[*i].id);
-            if (growRun(group, colour, next + 1)) return true;
-            group.pop_back();
+            if (placed(group, m_reals[*i].id, plan, place)) return true;
             unuse(*i);
         }
         if (!m_wilds.empty()) {
-            group.push_back(takeWild());
-            if (growRun(group, colour, next + 1)) return true;
-            m_wilds.push_back(group.back());
-            group.pop_back();
+            const TileId okey = takeWild();
+            if (placed(group, okey, plan, place)) return true;
+            m_wilds.push_back(okey);
         }
         return false;
     }
 
-    bool closeRunWithOne(size_t first, Colour colour, int start) {
-        std::vector<TileId> group;
-        std::vector<size_t> taken;
-        std::vector<TileId> wildsTaken;
-        bool ok = true;
-        for (int n = start; n <= 13 && ok; ++n) {
-            if (auto i = unusedOfFace(faceOf(colour, n))) {
-                use(*i);
-                taken.push_back(*i);
-                group.push_back(m_reals[*i].id);
-            } else if (!m_wilds.empty()) {
-                wildsTaken.push_back(takeWild());
-                group.push_back(wildsTaken.back());
-            } else {
-                ok = false;
-            }
-        }
-        if (ok) {
-            group.push_back(m_reals[first].id);
-            m_groups.push_back(group);
-            if (solve()) return true;
-            m_groups.pop_back();
-        }
-        for (size_t i : taken) unuse(i);
-        for (auto it = wildsTaken.rbegin(); it != wildsTaken.rend(); ++it) m_wilds.push_back(*it);
+    bool placed(std::vector<TileId>& group, TileId id, const RunPlan& plan, int place) {
+        group.push_back(id);
+        if (growRun(group, plan, place + 1)) return true;
+        group.pop_back();
         return false;
     }
 
+    Face m_okeyFace;
     std::vector<Real> m_reals;
     std::vector<TileId> m_wilds;
     bool m_chooseFinishing;
@@ -234,155 +228,87 @@ class MeldSearch {
     uint32_t m_used = 0;
     TileId m_finishing = 0;
     std::vector<std::vector<TileId>> m_groups;
+    std::vector<TileRole> m_roles;  // the group being judged
 };
 
-// Seven pairs are possible when the faces seen an odd number of times can each take a wild.
-bool mayBePairs(const std::vector<TileId>& tiles, Face okeyFace) {
-    std::array<uint8_t, 53> counts{};
-    size_t wilds = 0;
-    for (TileId id : tiles) {
-        auto role = roleOf(id, okeyFace);
-        if (role.wild) {
-            ++wilds;
-        } else {
-            ++counts[static_cast<size_t>(role.face)];
-        }
-    }
-    size_t odd = 0;
-    for (uint8_t c : counts) odd += c % 2;
-    return odd <= wilds;
-}
+struct Pairing {
+    std::vector<std::vector<TileId>> pairs;
+    size_t alone = 0;  // tiles left without a partner
+};
 
-std::optional<Arrangement> arrangePairs(const std::vector<TileId>& tiles, Face okeyFace) {
-    if (!mayBePairs(tiles, okeyFace)) return std::nullopt;
-    std::map<Face, std::vector<TileId>> byFace;
-    std::vector<TileId> wilds;
-    for (TileId id : tiles) {
-        auto role = roleOf(id, okeyFace);
-        if (role.wild) {
-            wilds.push_back(id);
-        } else {
-            byFace[role.face].push_back(id);
-        }
-    }
-    Arrangement arrangement;
-    arrangement.kind = FinishKind::pairs;
-    std::vector<TileId> pairsRow;
-    for (auto& [face, ids] : byFace) {
-        while (ids.size() >= 2) {
-            pairsRow.push_back(ids.back());
-            ids.pop_back();
-            pairsRow.push_back(ids.back());
-            ids.pop_back();
-        }
-        if (!ids.empty()) {
-            if (wilds.empty()) return std::nullopt;
-            pairsRow.push_back(ids.back());
-            pairsRow.push_back(wilds.back());
-            wilds.pop_back();
-        }
-    }
-    pairsRow.insert(pairsRow.end(), wilds.begin(), wilds.end());
-    for (size_t i = 0; i + 1 < pairsRow.size(); i += 2) {
-        arrangement.groups.push_back({pairsRow[i], pairsRow[i + 1]});
-    }
-    return arrangement;
-}
-
-// A tile with no tile of its colour within two numbers and no tile of its number in another
-// colour can join a meld only through two wilds; without them it can only be put down.
-size_t isolatedTiles(const std::vector<TileId>& tiles, Face okeyFace, size_t& wilds) {
-    std::array<uint8_t, 53> counts{};
-    wilds = 0;
-    for (TileId id : tiles) {
-        auto role = roleOf(id, okeyFace);
-        if (role.wild) {
-            ++wilds;
-        } else {
-            ++counts[static_cast<size_t>(role.face)];
-        }
-    }
-    size_t isolated = 0;
-    for (Face face = 1; face <= 52; ++face) {
-        if (counts[static_cast<size_t>(face)] == 0) continue;
-        const Colour colour = colourOf(face);
-        const int n = numberOf(face);
-        bool partnered = false;
-        for (int d : {-2, -1, 1, 2}) {
-            int m = n + d;
-            if (m == 14) m = 1;  // 13 then 1
-            if (m == 15) m = 2;  // no run goes past the 1, but 13 and 1 sit two apart
-            if (m == 0) m = 13;  // 1 after 13
-            if (m == -1) m = 12;
-            if (m >= 1 && m <= 13 && counts[static_cast<size_t>(faceOf(colour, m))] > 0) {
-                partnered = true;
-            }
-        }
-        for (int c = 0; c < 4 && !partnered; ++c) {
-            if (c != static_cast<int>(colour) &&
-                counts[static_cast<size_t>(faceOf(static_cast<Colour>(c), n))] > 0) {
-                partnered = true;
-            }
-        }
-        if (!partnered) isolated += counts[static_cast<size_t>(face)];
-    }
-    return isolated;
-}
-
-MeldSearch searchFor(const std::vector<TileId>& tiles, Face okeyFace, bool chooseFinishing) {
-    std::vector<Real> reals;
-    std::vector<TileId> wilds;
-    for (TileId id : tiles) {
-        auto role = roleOf(id, okeyFace);
-        if (role.wild) {
-            wilds.push_back(id);
-        } else {
-            reals.push_back({role.face, id});
-        }
-    }
-    std::sort(reals.begin(), reals.end(), [](const Real& a, const Real& b) {
-        return a.face != b.face ? a.face < b.face : a.id < b.id;
+// Pairs tiles off by the rules, each with the first free one it pairs with, the numbered tiles
+// in face order and the okeys last, so that a tile meets its twin before any okey.
+Pairing pairOff(const std::vector<TileId>& tiles, Face okeyFace) {
+    struct Entry {
+        TileRole role;
+        TileId id;
+        bool paired = false;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(tiles.size());
+    for (TileId id : tiles) entries.push_back({roleOf(id, okeyFace), id});
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return std::pair(a.role.wild, a.role.face) < std::pair(b.role.wild, b.role.face);
     });
-    return MeldSearch(std::move(reals), std::move(wilds), chooseFinishing);
+    Pairing result;
+    for (auto it = entries.begin(); it != entries.end(); ++it) {
+        if (it->paired) continue;
+        it->paired = true;
+        auto partner = std::find_if(it + 1, entries.end(), [&](const Entry& e) {
+            return !e.paired && isPair(it->role, e.role);
+        });
+        if (partner == entries.end()) {
+            ++result.alone;
+            continue;
+        }
+        partner->paired = true;
+        result.pairs.push_back({it->id, partner->id});
+    }
+    return result;
+}
+
+// A tile that shares no meld of three with another tile and one okey can join a meld only
+// through two okeys; without them it can only be put down.
+size_t loneTiles(const std::vector<TileRole>& roles) {
+    const TileRole okey{true, 0};
+    std::vector<bool> partnered(roles.size(), false);
+    for (size_t i = 0; i < roles.size(); ++i) {
+        for (size_t j = i + 1; j < roles.size(); ++j) {
+            if (roles[i].wild || roles[j].wild) continue;
+            const int apart = runDistance(roles[i], roles[j]);
+            const std::array<TileRole, 3> set{roles[i], roles[j], okey};
+            if (apart == 1 || apart == 2 || isSet(set)) partnered[i] = partnered[j] = true;
+        }
+    }
+    size_t lone = 0;
+    for (size_t i = 0; i < roles.size(); ++i) lone += !roles[i].wild && !partnered[i];
+    return lone;
 }
 
 }  // namespace
 
-std::optional<Arrangement> arrangeFinished(const std::vector<TileId>& tiles, Face okeyFace) {
-    if (tiles.size() != 14) return std::nullopt;
-    if (auto pairs = arrangePairs(tiles, okeyFace)) return pairs;
-    MeldSearch search = searchFor(tiles, okeyFace, false);
-    if (!search.solve()) return std::nullopt;
-    return Arrangement{search.groups(), FinishKind::melds};
-}
-
 std::optional<Finish> findFinish(const std::vector<TileId>& rack, Face okeyFace) {
     if (rack.size() != 15) return std::nullopt;
-    // Pairs pay double: try them first, putting down an okey when one is left over.
-    std::vector<size_t> order(rack.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        return roleOf(rack[a], okeyFace).wild && !roleOf(rack[b], okeyFace).wild;
-    });
-    // Seven pairs: at most one face may be seen an odd number of times beyond what wilds cover,
-    // since one tile is put down.
-    size_t wilds = 0;
-    std::array<uint8_t, 53> counts{};
-    for (TileId id : rack) {
-        auto role = roleOf(id, okeyFace);
-        role.wild ? ++wilds : ++counts[static_cast<size_t>(role.face)];
-    }
-    size_t odd = 0;
-    for (uint8_t c : counts) odd += c % 2;
-    if (odd <= wilds + 1) {
+    const std::vector<TileRole> roles = rolesOf(rack, okeyFace);
+    // Pairs pay double: they are tried first, putting down an okey before any other tile. With
+    // more than one tile of the whole rack left alone, no tile put down pairs off the rest.
+    if (pairOff(rack, okeyFace).alone <= 1) {
+        std::vector<size_t> order(rack.size());
+        std::iota(order.begin(), order.end(), size_t{0});
+        std::stable_partition(order.begin(), order.end(), [&](size_t i) { return roles[i].wild; });
         for (size_t i : order) {
             std::vector<TileId> rest = rack;
             rest.erase(rest.begin() + static_cast<long>(i));
-            if (auto pairs = arrangePairs(rest, okeyFace)) return Finish{*pairs, rack[i]};
+            auto pairing = pairOff(rest, okeyFace);
+            if (pairing.alone == 0) {
+                return Finish{Arrangement{std::move(pairing.pairs), FinishKind::pairs}, rack[i]};
+            }
         }
     }
-    if (wilds < 2 && isolatedTiles(rack, okeyFace, wilds) > 1) return std::nullopt;
-    MeldSearch search = searchFor(rack, okeyFace, true);
+    const auto wilds =
+        std::count_if(roles.begin(), roles.end(), [](const TileRole& r) { return r.wild; });
+    if (wilds < 2 && loneTiles(roles) > 1) return std::nullopt;
+    MeldSearch search(rack, okeyFace, true);
     if (!search.solve()) return std::nullopt;
     return Finish{Arrangement{search.groups(), FinishKind::melds}, search.finishing()};
 }

@@ -12,16 +12,14 @@ struct Arrangement {
     FinishKind kind = FinishKind::none;
 };
 
-// Lays out fourteen tiles as runs and sets, or as seven pairs, when they can be.
-std::optional<Arrangement> arrangeFinished(const std::vector<TileId>& tiles, Face okeyFace);
-
 struct Finish {
     Arrangement arrangement;
     TileId finishing = 0;
 };
 
-// Which tile of a fifteen-tile rack to put down so that the other fourteen are finished.
-// Prefers finishing with an okey (it pays double) and pairs over melds.
+// Which tile of a fifteen-tile rack to put down so that the other fourteen are finished, laid
+// out as runs and sets or as seven pairs. Prefers finishing with an okey (it pays double) and
+// pairs over melds.
 std::optional<Finish> findFinish(const std::vector<TileId>& rack, Face okeyFace);
 
 }  // namespace okey::server

@@ -16,13 +16,28 @@ constexpr int kTileCount = 106;
 
 enum class Colour { red = 0, black = 1, blue = 2, yellow = 3 };
 
-bool isValidTile(TileId id);
-bool isFakeOkey(TileId id);
+// The small ones are inline: the solver and the bots ask them on every step of a search.
+constexpr bool isValidTile(TileId id) {
+    return id >= kFirstTile && id <= kLastTile;
+}
+constexpr bool isFakeOkey(TileId id) {
+    return id == 105 || id == 106;
+}
 // The printed face of a numbered tile; a fake okey has none (0).
-Face printedFace(TileId id);
-Colour colourOf(Face face);
-int numberOf(Face face);  // 1..13
-Face faceOf(Colour colour, int number);
+constexpr Face printedFace(TileId id) {
+    if (id >= 1 && id <= 52) return id;
+    if (id >= 53 && id <= 104) return id - 52;
+    return 0;
+}
+constexpr Colour colourOf(Face face) {
+    return static_cast<Colour>((face - 1) / 13);
+}
+constexpr int numberOf(Face face) {  // 1..13
+    return (face - 1) % 13 + 1;
+}
+constexpr Face faceOf(Colour colour, int number) {
+    return static_cast<int>(colour) * 13 + number;
+}
 
 // The okey is the tile after the indicator within its colour, 13 wrapping to 1.
 Face okeyFaceFor(Face indicatorFace);
@@ -33,7 +48,12 @@ struct TileRole {
     bool wild = false;
     Face face = 0;
 };
-TileRole roleOf(TileId id, Face okeyFace);
+constexpr TileRole roleOf(TileId id, Face okeyFace) {
+    if (isFakeOkey(id)) return {false, okeyFace};
+    const Face face = printedFace(id);
+    if (face == okeyFace) return {true, 0};
+    return {false, face};
+}
 
 std::vector<TileId> allTiles();
 

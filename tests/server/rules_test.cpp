@@ -71,6 +71,20 @@ INSTANTIATE_TEST_SUITE_P(
                     GroupCase{"set with an okey", {R(9), R(5), B(9)}, false, true},
                     GroupCase{"set numbers differ", {R(9), K(8), B(9)}, false, false}));
 
+TEST(Groups, RunDistance) {
+    struct Case {
+        TileId a, b;
+        int apart;
+    } cases[] = {{K(1), K(2), 1}, {K(1), K(13), 1}, {K(1), K(12), 2},       {K(13), K(2), 11},
+                 {K(9), K(4), 5}, {K(3), B(3), 0},  {K(3), second(K(3)), 0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(runDistance(roleOf(c.a, kOkey), roleOf(c.b, kOkey)), c.apart)
+            << c.a << " " << c.b;
+        EXPECT_EQ(runDistance(roleOf(c.b, kOkey), roleOf(c.a, kOkey)), c.apart)
+            << c.b << " " << c.a;
+    }
+}
+
 TEST(Groups, SideBySideMeldsSplit) {
     // The client groups tiles by gaps, so a set and a run may touch.
     const std::vector<TileId> touching = {R(7), K(7), B(7), Y(1), Y(2), Y(3)};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 
 #include "server/game/bot.h"
 #include "server/game/declaration.h"
@@ -59,6 +60,158 @@ TEST(Solver, RefusesUnfinishedRacks) {
                              Y(3), Y(4), Y(6), R(11)},
                             kOkey));
 }
+
+// The hands where the rules are easy to get wrong, each laid out as a person would declare it.
+// The solver and the rule set that checks declarations must agree on every one: a refused hand
+// is one no layout finishes, so the solver must find nothing either.
+struct AgreementCase {
+    const char* what;
+    Face okey;
+    std::vector<std::vector<TileId>> groups;
+    TileId finishing;
+    bool finished;
+};
+
+void PrintTo(const AgreementCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class Agreement : public testing::TestWithParam<AgreementCase> {};
+
+TEST_P(Agreement, SolverAndRulesAgree) {
+    const auto& c = GetParam();
+    const auto rack = withFinishing(c.groups, c.finishing);
+    const auto declared = checkDeclaration(c.groups, c.finishing, rack, c.okey);
+    EXPECT_EQ(declared.verdict,
+              c.finished ? DeclarationVerdict::valid : DeclarationVerdict::notFinished);
+    const auto finish = findFinish(rack, c.okey);
+    ASSERT_EQ(finish.has_value(), c.finished);
+    if (!finish) return;
+    const auto found =
+        checkDeclaration(finish->arrangement.groups, finish->finishing, rack, c.okey);
+    EXPECT_EQ(found.verdict, DeclarationVerdict::valid);
+    EXPECT_EQ(found.kind, declared.kind);
+    EXPECT_EQ(finish->arrangement.kind, declared.kind);
+}
+
+constexpr TileId kFake = 105;
+constexpr TileId kFake2 = 106;
+constexpr Face kBlack13 = K(13);  // indicator black 12: the okey and the fakes are black 13s
+constexpr Face kRed1 = R(1);      // indicator red 13: the okey and the fakes are red 1s
+
+INSTANTIATE_TEST_SUITE_P(
+    Hands, Agreement,
+    testing::Values(AgreementCase{"runs and sets",
+                                  kOkey,
+                                  {{K(1), K(2), K(3)},
+                                   {B(12), B(13), B(1)},
+                                   {R(8), K(8), Y(8), B(8)},
+                                   {Y(2), Y(3), Y(4), Y(5)}},
+                                  R(11),
+                                  true},
+                    AgreementCase{"12-13-1 and 11-12-13-1",
+                                  kOkey,
+                                  {{B(12), B(13), B(1)},
+                                   {K(11), K(12), K(13), K(1)},
+                                   {R(8), K(8), Y(8), B(8)},
+                                   {Y(2), Y(3), Y(4)}},
+                                  R(11),
+                                  true},
+                    AgreementCase{"okeys fill a gap in a run and a place in a set",
+                                  kOkey,
+                                  {{K(1), R(5), K(3)},
+                                   {R(9), R(5) + 52, B(9)},
+                                   {Y(10), Y(11), Y(12), Y(13)},
+                                   {B(2), B(3), B(4), B(5)}},
+                                  R(13),
+                                  true},
+                    AgreementCase{"an okey as the 1 after 13",
+                                  kOkey,
+                                  {{Y(12), Y(13), R(5)},
+                                   {K(6), K(7), K(8)},
+                                   {R(9), K(9), B(9), Y(9)},
+                                   {B(1), B(2), B(3), B(4)}},
+                                  R(11),
+                                  true},
+                    AgreementCase{"an okey as the 13 of 12-13-1 while the 13 sits in a set",
+                                  kOkey,
+                                  {{K(12), R(5), K(1)},
+                                   {K(13), B(13), Y(13)},
+                                   {R(1), R(2), R(3), R(4)},
+                                   {B(6), B(7), B(8), B(9)}},
+                                  Y(6),
+                                  true},
+                    AgreementCase{"fake okeys stand for red 5 in a run and a set",
+                                  kOkey,
+                                  {{R(4), kFake, R(6)},
+                                   {kFake2, K(5), B(5)},
+                                   {Y(7), Y(8), Y(9), Y(10)},
+                                   {K(10), K(11), K(12), K(13)}},
+                                  B(1),
+                                  true},
+                    AgreementCase{"a fake okey as the 13 of 11-12-13-1",
+                                  kBlack13,
+                                  {{K(11), K(12), kFake, K(1)},
+                                   {R(1), R(2), R(3)},
+                                   {B(7), Y(7), R(7)},
+                                   {Y(9), Y(10), Y(11), Y(12)}},
+                                  B(2),
+                                  true},
+                    AgreementCase{
+                        "when the okey is a 1, the fakes close 12-13-1 and join a set of 1s",
+                        kRed1,
+                        {{R(12), R(13), kFake},
+                         {kFake2, K(1), B(1)},
+                         {K(5), K(6), K(7), K(8)},
+                         {Y(2), Y(3), Y(4), Y(5)}},
+                        B(9),
+                        true},
+                    AgreementCase{"seven pairs, an okey and the two fakes among them",
+                                  kOkey,
+                                  {{K(1), K(1) + 52},
+                                   {B(9), B(9) + 52},
+                                   {Y(3), Y(3) + 52},
+                                   {R(5), K(12)},
+                                   {kFake, kFake2},
+                                   {R(2), R(2) + 52},
+                                   {Y(13), Y(13) + 52}},
+                                  R(11),
+                                  true},
+                    AgreementCase{"a fake okey is no okey in another colour",
+                                  kOkey,
+                                  {{K(4), kFake, K(6)},
+                                   {B(1), B(2), B(3), B(4)},
+                                   {Y(7), Y(8), Y(9), Y(10)},
+                                   {R(11), K(11), B(11)}},
+                                  R(12),
+                                  false},
+                    AgreementCase{"nothing follows the 1 of 12-13-1",
+                                  kOkey,
+                                  {{B(13), B(1), B(2)},
+                                   {K(4), K(5), K(6), K(7)},
+                                   {Y(7), Y(8), Y(9), Y(10)},
+                                   {R(9), K(9), B(9)}},
+                                  Y(1),
+                                  false},
+                    AgreementCase{"a set holds each colour once",
+                                  kOkey,
+                                  {{R(7), K(7), K(7) + 52},
+                                   {B(1), B(2), B(3)},
+                                   {Y(10), Y(11), Y(12), Y(13)},
+                                   {R(10), K(10), B(10), Y(10) + 52}},
+                                  B(12),
+                                  false},
+                    AgreementCase{"six pairs and two odd tiles",
+                                  kOkey,
+                                  {{K(1), K(1) + 52},
+                                   {B(9), B(9) + 52},
+                                   {Y(3), Y(3) + 52},
+                                   {R(2), R(2) + 52},
+                                   {Y(13), Y(13) + 52},
+                                   {K(7), K(7) + 52},
+                                   {B(4), Y(6)}},
+                                  R(11),
+                                  false}));
 
 TEST(Solver, RandomRacksNeverGiveARefusedHand) {
     TileShuffler shuffler(42);
