@@ -1,6 +1,6 @@
 # Every library comes from Debian's packages (scripts/packages.txt).
 find_package(Threads REQUIRED)
-find_package(Boost 1.81 REQUIRED COMPONENTS json system url)
+find_package(Boost 1.81 REQUIRED COMPONENTS json system url program_options)
 find_package(OpenSSL 3 REQUIRED)
 find_package(CURL REQUIRED)
 find_package(SQLite3 REQUIRED)

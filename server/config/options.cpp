@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <boost/json.hpp>
+#include <boost/program_options.hpp>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -60,42 +61,43 @@ struct Flags {
 };
 
 Flags parseFlags(const std::vector<std::string>& args) {
-    static const std::vector<std::string> known = {"--port",
-                                                   "--data-dir",
-                                                   "--bot-delay",
-                                                   "--bot-pace",
-                                                   "--turn-seconds",
-                                                   "--seed",
-                                                   "--cert",
-                                                   "--key",
-                                                   "--bind",
-                                                   "--threads",
-                                                   "--deal-file",
-                                                   "--seat-hold",
-                                                   "--staff",
-                                                   "--staff-social",
-                                                   "--signups-per-hour",
-                                                   "--friend-request-wins"};
-    Flags flags;
-    for (size_t i = 0; i < args.size(); ++i) {
-        std::string name = args[i];
-        if (name == "--help" || name == "-h") {
-            flags.help = true;
-            continue;
-        }
-        std::optional<std::string> value;
-        if (auto eq = name.find('='); eq != std::string::npos && name.starts_with("--")) {
-            value = name.substr(eq + 1);
-            name = name.substr(0, eq);
-        }
-        if (std::find(known.begin(), known.end(), name) == known.end()) {
+    namespace po = boost::program_options;
+    po::options_description known;
+    known.add_options()("help,h", po::value<std::vector<std::string>>()->zero_tokens());
+    for (const char* name : {"port", "data-dir", "bot-delay", "bot-pace", "turn-seconds", "seed",
+                             "cert", "key", "bind", "threads", "deal-file", "seat-hold", "staff",
+                             "staff-social", "signups-per-hour", "friend-request-wins"}) {
+        // Values are collected, so a flag given twice keeps the last one.
+        known.add_options()(name, po::value<std::vector<std::string>>());
+    }
+    po::variables_map given;
+    try {
+        const auto parsed = po::command_line_parser(args)
+                                .options(known)
+                                .style(po::command_line_style::default_style &
+                                       ~po::command_line_style::allow_guessing)
+                                .allow_unregistered()
+                                .run();
+        const auto unknown = po::collect_unrecognized(parsed.options, po::include_positional);
+        if (!unknown.empty()) {
+            const std::string& flag = unknown.front();
+            const std::string name = flag.starts_with("--") ? flag.substr(0, flag.find('=')) : flag;
             throw UsageError("unknown flag '" + name + "' (see --help)");
         }
-        if (!value) {
-            if (i + 1 >= args.size()) throw UsageError(name + " needs a value");
-            value = args[++i];
+        po::store(parsed, given);
+    } catch (const po::invalid_command_line_syntax& e) {
+        if (e.kind() != po::invalid_command_line_syntax::missing_parameter) {
+            throw UsageError(e.what());
         }
-        flags.values[name] = *value;
+        throw UsageError(e.get_option_name() + " needs a value");
+    } catch (const po::error& e) {
+        throw UsageError(e.what());
+    }
+    Flags flags;
+    flags.help = given.count("help") > 0;
+    for (const auto& [name, value] : given) {
+        const auto& values = value.as<std::vector<std::string>>();
+        if (name != "help" && !values.empty()) flags.values["--" + name] = values.back();
     }
     return flags;
 }

@@ -40,12 +40,28 @@ TEST(Options, RefusesBadFlagsAndValues) {
         {"--screenshot", "a.png", "--after", "nan"},
         {"--screenshot"},
         {"headless"},
+        {"--hea"},  // no guessing at a shortened flag
+        {"--headless=1"},
     };
     for (const auto& args : bad) {
         auto r = parseOptions(args);
         EXPECT_FALSE(r.options) << args[0];
         EXPECT_FALSE(r.error.empty()) << args[0];
+        EXPECT_EQ(r.error.find('\n'), std::string::npos) << r.error;
     }
+    EXPECT_EQ(parseOptions({"--bogus", "--help"}).error, "unknown option: --bogus");
+    EXPECT_EQ(parseOptions({"--port"}).error, "--port needs a number from 1 to 65535");
+    EXPECT_EQ(parseOptions({"--headless", "--host"}).error, "--host needs a host name");
+}
+
+TEST(Options, TheLastOfARepeatedFlagWins) {
+    // A script passes its own flags first and its caller's after them.
+    auto r = parseOptions({"--host", "localhost", "--port", "2096", "--host", "okey.example",
+                           "--port=443", "--headless", "--headless"});
+    ASSERT_TRUE(r.options) << r.error;
+    EXPECT_EQ(r.options->server.host, "okey.example");
+    EXPECT_EQ(r.options->server.port, 443);
+    EXPECT_TRUE(r.options->headless);
 }
 
 TEST(Options, HelpNamesEveryFlag) {

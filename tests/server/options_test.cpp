@@ -47,6 +47,29 @@ TEST(Options, BadFlagsAndValuesAreRefused) {
     for (const auto& args : bad) {
         EXPECT_THROW(loadOptions(args), UsageError) << args.front();
     }
+    const std::pair<std::vector<std::string>, std::string> said[] = {
+        {{"--frob=1"}, "unknown flag '--frob' (see --help)"},
+        {{"extra"}, "unknown flag 'extra' (see --help)"},
+        {{"--por", "1"}, "unknown flag '--por' (see --help)"},  // no guessing
+        {{"--data-dir", dir, "--port"}, "--port needs a value"},
+    };
+    for (const auto& [args, message] : said) {
+        try {
+            loadOptions(args);
+            ADD_FAILURE() << args.front();
+        } catch (const UsageError& e) {
+            EXPECT_EQ(e.what(), message);
+        }
+    }
+}
+
+TEST(Options, TheLastOfARepeatedFlagWins) {
+    const auto dir = freshDir("okey-options-twice").string();
+    auto options = loadOptions({"--data-dir", dir, "--port", "1", "--port=2", "--staff", "4"});
+    ASSERT_TRUE(options.has_value());
+    EXPECT_EQ(options->port, 2);
+    EXPECT_EQ(options->staffPlayers, std::set<int64_t>{4});
+    EXPECT_FALSE(loadOptions({"-h"}).has_value());
 }
 
 TEST(Options, SettingsOutOfRangeAreRefusedBeforeTheyAreConverted) {
