@@ -6,7 +6,7 @@
 
 namespace okey::server {
 
-// An RGB image written as a PNG with stored (uncompressed) deflate blocks: tiny and exact.
+// An RGB image (rows top to bottom, three bytes a pixel) written as a PNG.
 std::string encodePng(int width, int height, const std::vector<uint8_t>& rgb);
 
 // A generated avatar for a user id: a mirrored five-by-five pattern in a colour of its own.
