@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/scene_builders.h"
 #include "platform/scene/canvas_group.h"
 #include "platform/scene/image.h"
 #include "platform/scene/label.h"
@@ -9,37 +10,10 @@
 
 namespace okey {
 
-namespace {
-
-Node& image(Node& parent, const std::string& name, const char* sprite, Vec2 size, Vec3 at,
-            Color color = {}) {
-    Node& n = parent.addChild(name);
-    n.setSize(size);
-    n.setLocalPosition(at);
-    Image& i = n.add<Image>();
-    i.setSprite(sprite);
-    i.setColor(color);
-    return n;
-}
-
-Node& label(Node& parent, const std::string& name, const std::string& text, float size, Vec2 box,
-            Vec3 at, Color color = {}) {
-    Node& n = parent.addChild(name);
-    n.setSize(box);
-    n.setLocalPosition(at);
-    Label& l = n.add<Label>();
-    l.setText(text);
-    l.setFontSize(size);
-    l.setColor(color);
-    return n;
-}
-
-}  // namespace
-
 void buildBusyTable(Node& root) {
     Node& table = root.addChild("TABLESCREEN");
     table.setSize({1920, 1080});
-    image(table, "Felt", "art/felt", {1920, 1080}, {});
+    addImageNode(table, "Felt", "art/felt", {1920, 1080}, {});
     const Color faces[] = {Color::rgb255(200, 40, 40), Color::rgb255(30, 30, 30),
                            Color::rgb255(30, 90, 200), Color::rgb255(220, 150, 20)};
     for (int id = 1; id <= 106; ++id) {
@@ -58,21 +32,23 @@ void buildBusyTable(Node& root) {
             at = {-250.f + 50 * (i % 11), 40.f - 60 * (i / 11), 0};
             rotation = static_cast<float>((i * 37) % 25 - 12);
         }
-        Node& tile = image(table, "Tile(" + std::to_string(id) + ")", "art/tile", {72, 108}, at);
+        Node& tile =
+            addImageNode(table, "Tile(" + std::to_string(id) + ")", "art/tile", {72, 108}, at);
         tile.setRotationZ(rotation);
-        label(tile, "Number", std::to_string(k % 13 + 1), 44, {72, 70}, {0, 10, 0}, faces[k % 4]);
+        addLabelNode(tile, "Number", std::to_string(k % 13 + 1), 44, {72, 70}, {0, 10, 0},
+                     faces[k % 4]);
     }
     const Vec3 seats[] = {{0, -200, 0}, {780, 200, 0}, {0, 330, 0}, {-780, 200, 0}};
     for (int s = 0; s < 4; ++s) {
-        Node& seat = image(table, "PlayerInfo (" + std::to_string(s) + ")", "art/panel", {260, 120},
-                           seats[s], Color::rgb255(20, 40, 30, 220));
+        Node& seat = addImageNode(table, "PlayerInfo (" + std::to_string(s) + ")", "art/panel",
+                                  {260, 120}, seats[s], Color::rgb255(20, 40, 30, 220));
         seat.add<CanvasGroup>().setAlpha(0.95f);
-        image(seat, "Avatar", "art/avatar", {90, 90}, {-75, 0, 0});
-        label(seat, "Name", "Oyuncu " + std::to_string(s + 1) + " Şükrü", 26, {150, 40},
-              {45, 22, 0});
-        label(seat, "Chip", "12.345.678", 24, {150, 36}, {45, -22, 0},
-              Color::rgb255(240, 210, 100));
-        Node& ring = image(seat, "TurnRing", "art/spinner", {110, 110}, {-75, 0, 0});
+        addImageNode(seat, "Avatar", "art/avatar", {90, 90}, {-75, 0, 0});
+        addLabelNode(seat, "Name", "Oyuncu " + std::to_string(s + 1) + " Şükrü", 26, {150, 40},
+                     {45, 22, 0});
+        addLabelNode(seat, "Chip", "12.345.678", 24, {150, 36}, {45, -22, 0},
+                     Color::rgb255(240, 210, 100));
+        Node& ring = addImageNode(seat, "TurnRing", "art/spinner", {110, 110}, {-75, 0, 0});
         Image& ringImage = *ring.get<Image>();
         ringImage.setFillMethod(FillMethod::Radial360);
         ringImage.setFillOrigin(2);
@@ -85,7 +61,7 @@ void buildBusyTable(Node& root) {
                 (i % 2 ? "Güzel oyundu, tebrikler! Bir el daha oynayalım mı?"
                        : "<color=#F2D36B>Şeş beş</color> gibi değil bu, çok hızlı ilerliyor");
     }
-    Node& log = label(table, "GameChatLorem", chat, 22, {560, 1000}, {650, 0, 0});
+    Node& log = addLabelNode(table, "GameChatLorem", chat, 22, {560, 1000}, {650, 0, 0});
     log.get<Label>()->setAlignment(TextAlign::TopLeft);
 }
 
