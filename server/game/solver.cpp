@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <numeric>
 #include <span>
+#include <tuple>
 
 #include "server/game/melds.h"
 
@@ -180,13 +181,18 @@ class MeldSearch {
         return false;
     }
 
-    // A run: the tile on each place its number may take, the run starting there or below it.
+    // A run: the tile on each place its number may take, the run starting there or below it
+    // for as long as the places in between can still be filled.
     bool tryRuns(size_t first) {
         const Face face = m_reals[first].face;
         for (int own = 1; own <= kRunPlaces; ++own) {
             if (numberOnPlace(own) != numberOf(face)) continue;
             const RunPlan plan{colourOf(face), own, m_reals[first].id};
+            size_t okeysBelow = 0;
             for (int start = own; start >= 1; --start) {
+                if (start < own && !unusedOfFace(faceOf(plan.colour, numberOnPlace(start)))) {
+                    if (++okeysBelow > m_wilds.size()) break;
+                }
                 std::vector<TileId> group;
                 if (growRun(group, plan, start)) return true;
             }
@@ -247,8 +253,9 @@ Pairing pairOff(const std::vector<TileId>& tiles, Face okeyFace) {
     std::vector<Entry> entries;
     entries.reserve(tiles.size());
     for (TileId id : tiles) entries.push_back({roleOf(id, okeyFace), id});
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        return std::pair(a.role.wild, a.role.face) < std::pair(b.role.wild, b.role.face);
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return std::tuple(a.role.wild, a.role.face, a.id) <
+               std::tuple(b.role.wild, b.role.face, b.id);
     });
     Pairing result;
     for (auto it = entries.begin(); it != entries.end(); ++it) {
@@ -271,18 +278,16 @@ Pairing pairOff(const std::vector<TileId>& tiles, Face okeyFace) {
 // through two okeys; without them it can only be put down.
 size_t loneTiles(const std::vector<TileRole>& roles) {
     const TileRole okey{true, 0};
-    std::vector<bool> partnered(roles.size(), false);
-    for (size_t i = 0; i < roles.size(); ++i) {
-        for (size_t j = i + 1; j < roles.size(); ++j) {
-            if (roles[i].wild || roles[j].wild) continue;
-            const int apart = runDistance(roles[i], roles[j]);
-            const std::array<TileRole, 3> set{roles[i], roles[j], okey};
-            if (apart == 1 || apart == 2 || isSet(set)) partnered[i] = partnered[j] = true;
-        }
-    }
-    size_t lone = 0;
-    for (size_t i = 0; i < roles.size(); ++i) lone += !roles[i].wild && !partnered[i];
-    return lone;
+    auto shareMeld = [&](const TileRole& a, const TileRole& b) {
+        if (b.wild) return false;
+        const int apart = runDistance(a, b);
+        const std::array<TileRole, 3> set{a, b, okey};
+        return apart == 1 || apart == 2 || (apart == 0 && isSet(set));
+    };
+    return static_cast<size_t>(std::count_if(roles.begin(), roles.end(), [&](const TileRole& a) {
+        return !a.wild && std::none_of(roles.begin(), roles.end(),
+                                       [&](const TileRole& b) { return shareMeld(a, b); });
+    }));
 }
 
 }  // namespace
