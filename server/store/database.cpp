@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "server/lobby/names.h"
+#include "server/log.h"
 #include "server/store/digest.h"
 #include "server/store/private_files.h"
 #include "server/store/sqlite.h"
@@ -87,8 +88,9 @@ int64_t now() {
 
 }  // namespace
 
-// A write transaction of the store. Balances it changed reach the ranks once it has committed,
-// so a rolled-back hand leaves no trace there either.
+// A write transaction of the store that runs at once. What it moved reaches the balances in
+// memory (and the ranks) once it has committed, as changes rather than values, so movements
+// queued meanwhile stay counted; a rolled-back write leaves no trace there.
 class Database::Write {
   public:
     explicit Write(Database& db) : m_db(db), m_tx(db.m_db) {
@@ -104,7 +106,11 @@ class Database::Write {
 
     void commit() {
         m_tx.commit();
-        for (auto [player, chips] : m_db.m_changedChips) m_db.m_ranks.place(player, chips);
+        std::lock_guard held(m_db.m_heldMutex);
+        for (const auto& [account, change] : m_db.m_changedChips) {
+            m_db.m_held.try_emplace(account, Held{0, change.bot});
+            m_db.moveLocked(account, change.chips);
+        }
     }
 
   private:
@@ -135,16 +141,32 @@ Database::Database(const std::filesystem::path& file, std::chrono::milliseconds 
                           "WHERE NOT EXISTS (SELECT 1 FROM guest_numbers)");
         numbers.bind(1, static_cast<int64_t>(kFirstNumberedGuest)).run();
         hashStoredDeviceIds();
-        Statement players(m_db, "SELECT id, chips FROM accounts WHERE bot = 0");
-        while (players.step()) m_ranks.place(players.integer(0), players.integer(1));
+        Statement accounts(m_db, "SELECT id, chips, bot FROM accounts");
+        while (accounts.step()) {
+            const Held held{accounts.integer(1), accounts.integer(2) != 0};
+            m_held.emplace(accounts.integer(0), held);
+            if (!held.bot) m_ranks.place(accounts.integer(0), held.chips);
+        }
+        Statement lastHand(m_db, "SELECT COALESCE(MAX(id), 0) FROM hands");
+        if (lastHand.step()) m_nextHand = lastHand.integer(0) + 1;
         if (isFile(file)) {
             // The checkpointer copies the log; a commit never does. The hook takes the place
             // of SQLite's automatic checkpoint.
             sqlite3_wal_hook(m_db, &Database::logWritten, this);
             execute(m_db, kLogSizeLimit);
             m_checkpointer = std::thread(&Database::checkpointLoop, this, file, checkpointEvery);
+            if (sqlite3_open_v2(file.c_str(), &m_reader, SQLITE_OPEN_READONLY, nullptr) !=
+                SQLITE_OK) {
+                sqlite3_close(m_reader);
+                m_reader = nullptr;  // the main connection serves those reads too
+            } else {
+                sqlite3_busy_timeout(m_reader, 5000);
+            }
         }
+        m_writer = std::thread(&Database::writerLoop, this);
     } catch (...) {
+        stopThreads();
+        sqlite3_close(m_reader);
         sqlite3_close(m_db);
         throw;
     }
@@ -171,6 +193,22 @@ void Database::hashStoredDeviceIds() {
 }
 
 Database::~Database() {
+    stopThreads();
+    sqlite3_close(m_reader);
+    // The last connection to close checkpoints the rest and removes the log.
+    sqlite3_close(m_db);
+}
+
+// The writer writes what is still queued before it ends.
+void Database::stopThreads() {
+    if (m_writer.joinable()) {
+        {
+            std::lock_guard lock(m_heldMutex);
+            m_writerStopping = true;
+        }
+        m_queueSignal.notify_all();
+        m_writer.join();
+    }
     if (m_checkpointer.joinable()) {
         {
             std::lock_guard lock(m_checkpointMutex);
@@ -179,8 +217,104 @@ Database::~Database() {
         m_checkpointSignal.notify_all();
         m_checkpointer.join();
     }
-    // The last connection to close checkpoints the rest and removes the log.
-    sqlite3_close(m_db);
+}
+
+void Database::ConnectionLock::lock() {
+    m_raw.lock();
+    try {
+        m_db.writeQueued();
+    } catch (...) {
+        m_raw.unlock();
+        throw;
+    }
+}
+
+Database::Reader Database::reader() {
+    if (m_reader == nullptr) return {std::unique_lock(m_mutex.raw()), m_db};
+    return {std::unique_lock(m_readerMutex), m_reader};
+}
+
+void Database::writerLoop() {
+    for (;;) {
+        {
+            std::unique_lock lock(m_heldMutex);
+            m_queueSignal.wait(lock, [this] { return m_writerStopping || !m_queue.empty(); });
+            if (m_queue.empty()) return;
+        }
+        try {
+            std::lock_guard lock(m_mutex);  // which writes the queue
+        } catch (const std::exception& e) {
+            logLine(std::string("store: queued writes failed: ") + e.what());
+        }
+    }
+}
+
+void Database::writeQueued() {
+    std::vector<std::function<void(sqlite3*)>> work;
+    {
+        std::lock_guard held(m_heldMutex);
+        work.swap(m_queue);
+    }
+    runQueued(work);
+}
+
+// One transaction for all of it, each piece in a savepoint of its own so that one failing
+// (which is a fault: memory had allowed it) takes nothing else with it.
+void Database::runQueued(std::vector<std::function<void(sqlite3*)>>& work) {
+    if (work.empty()) return;
+    Transaction tx(m_db);
+    m_writing = true;
+    m_memoryMoved = true;
+    try {
+        for (auto& piece : work) {
+            execute(m_db, "SAVEPOINT queued");
+            try {
+                piece(m_db);
+            } catch (const std::exception& e) {
+                execute(m_db, "ROLLBACK TO queued");
+                logLine(std::string("store: a queued write failed: ") + e.what());
+            }
+            execute(m_db, "RELEASE queued");
+        }
+    } catch (...) {
+        m_writing = false;
+        m_memoryMoved = false;
+        throw;
+    }
+    m_writing = false;
+    m_memoryMoved = false;
+    tx.commit();
+}
+
+void Database::post(std::function<void(sqlite3*)> work) {
+    std::lock_guard held(m_heldMutex);
+    queueLocked(std::move(work));
+}
+
+void Database::queueLocked(std::function<void(sqlite3*)> work) {
+    const bool wake = m_queue.empty();
+    m_queue.push_back(std::move(work));
+    if (wake) m_queueSignal.notify_one();
+}
+
+Database::Held& Database::heldLocked(int64_t id) {
+    const auto it = m_held.find(id);
+    if (it == m_held.end()) throw SqlError("no account " + std::to_string(id));
+    return it->second;
+}
+
+void Database::moveLocked(int64_t id, int64_t delta) {
+    Held& held = heldLocked(id);
+    held.chips += delta;
+    if (!held.bot) m_ranks.place(id, held.chips);
+}
+
+Account Database::withHeldChips(Account account) {
+    std::lock_guard held(m_heldMutex);
+    if (const auto it = m_held.find(account.id); it != m_held.end()) {
+        account.chips = it->second.chips;
+    }
+    return account;
 }
 
 // After every commit, under m_mutex: no disk work here, only a nudge.
@@ -269,7 +403,11 @@ void Database::addChips(int64_t account, int64_t delta, const char* reason,
                      "UPDATE accounts SET chips = chips + ? WHERE id = ? RETURNING chips, bot");
     update.bind(1, delta).bind(2, account);
     if (!update.step()) throw SqlError("no account " + std::to_string(account));
-    if (update.integer(1) == 0) m_changedChips[account] = update.integer(0);
+    if (!m_memoryMoved) {
+        Held& change = m_changedChips[account];
+        change.chips += delta;
+        change.bot = update.integer(1) != 0;
+    }
     update.run();
     Statement row(m_db,
                   "INSERT INTO ledger (account_id, delta, reason, hand_id, at) VALUES (?,?,?,?,?)");
@@ -335,14 +473,16 @@ int64_t Database::signUp(Statement& insert) {
 
 std::optional<Account> Database::findDeviceAccount(const std::string& deviceId) {
     std::lock_guard lock(m_mutex);
-    return deviceAccount(deviceId);
+    auto account = deviceAccount(deviceId);
+    if (account) return withHeldChips(*account);
+    return account;
 }
 
 Account Database::createDeviceAccount(const std::string& deviceId,
                                       const std::function<std::string(int)>& makeName) {
     std::lock_guard lock(m_mutex);
     Write tx(*this);
-    if (auto account = deviceAccount(deviceId)) return *account;
+    if (auto account = deviceAccount(deviceId)) return withHeldChips(*account);
     const auto randomName = [this](int) { return guestName(m_nameRandom()); };
     const auto name =
         makeName ? freeName(makeName, kGuestNameTries) : freeName(randomName, kGuestNameTries);
@@ -355,7 +495,7 @@ Account Database::createDeviceAccount(const std::string& deviceId,
     insert.bind(1, storedDeviceKey(deviceId)).bind(2, *name).bind(3, now());
     const int64_t id = signUp(insert);
     tx.commit();
-    return readAccount(id);
+    return withHeldChips(readAccount(id));
 }
 
 Account Database::deviceLogin(const std::string& deviceId,
@@ -366,13 +506,15 @@ Account Database::deviceLogin(const std::string& deviceId,
 
 std::optional<Account> Database::findSocialAccount(uint64_t socialId) {
     std::lock_guard lock(m_mutex);
-    return socialAccount(socialId);
+    auto account = socialAccount(socialId);
+    if (account) return withHeldChips(*account);
+    return account;
 }
 
 Account Database::createSocialAccount(uint64_t socialId, const std::string& name) {
     std::lock_guard lock(m_mutex);
     Write tx(*this);
-    if (auto account = socialAccount(socialId)) return *account;
+    if (auto account = socialAccount(socialId)) return withHeldChips(*account);
     const auto free = freeName(
         [&name](int attempt) { return attempt == 0 ? name : name + std::to_string(attempt + 1); },
         kSocialNameTries);
@@ -385,7 +527,7 @@ Account Database::createSocialAccount(uint64_t socialId, const std::string& name
     insert.bind(1, static_cast<int64_t>(socialId)).bind(2, *free).bind(3, now());
     const int64_t id = signUp(insert);
     tx.commit();
-    return readAccount(id);
+    return withHeldChips(readAccount(id));
 }
 
 Account Database::socialLogin(uint64_t socialId, const std::string& name) {
@@ -402,7 +544,7 @@ Account Database::createBot(const std::string& name, int64_t chips) {
     const int64_t id = sqlite3_last_insert_rowid(m_db);
     addChips(id, chips, "bot_topup", std::nullopt);
     tx.commit();
-    return readAccount(id);
+    return withHeldChips(readAccount(id));
 }
 
 std::vector<Account> Database::bots() {
@@ -411,7 +553,7 @@ std::vector<Account> Database::bots() {
     Statement q(m_db, "SELECT id FROM accounts WHERE bot = 1 ORDER BY id");
     while (q.step()) ids.push_back(q.integer(0));
     std::vector<Account> result;
-    for (int64_t id : ids) result.push_back(readAccount(id));
+    for (int64_t id : ids) result.push_back(withHeldChips(readAccount(id)));
     return result;
 }
 
@@ -420,7 +562,7 @@ std::optional<Account> Database::account(int64_t id) {
     Statement q(m_db, "SELECT 1 FROM accounts WHERE id = ?");
     q.bind(1, id);
     if (!q.step()) return std::nullopt;
-    return readAccount(id);
+    return withHeldChips(readAccount(id));
 }
 
 bool Database::rename(int64_t id, const std::string& name) {
@@ -434,26 +576,24 @@ bool Database::rename(int64_t id, const std::string& name) {
 }
 
 int64_t Database::balance(int64_t id) {
-    std::lock_guard lock(m_mutex);
-    return readAccount(id).chips;
+    std::lock_guard held(m_heldMutex);
+    return heldLocked(id).chips;
 }
 
 int64_t Database::rankOf(int64_t id) {
-    std::lock_guard lock(m_mutex);
-    Statement own(m_db, "SELECT chips FROM accounts WHERE id = ?");
-    own.bind(1, id);
-    if (!own.step()) return 0;
-    return m_ranks.above(own.integer(0)) + 1;
+    std::lock_guard held(m_heldMutex);
+    const auto it = m_held.find(id);
+    if (it == m_held.end()) return 0;
+    return m_ranks.above(it->second.chips) + 1;
 }
 
 std::vector<int64_t> Database::balances(const std::vector<int64_t>& ids) {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard held(m_heldMutex);
     std::vector<int64_t> result;
-    Statement q(m_db, "SELECT chips FROM accounts WHERE id = ?");
+    result.reserve(ids.size());
     for (int64_t id : ids) {
-        q.reset();
-        q.bind(1, id);
-        result.push_back(q.step() ? q.integer(0) : 0);
+        const auto it = m_held.find(id);
+        result.push_back(it == m_held.end() ? 0 : it->second.chips);
     }
     return result;
 }
@@ -463,20 +603,39 @@ int64_t Database::grant(int64_t id, int64_t amount, const char* reason) {
     Write tx(*this);
     addChips(id, amount, reason, std::nullopt);
     tx.commit();
-    return readAccount(id).chips;
+    return balance(id);
 }
 
 std::optional<int64_t> Database::spend(int64_t id, int64_t amount, const char* reason,
                                        const std::function<void()>& alongside) {
     if (amount <= 0) throw std::invalid_argument("a spending is a positive amount");
     std::lock_guard lock(m_mutex);
-    Write tx(*this);
-    const int64_t chips = readAccount(id).chips;
-    if (chips < amount) return std::nullopt;
-    addChips(id, -amount, reason, std::nullopt);
-    if (alongside) alongside();
-    tx.commit();
-    return chips - amount;
+    // The chips are taken in memory first, where stakes are; whatever was queued until then is
+    // written before this, so the file moves in the same order.
+    std::vector<std::function<void(sqlite3*)>> before;
+    int64_t after = 0;
+    {
+        std::lock_guard held(m_heldMutex);
+        if (heldLocked(id).chips < amount) return std::nullopt;
+        moveLocked(id, -amount);
+        after = heldLocked(id).chips;
+        before.swap(m_queue);
+    }
+    try {
+        runQueued(before);
+        Write tx(*this);
+        m_memoryMoved = true;
+        addChips(id, -amount, reason, std::nullopt);
+        m_memoryMoved = false;
+        if (alongside) alongside();
+        tx.commit();
+    } catch (...) {
+        m_memoryMoved = false;
+        std::lock_guard held(m_heldMutex);
+        moveLocked(id, amount);
+        throw;
+    }
+    return after;
 }
 
 std::optional<int64_t> Database::grantClaim(int64_t id, const char* reason,
@@ -487,32 +646,54 @@ std::optional<int64_t> Database::grantClaim(int64_t id, const char* reason,
     if (amount <= 0) return std::nullopt;
     addChips(id, amount, reason, std::nullopt);
     tx.commit();
-    return readAccount(id).chips;
+    return balance(id);
 }
 
 int64_t Database::openHand(int64_t tableId, const std::vector<HandStake>& stakes) {
-    std::lock_guard lock(m_mutex);
-    Write tx(*this);
+    std::unordered_map<int64_t, int64_t> owed;
     int64_t pot = 0;
-    for (const auto& s : stakes) pot += s.amount;
-    Statement insert(m_db,
-                     "INSERT INTO hands (table_id, pot, open, started_at) VALUES (?, ?, 1, ?)");
-    insert.bind(1, tableId).bind(2, pot).bind(3, now()).run();
-    const int64_t hand = sqlite3_last_insert_rowid(m_db);
-    for (const auto& s : stakes) addChips(s.account, -s.amount, "stake", hand);
-    tx.commit();
+    for (const auto& s : stakes) {
+        if (s.amount < 0) throw std::invalid_argument("a stake is not negative");
+        owed[s.account] += s.amount;
+        pot += s.amount;
+    }
+    std::lock_guard held(m_heldMutex);
+    for (const auto& [account, amount] : owed) {
+        if (heldLocked(account).chips < amount) {
+            throw SqlError("account " + std::to_string(account) + " cannot pay the stake");
+        }
+    }
+    for (const auto& s : stakes) moveLocked(s.account, -s.amount);
+    const int64_t hand = m_nextHand++;
+    m_pots[hand] = pot;
+    queueLocked([this, hand, tableId, pot, stakes, at = now()](sqlite3* db) {
+        Statement insert(db,
+                         "INSERT INTO hands (id, table_id, pot, open, started_at) "
+                         "VALUES (?, ?, ?, 1, ?)");
+        insert.bind(1, hand).bind(2, tableId).bind(3, pot).bind(4, at).run();
+        for (const auto& s : stakes) addChips(s.account, -s.amount, "stake", hand);
+    });
     return hand;
 }
 
 int64_t Database::payFromPot(int64_t hand, const PotCredit& credit) {
-    std::lock_guard lock(m_mutex);
-    Write tx(*this);
-    Statement update(m_db, "UPDATE hands SET pot = pot - ? WHERE id = ? AND open = 1");
-    update.bind(1, credit.amount).bind(2, hand).run();
-    if (sqlite3_changes(m_db) != 1) throw SqlError("no open hand " + std::to_string(hand));
-    addChips(credit.account, credit.amount, credit.reason, hand);
-    tx.commit();
-    return readAccount(credit.account).chips;
+    std::lock_guard held(m_heldMutex);
+    const auto pot = m_pots.find(hand);
+    if (pot == m_pots.end()) throw SqlError("no open hand " + std::to_string(hand));
+    if (credit.amount < 0 || credit.amount > pot->second) {
+        throw SqlError("hand " + std::to_string(hand) + " holds too little");
+    }
+    heldLocked(credit.account);
+    pot->second -= credit.amount;
+    moveLocked(credit.account, credit.amount);
+    queueLocked(
+        [this, hand, credit = PotCredit(credit), reason = std::string(credit.reason)](sqlite3* db) {
+            Statement update(db, "UPDATE hands SET pot = pot - ? WHERE id = ? AND open = 1");
+            update.bind(1, credit.amount).bind(2, hand).run();
+            if (sqlite3_changes(db) != 1) throw SqlError("no open hand " + std::to_string(hand));
+            addChips(credit.account, credit.amount, reason.c_str(), hand);
+        });
+    return heldLocked(credit.account).chips;
 }
 
 int64_t Database::potOf(int64_t hand) {
@@ -525,40 +706,73 @@ int64_t Database::potOf(int64_t hand) {
 void Database::settleHand(int64_t hand, const std::vector<PotCredit>& credits,
                           const std::vector<ChipTransfer>& transfers,
                           const std::vector<int64_t>& played, std::optional<int64_t> winner) {
-    std::lock_guard lock(m_mutex);
-    Write tx(*this);
+    struct Movement {
+        int64_t account;
+        int64_t delta;
+        std::string reason;
+    };
+    std::vector<Movement> movements;
+    std::lock_guard held(m_heldMutex);
+    const auto pot = m_pots.find(hand);
     int64_t paid = 0;
     for (const auto& c : credits) {
-        addChips(c.account, c.amount, c.reason, hand);
+        if (c.amount < 0) throw std::invalid_argument("a pot credit is not negative");
+        heldLocked(c.account);
         paid += c.amount;
     }
-    Statement close(m_db,
-                    "UPDATE hands SET pot = pot - ?, open = 0, winner = ?, ended_at = ? "
-                    "WHERE id = ? AND open = 1 AND pot = ?");
-    close.bind(1, paid);
-    if (winner) {
-        close.bind(2, *winner);
-    } else {
-        close.bindNull(2);
-    }
-    close.bind(3, now()).bind(4, hand).bind(5, paid).run();
-    if (sqlite3_changes(m_db) != 1) {
+    if (pot == m_pots.end() || pot->second != paid) {
         throw SqlError("hand " + std::to_string(hand) + " is not open or its pot does not match");
     }
     for (const auto& t : transfers) {
-        const int64_t amount = std::min(t.amount, readAccount(t.from).chips);
-        if (amount <= 0) continue;
-        addChips(t.from, -amount, t.reason, hand);
-        addChips(t.to, amount, t.reason, hand);
+        heldLocked(t.from);
+        heldLocked(t.to);
     }
-    for (int64_t account : played) {
-        Statement upsert(m_db,
+    for (int64_t account : played) heldLocked(account);
+    // Nothing below throws: the pot is emptied and each doubled stake capped at what its payer
+    // holds once the pot is paid.
+    m_pots.erase(pot);
+    for (const auto& c : credits) {
+        moveLocked(c.account, c.amount);
+        movements.push_back({c.account, c.amount, c.reason});
+    }
+    std::vector<Movement> doubled;
+    for (const auto& t : transfers) {
+        const int64_t amount = std::min(t.amount, heldLocked(t.from).chips);
+        if (amount <= 0) continue;
+        moveLocked(t.from, -amount);
+        moveLocked(t.to, amount);
+        doubled.push_back({t.from, -amount, t.reason});
+        doubled.push_back({t.to, amount, t.reason});
+    }
+    queueLocked([this, hand, paid, winner, played, movements = std::move(movements),
+                 doubled = std::move(doubled), at = now()](sqlite3* db) {
+        for (const auto& m : movements) addChips(m.account, m.delta, m.reason.c_str(), hand);
+        Statement close(db,
+                        "UPDATE hands SET pot = pot - ?, open = 0, winner = ?, ended_at = ? "
+                        "WHERE id = ? AND open = 1 AND pot = ?");
+        close.bind(1, paid);
+        if (winner) {
+            close.bind(2, *winner);
+        } else {
+            close.bindNull(2);
+        }
+        close.bind(3, at).bind(4, hand).bind(5, paid).run();
+        if (sqlite3_changes(db) != 1) {
+            throw SqlError("hand " + std::to_string(hand) +
+                           " is not open or its pot does not match");
+        }
+        for (const auto& m : doubled) addChips(m.account, m.delta, m.reason.c_str(), hand);
+        Statement upsert(db,
                          "INSERT INTO stats (account_id, played, won) VALUES (?, 1, ?) "
                          "ON CONFLICT(account_id) DO UPDATE SET played = played + 1, "
                          "won = won + excluded.won");
-        upsert.bind(1, account).bind(2, static_cast<int64_t>(winner && *winner == account)).run();
-    }
-    tx.commit();
+        for (int64_t account : played) {
+            upsert.reset();
+            upsert.bind(1, account)
+                .bind(2, static_cast<int64_t>(winner && *winner == account))
+                .run();
+        }
+    });
 }
 
 int Database::recoverOpenHands() {
@@ -567,6 +781,11 @@ int Database::recoverOpenHands() {
     {
         Statement q(m_db, "SELECT id FROM hands WHERE open = 1");
         while (q.step()) open.push_back(q.integer(0));
+    }
+    {
+        // Hands this process is playing are not a crash's.
+        std::lock_guard held(m_heldMutex);
+        std::erase_if(open, [this](int64_t hand) { return m_pots.contains(hand); });
     }
     for (int64_t hand : open) {
         Write tx(*this);

@@ -62,7 +62,14 @@ struct HandStake {
 
 // Accounts, statistics and chips. Every chip movement writes a ledger row in the same
 // transaction as the balance change, and a hand's pot is a row of its own, so a crash loses at
-// most the hand in progress: on the next start its pot goes back to where each chip came from.
+// most the hands in progress: on the next start their pots go back to where each chip came from.
+//
+// Balances and the pots of running hands are held in memory as well, and that copy decides: a
+// stake or a spending is checked and taken there, at once, under a short lock of its own. A
+// hand's movements (stake, bonus, settlement) and its statistics are queued and written by the
+// store's writer thread in the order they were taken, many to a transaction, so a table never
+// waits for the disk or for another table's writes. Whatever locks the connection first writes
+// what is queued, so every read of the database sees every movement made before it.
 // One connection, used by every thread under one lock; nothing under that lock loops without a
 // bound. A file's write-ahead log is copied into it beside the commits, at least every
 // `checkpointEvery`.
@@ -128,8 +135,38 @@ class Database {
     // Write-ahead-log checkpoints completed so far (none for ":memory:").
     int64_t checkpointsDone() const { return m_checkpoints.load(); }
 
+    // Queues SQL for the writer thread; it runs after every movement taken before it, in a
+    // transaction with others, under the connection's lock. What it throws is logged and undone
+    // alone (its own savepoint).
+    void post(std::function<void(sqlite3*)> work);
+
   private:
     class Write;
+    // The connection's lock; taking it first writes everything queued, so the holder reads and
+    // writes after all of it.
+    class ConnectionLock {
+      public:
+        explicit ConnectionLock(Database& db) : m_db(db) {}
+        void lock();
+        void unlock() { m_raw.unlock(); }
+        // Without writing the queue first: for the reads that go on without it.
+        std::mutex& raw() { return m_raw; }
+
+      private:
+        Database& m_db;
+        std::mutex m_raw;
+    };
+    struct Held {
+        int64_t chips = 0;
+        bool bot = false;
+    };
+    // A connection of its own for reads that need nothing queued (friend lists, asked on a
+    // table's way after every hand): with the write-ahead log it reads beside the writer.
+    struct Reader {
+        std::unique_lock<std::mutex> lock;
+        sqlite3* db = nullptr;
+    };
+    Reader reader();
     // The stores of the other subjects (friends, chat, profiles, complaints, gifts, rankings)
     // share this connection and its lock; their tables and queries live in files of their own.
     friend class FriendsStore;
@@ -152,14 +189,40 @@ class Database {
 
     static int logWritten(void* self, sqlite3* db, const char* name, int frames);
     void checkpointLoop(std::filesystem::path file, std::chrono::milliseconds every);
+    void writerLoop();
+    void stopThreads();
+    // Under m_mutex: writes what is queued, in order.
+    void writeQueued();
+    void runQueued(std::vector<std::function<void(sqlite3*)>>& work);
+    Account withHeldChips(Account account);
+    // Under m_heldMutex.
+    Held& heldLocked(int64_t id);
+    void moveLocked(int64_t id, int64_t delta);
+    void queueLocked(std::function<void(sqlite3*)> work);
 
-    // Everything below is under m_mutex, except what the checkpoint thread owns.
-    std::mutex m_mutex;
+    // Everything below is under m_mutex, except what the checkpoint and writer threads own and
+    // what m_heldMutex guards.
+    ConnectionLock m_mutex{*this};
     sqlite3* m_db = nullptr;
     std::mt19937_64 m_nameRandom;
-    ChipRanks m_ranks;
     bool m_writing = false;
-    std::unordered_map<int64_t, int64_t> m_changedChips;  // by the open write, not yet committed
+    bool m_memoryMoved = false;  // the balances in memory already show what is being written
+    // Balances a synchronous write changed, not yet committed, with whether each is a bot's.
+    std::unordered_map<int64_t, Held> m_changedChips;
+
+    // The balances and pots that decide, and the SQL that brings the file there.
+    mutable std::mutex m_heldMutex;
+    std::unordered_map<int64_t, Held> m_held;
+    std::unordered_map<int64_t, int64_t> m_pots;  // running hands
+    int64_t m_nextHand = 1;
+    ChipRanks m_ranks;
+    std::vector<std::function<void(sqlite3*)>> m_queue;
+    std::condition_variable m_queueSignal;
+    bool m_writerStopping = false;
+    std::thread m_writer;
+
+    std::mutex m_readerMutex;
+    sqlite3* m_reader = nullptr;  // none for ":memory:", which has only the one connection
 
     // Copying the write-ahead log back into the database (and syncing both) happens on a thread
     // with a connection of its own, so no commit under the lock copies the log or waits for

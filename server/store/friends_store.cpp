@@ -83,8 +83,9 @@ std::vector<Account> FriendsStore::friendsOf(int64_t account, size_t limit) {
 }
 
 std::vector<int64_t> FriendsStore::friendIds(int64_t account, size_t limit) {
-    std::lock_guard lock(m_store.m_mutex);
-    Statement q(m_store.m_db,
+    // Asked for every player after every hand; friendships are written at once, never queued.
+    auto reader = m_store.reader();
+    Statement q(reader.db,
                 "SELECT high_id FROM friendships WHERE low_id = ? UNION ALL "
                 "SELECT low_id FROM friendships WHERE high_id = ? LIMIT ?");
     q.bind(1, account).bind(2, account).bind(3, static_cast<int64_t>(limit));

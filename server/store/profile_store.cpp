@@ -77,24 +77,22 @@ void ProfileStore::seen(int64_t account, int64_t at, int64_t chips) {
 }
 
 void ProfileStore::recordHand(const std::vector<HandRecord>& players, int64_t at) {
-    std::lock_guard lock(m_store.m_mutex);
-    sqlite3* db = m_store.m_db;
-    Transaction tx(db);
-    Statement upsert(db,
-                     "INSERT INTO player_records (account_id, lost, max_win, max_chips, "
-                     "last_seen) VALUES (?, ?, ?, ?, ?) ON CONFLICT (account_id) DO UPDATE SET "
-                     "lost = player_records.lost + excluded.lost, "
-                     "max_win = CASE WHEN excluded.max_win > player_records.max_win "
-                     "THEN excluded.max_win ELSE player_records.max_win END, "
-                     "max_chips = CASE WHEN excluded.max_chips > player_records.max_chips "
-                     "THEN excluded.max_chips ELSE player_records.max_chips END, "
-                     "last_seen = excluded.last_seen");
-    for (const auto& p : players) {
-        upsert.reset();
-        upsert.bind(1, p.account).bind(2, static_cast<int64_t>(p.lost ? 1 : 0));
-        upsert.bind(3, p.won ? p.gained : 0).bind(4, p.chips).bind(5, at).run();
-    }
-    tx.commit();
+    m_store.post([players, at](sqlite3* db) {
+        Statement upsert(db,
+                         "INSERT INTO player_records (account_id, lost, max_win, max_chips, "
+                         "last_seen) VALUES (?, ?, ?, ?, ?) ON CONFLICT (account_id) DO UPDATE "
+                         "SET lost = player_records.lost + excluded.lost, "
+                         "max_win = CASE WHEN excluded.max_win > player_records.max_win "
+                         "THEN excluded.max_win ELSE player_records.max_win END, "
+                         "max_chips = CASE WHEN excluded.max_chips > player_records.max_chips "
+                         "THEN excluded.max_chips ELSE player_records.max_chips END, "
+                         "last_seen = excluded.last_seen");
+        for (const auto& p : players) {
+            upsert.reset();
+            upsert.bind(1, p.account).bind(2, static_cast<int64_t>(p.lost ? 1 : 0));
+            upsert.bind(3, p.won ? p.gained : 0).bind(4, p.chips).bind(5, at).run();
+        }
+    });
 }
 
 }  // namespace okey::server

@@ -68,17 +68,19 @@ std::vector<Ranked> RankingStore::byWeek(int64_t weekStart, size_t limit) {
 }
 
 void RankingStore::recordHand(int64_t hand, int64_t weekStart) {
-    std::lock_guard lock(m_store.m_mutex);
-    // A hand's rows are a handful (its stakes, the pot, doubled stakes, an indicator bonus),
-    // found by the ledger's index on the hand.
-    Statement q(m_store.m_db,
-                "INSERT INTO weekly_results (week_start, account_id, won) "
-                "SELECT ?, l.account_id, SUM(l.delta) FROM ledger l "
-                "JOIN accounts a ON a.id = l.account_id "
-                "WHERE l.hand_id = ? AND a.bot = 0 GROUP BY l.account_id "
-                "ON CONFLICT (week_start, account_id) "
-                "DO UPDATE SET won = weekly_results.won + excluded.won");
-    q.bind(1, weekStart).bind(2, hand).run();
+    // After the hand's own rows, which are queued before it.
+    m_store.post([hand, weekStart](sqlite3* db) {
+        // A hand's rows are a handful (its stakes, the pot, doubled stakes, an indicator
+        // bonus), found by the ledger's index on the hand.
+        Statement q(db,
+                    "INSERT INTO weekly_results (week_start, account_id, won) "
+                    "SELECT ?, l.account_id, SUM(l.delta) FROM ledger l "
+                    "JOIN accounts a ON a.id = l.account_id "
+                    "WHERE l.hand_id = ? AND a.bot = 0 GROUP BY l.account_id "
+                    "ON CONFLICT (week_start, account_id) "
+                    "DO UPDATE SET won = weekly_results.won + excluded.won");
+        q.bind(1, weekStart).bind(2, hand).run();
+    });
 }
 
 }  // namespace okey::server

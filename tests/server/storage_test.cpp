@@ -317,6 +317,61 @@ TEST(Storage, AnOpenHandIsReturnedAfterACrash) {
     expectBalanced(db);
 }
 
+// Tables take stakes and pay pots from threads of their own while, beside them, players spend
+// all they hold (on what a queued win may just have paid) and the house grants chips: the
+// balances the server holds and the file's agree afterwards, and nothing was made or lost.
+TEST(Storage, QueuedHandsAndSpendingsReachTheFileInOneOrder) {
+    const TempFile temp("order");
+    constexpr int kTables = 4;
+    std::vector<int64_t> players;
+    std::vector<int64_t> held;
+    {
+        Database db(temp.path);
+        for (int i = 0; i < 2 * kTables; ++i) {
+            players.push_back(
+                db.createDeviceAccount("order-" + std::to_string(i), [i](int attempt) {
+                      return "Oyuncu" + std::to_string(i) + "-" + std::to_string(attempt);
+                  }).id);
+        }
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kTables; ++t) {
+            threads.emplace_back([&db, &players, t] {
+                std::mt19937 random(static_cast<uint32_t>(t));
+                const int64_t a = players[2 * t];
+                const int64_t b = players[2 * t + 1];
+                for (int hand = 0; hand < 300; ++hand) {
+                    try {
+                        const int64_t id = db.openHand(t, {{a, 100}, {b, 100}});
+                        db.payFromPot(id, {a, 50, "indicator_bonus"});
+                        const bool aWins = random() % 2 == 0;
+                        const int64_t winner = aWins ? a : b;
+                        db.settleHand(id, {{winner, 150, "win"}},
+                                      {{aWins ? b : a, winner, 200, "double"}}, {a, b}, winner);
+                    } catch (const std::exception&) {
+                        // A player who ran dry sits this hand out.
+                    }
+                }
+            });
+        }
+        threads.emplace_back([&db, &players] {
+            for (int i = 0; i < 600; ++i) {
+                const int64_t p = players[static_cast<size_t>(i) % players.size()];
+                if (const int64_t all = db.balance(p); all > 0) db.spend(p, all, "gift");
+                db.grant(p, 400, "bonus");
+            }
+        });
+        for (auto& t : threads) t.join();
+        expectBalanced(db);
+        EXPECT_EQ(db.totals().pots, 0);
+        for (int64_t p : players) held.push_back(db.balance(p));
+    }
+    Database reopened(temp.path);  // balances as the file has them
+    for (size_t i = 0; i < players.size(); ++i) {
+        EXPECT_EQ(reopened.balance(players[i]), held[i]) << "player " << i;
+    }
+    expectBalanced(reopened);
+}
+
 // Commits never copy the log themselves; the checkpoint thread does, so the log stays short
 // while writes go on, and everything is in the database file after a reopen.
 TEST(Storage, TheLogIsCheckpointedBesideTheCommits) {
