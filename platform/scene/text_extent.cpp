@@ -89,10 +89,7 @@ class Measure {
         // Longer than a whole line: cut between letters.
         for (const Piece& p : word)
             for (size_t i = 0; i < p.text.size();) {
-                size_t n = 1;
-                while (i + n < p.text.size() &&
-                       (static_cast<unsigned char>(p.text[i + n]) & 0xC0) == 0x80)
-                    ++n;
+                const size_t n = fmt::decodeUtf8(p.text, i).bytes;
                 const Vec2 s = size({p.text.substr(i, n), p.size, p.bold});
                 if (m_lineWidth > 0 && m_lineWidth + s.x > m_wrap) endLine();
                 place(s.x, s.y);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/format/utf8.h"
 #include "platform/scene/dropdown.h"
 #include "platform/scene/event_trigger.h"
 #include "platform/scene/input_field.h"
@@ -233,9 +234,7 @@ TEST(EventTrigger, CallsItsPressListeners) {
 // Every character is 10 units wide at size 20 (scaled by size), bold adds 1 per character.
 struct FakeMeasurer : TextMeasurer {
     Vec2 measure(std::string_view s, float size, bool bold) const override {
-        int chars = 0;
-        for (unsigned char c : s)
-            if ((c & 0xC0) != 0x80) ++chars;
+        const auto chars = static_cast<float>(fmt::utf8Length(s));
         return {chars * (size / 2 + (bold ? 1 : 0)), size};
     }
 };
@@ -273,6 +272,7 @@ TEST(Label, WrapsAtTheNodeWidthAndCanFitItsHeight) {
         {"ten chars!", 20},                 // exactly the width
         {"aaaa bbbb cccc", 40},             // "aaaa bbbb " then "cccc"
         {"abcdefghijklmnopqrstuvwxy", 60},  // one long word cut between letters
+        {"çğıİöşüçğıİöş", 40},              // letters of two bytes are never cut inside
         {"a\n\nb", 60},
         {"<size=40>big</size> small words here", 80},  // 60+10 fit, then "small ", "words here"
     };
