@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/format/utf8.h"
+
 namespace okey {
 namespace {
 
@@ -9,10 +11,7 @@ namespace {
 class FixedMetrics : public FontMetrics {
   public:
     float width(const std::string& s, float size, bool bold) override {
-        float n = 0;
-        for (unsigned char c : s)
-            if ((c & 0xc0) != 0x80) ++n;
-        return n * (size / 2 + (bold ? 1 : 0));
+        return static_cast<float>(fmt::utf8Length(s)) * (size / 2 + (bold ? 1 : 0));
     }
     float lineHeight(float size, bool) override { return size * 1.25f; }
     float ascent(float size, bool) override { return size; }
