@@ -49,11 +49,9 @@ void FunctionsScript::nameChangeSaved(const json::Value& msg) {
     FunctionsState& s = m_state;
     const std::string name = msg.text("comn");
     ToastBox("Yeni isim kaydedildi.");
-    if (s.ProfileObject) {
-        Node& profile = *s.ProfileObject.get();
-        if (profile.childCount() > 1) showPlainText(profile.child(1), name);
-        statusScriptOf(profile).nomre = name;
-    }
+    Node& profile = *s.ProfileObject.get();
+    showPlainText(profile.child(1), name);
+    statusScriptOf(profile).nomre = name;
     setShown(s.NameCContent, false);
     ShowStatsPanel();
 }

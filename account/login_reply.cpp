@@ -37,15 +37,13 @@ void FunctionsScript::loginReply(const json::Value& msg) {
     const std::string pid = msg.text("pid");
     // Read before anything changes, so a reply with a broken score changes nothing.
     const std::int64_t chips = fmt::parseInt64(score);
-    if (s.ProfileObject) {
-        Node& profile = *s.ProfileObject.get();
-        if (profile.childCount() > 1) showPlainText(profile.child(1), name);
-        StatusScript& record = statusScriptOf(profile);
-        record.uniq = msg.text("uid");
-        record.playerid = pid;
-        record.nomre = name;
-        record.chip = score;
-    }
+    Node& profile = *s.ProfileObject.get();
+    showPlainText(profile.child(1), name);
+    StatusScript& record = statusScriptOf(profile);
+    record.uniq = msg.text("uid");
+    record.playerid = pid;
+    record.nomre = name;
+    record.chip = score;
     setText(s.ChipButton, fmt::formatThousands(chips));
     checkRoomLock();
     if (!shows(s.LOBBYSCREEN)) {

@@ -31,7 +31,7 @@ bool toggleOn(const NodeHandle& content, int i) {
 }  // namespace
 
 Slider* FunctionsScript::createSlider() const {
-    return m_state.CreateSlider ? m_state.CreateSlider->getInChildren<Slider>() : nullptr;
+    return m_state.CreateSlider->getInChildren<Slider>();
 }
 
 rules::FriendGame FunctionsScript::createOptions() const {

@@ -5,7 +5,6 @@
 #include "lobby/swipe_script.h"
 #include "platform/format/integer_parse.h"
 #include "platform/scene/label.h"
-#include "platform/scene/scroll_view.h"
 
 namespace okey {
 
@@ -37,42 +36,33 @@ void FunctionsScript::setUpLobby() {
     const StatusClick::Handler click =
         whileAlive([this](Node& view, Node& target) { statusClick(view, target); });
 
-    if (s.ProfileObject) makeClickable(*s.ProfileObject.get(), click);
-    for (const NodeHandle& seat : s.playersObjArr)
-        if (seat) makeSeatClickable(*seat.get(), click);
-    if (s.chatInputField) makeClickable(*s.chatInputField.get(), click);
+    makeClickable(*s.ProfileObject.get(), click);
+    for (const NodeHandle& seat : s.playersObjArr) makeSeatClickable(*seat.get(), click);
+    makeClickable(*s.chatInputField.get(), click);
 
-    // The rows the list was made with; the template is the layout's own row, else the first of
-    // them, copied before any list touches it.
+    // The rows the list was made with, and a copy of the first (the template of the rows a
+    // longer list adds) kept before any list touches it.
     s.preListRows.clear();
-    if (Node* content = s.ContentPreList.get()) {
-        for (const auto& row : content->children()) {
-            makeClickable(*row, click);
-            plainName(*row);
-            s.preListRows.push_back(row->handle());
-        }
+    for (const auto& row : s.ContentPreList->children()) {
+        makeClickable(*row, click);
+        plainName(*row);
+        s.preListRows.push_back(row->handle());
     }
-    const Node* tmpl =
-        s.PreList ? s.PreList.get() : (s.preListRows.empty() ? nullptr : s.preListRows[0].get());
-    if (tmpl) {
-        s.preListShelf = std::make_shared<Node>("PreListShelf");
-        Node& copy = m_services.scene.instantiate(*tmpl, *s.preListShelf);
-        makeClickable(copy, click);
-        plainName(copy);
-    }
+    s.preListShelf = std::make_shared<Node>("PreListShelf");
+    Node& copy = m_services.scene.instantiate(*s.PreList.get(), *s.preListShelf);
+    makeClickable(copy, click);
+    plainName(copy);
 
-    if (Node* carousel = s.SwipeScript.get(); carousel && carousel->get<ScrollView>()) {
-        auto& swipe = carousel->get<okey::SwipeScript>() ? *carousel->get<okey::SwipeScript>()
-                                                         : carousel->add<okey::SwipeScript>();
-        swipe.setUp(m_services.tweener, whileAlive([this](int room) { switchRoom(room); }));
-    }
+    Node& carousel = *s.SwipeScript.get();
+    auto& swipe = carousel.get<okey::SwipeScript>() ? *carousel.get<okey::SwipeScript>()
+                                                    : carousel.add<okey::SwipeScript>();
+    swipe.setUp(m_services.tweener, whileAlive([this](int room) { switchRoom(room); }));
     // The lobby's two soft lights drift for as long as the program runs.
-    if (Node* decor = s.sp_stArr[0] ? s.sp_stArr[0]->parent() : nullptr)
-        addEffect(*decor, s.sp_stArr[0], s.sp_stArr[1], m_services.tweener);
+    addEffect(*s.sp_stArr[0]->parent(), s.sp_stArr[0], s.sp_stArr[1], m_services.tweener);
 }
 
 StatusScript* FunctionsScript::ownRecord() const {
-    return m_state.ProfileObject ? m_state.ProfileObject->get<StatusScript>() : nullptr;
+    return m_state.ProfileObject->get<StatusScript>();
 }
 
 // Before the login reply there are no chips; a count that is not a number counts as none too, so

@@ -78,10 +78,8 @@ void FunctionsScript::roomPlayerCounts(const json::Value& msg) {
 void FunctionsScript::turnListSpinner(double delay, int turns) {
     FunctionsState& s = m_state;
     s.DOLoading2.kill();
-    Node* spinner = s.GamelistLoading.get();
-    if (!spinner) return;
     const NodeHandle handle = s.GamelistLoading;
-    s.DOLoading2 = m_services.tweener.rotateZ(*spinner, -360, kSpinnerTurnSeconds)
+    s.DOLoading2 = m_services.tweener.rotateZ(*handle.get(), -360, kSpinnerTurnSeconds)
                        .ease(Ease::Linear)
                        .loops(turns, LoopType::Incremental)
                        .delay(delay)

@@ -104,7 +104,6 @@ void fill(Node& row, const lobby::TableListRow& r, std::size_t index) {
 void FunctionsScript::cleanPreList() {
     FunctionsState& s = m_state;
     Node* content = s.ContentPreList.get();
-    if (!content) return;
     const LayoutPause pause(content);
     for (const NodeHandle& row : s.preListRows) setShown(row, false);
     // Everything else in the content was made for a longer list.
@@ -134,7 +133,6 @@ void FunctionsScript::tableList(const json::Value& msg) {
     if (!stored.empty() && storedRoom != s.currentRoomid) turnCarousel(storedRoom);
 
     Node* content = s.ContentPreList.get();
-    if (!content) return;
     const LayoutPause pause(content);
     // The list shows the last table first: the rows end up in the reverse order of their
     // entries, and the reusable rows left over follow, hidden. Rather than moving each row to

@@ -19,7 +19,6 @@ constexpr std::size_t kTopRowDealt = 7;
 void FunctionsScript::deal(const json::Value& msg) {
     FunctionsState& s = m_state;
     const std::vector<tile_events::DealtTile> hand = tile_events::dealtHand(msg["hand"]);
-    if (!s.istakaObj) return;
 
     yeniStaka();
     s.iat = hand.size() == kTilesOfFirstPlayer;

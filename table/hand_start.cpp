@@ -43,22 +43,19 @@ void FunctionsScript::handStart(const json::Value& msg) {
     setShown(s.istakaMiniObj, false);
     s.playing = true;
 
-    if (Node* indicator = s.GostergeObj.get()) {
-        StatusScript& record = statusScriptOf(*indicator);
-        record.uniq = std::to_string(indicatorId);
-        record.chip = std::to_string(face);
-        s.okey = okey;
-        tilecolornum(*indicator, face);
-    } else {
-        s.okey = okey;
-    }
+    Node& indicator = *s.GostergeObj.get();
+    StatusScript& record = statusScriptOf(indicator);
+    record.uniq = std::to_string(indicatorId);
+    record.chip = std::to_string(face);
+    s.okey = okey;
+    tilecolornum(indicator, face);
     setText(childOf(s.PullObj, 1), rules::pileTextAtHandStart(s.playerLen));
     if (!stake.empty()) setText(childOf(s.CanakObj, 1), stake);
     setText(childOf(s.CanakObj, 2), pot);
 
     tableNotice("<color=#cccccc81>Bu masada oyun başladı.</color>");
-    if (ScrollView* log = s.GChatScrollRect ? s.GChatScrollRect->get<ScrollView>() : nullptr)
-        m_services.tweener.scrollVertical(*log, 0, kLogScrollSeconds).ease(Ease::Linear);
+    m_services.tweener.scrollVertical(*s.GChatScrollRect->get<ScrollView>(), 0, kLogScrollSeconds)
+        .ease(Ease::Linear);
 
     s.davet_edilenler.clear();
     setShown(s.DavetPanel, false);

@@ -108,15 +108,12 @@ void FunctionsScript::playerSit(const json::Value& msg) {
     m_services.audio.play("Audio/sit");
     setText(childOf(s.StatusObj, 1), "Yeni Oyun Başlıyor...");
     Tweener& tweener = m_services.tweener;
-    if (Node* banner = s.StatusObj.get()) {
-        const float z = banner->localScale().z;
-        tweener.scale(*banner, {kSitPulseScale, kSitPulseScale, z}, kSitPulseSeconds)
-            .loops(2, LoopType::Yoyo)
-            .ease(Ease::InBack);
-    }
+    Node& banner = *s.StatusObj.get();
+    tweener.scale(banner, {kSitPulseScale, kSitPulseScale, banner.localScale().z}, kSitPulseSeconds)
+        .loops(2, LoopType::Yoyo)
+        .ease(Ease::InBack);
     for (int seat = 1; seat <= rules::kSeats; ++seat) {
         const NodeHandle& view = s.playersObjArr[seat - 1];
-        if (!view) continue;
         setText(childOf(view, kEmptySeat), "Davet");
         const Vec2 to = placePosition(s, rules::seatPlace(s.seat, seat));
         tweener.localMove(*view.get(), {to.x, to.y, view->localPosition().z}, kSeatMoveSeconds);

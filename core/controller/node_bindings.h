@@ -24,6 +24,7 @@ enum class Needs {
     InputField,  // an input field on the node
     Buttons,     // a container whose children are buttons
     Dropdown,    // a dropdown on the node
+    ScrollView,  // a scroll view on the node
 };
 
 // InLayout rows must be there. Pending rows belong to screens whose contents are still being

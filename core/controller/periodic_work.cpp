@@ -58,7 +58,7 @@ void FunctionsScript::startRequest() {
     FunctionsState& s = m_state;
     if (shows(s.LOBBYSCREEN) || s.playerLen < 2 || s.playing) return;
     ++s.reqStart;  // a byte: 255 + 1 is 0, and the count starts over
-    if (s.reqStart % 2 == 0 && s.StatusObj) {
+    if (s.reqStart % 2 == 0) {
         m_services.tweener.scale(*s.StatusObj.get(), 1.1f, 0.3)
             .loops(2, LoopType::Yoyo)
             .ease(Ease::InBack);

@@ -144,13 +144,11 @@ void FunctionsScript::wireTableControls() {
         pressPulse(m_state.ButtonChatPanel);
     });
     w.endEdit(s.chatInputField, [this](const std::string&) { sendTableChat(); });
-    if (s.HazirMesajlar) {
-        forEachButtonBelow(*s.HazirMesajlar.get(), [this, &w](Node& button) {
-            w.click(button.handle(), [this, handle = button.handle()] {
-                if (handle) sendCannedMessage(*handle.get());
-            });
+    forEachButtonBelow(*s.HazirMesajlar.get(), [this, &w](Node& button) {
+        w.click(button.handle(), [this, handle = button.handle()] {
+            if (handle) sendCannedMessage(*handle.get());
         });
-    }
+    });
     w.click(childOf(s.istakaMiniObj, 0), [this] { congratulateAndClose(); });
     w.click(s.ButtonSetting, [this] { ShowSettingPanel(); });
     w.click(childOf(s.SettingPanel, 0), [this] { ShowSettingPanel(); });

@@ -13,7 +13,6 @@ namespace okey {
 void FunctionsScript::YerdekiTaslar() {
     const FunctionsState& s = m_state;
     Node* content = s.CiftGitContent.get();
-    if (!content) return;
     const std::size_t n =
         std::min(static_cast<std::size_t>(content->childCount()), s.endTilesArr.size());
     for (std::size_t i = 0; i < n; ++i) {

@@ -23,24 +23,23 @@ void FunctionsScript::ownWin(const json::Value& msg) {
     FunctionsState& s = m_state;
     // Checks its own turn member before it changes anything.
     whosTurn(msg["x"]);
-    if (Node* ring = s.woncircleobj.get()) {
-        Tweener& tweener = m_services.tweener;
-        // A ring still beating from a win before starts over, so its old end cannot hide it early.
-        tweener.killAll(*ring);
-        ring->setLocalScale({0, 0, 1});
-        ring->setActive(true);
-        const NodeHandle shown = s.woncircleobj;
-        tweener.scale(*ring, kRingTo, kRingBeatSeconds)
-            .from(kRingFrom)
-            .loops(kRingBeats, LoopType::Yoyo)
-            .onComplete([&tweener, shown] {
-                Node* r = shown.get();
-                if (!r) return;
-                tweener.scale(*r, kRingEnd, kRingShrinkSeconds).onComplete([shown] {
-                    setShown(shown, false);
-                });
+    Node& ring = *s.woncircleobj.get();
+    Tweener& tweener = m_services.tweener;
+    // A ring still beating from a win before starts over, so its old end cannot hide it early.
+    tweener.killAll(ring);
+    ring.setLocalScale({0, 0, 1});
+    ring.setActive(true);
+    const NodeHandle shown = s.woncircleobj;
+    tweener.scale(ring, kRingTo, kRingBeatSeconds)
+        .from(kRingFrom)
+        .loops(kRingBeats, LoopType::Yoyo)
+        .onComplete([&tweener, shown] {
+            Node* r = shown.get();
+            if (!r) return;
+            tweener.scale(*r, kRingEnd, kRingShrinkSeconds).onComplete([shown] {
+                setShown(shown, false);
             });
-    }
+        });
     m_services.audio.play("Audio/won");
     s.ial = false;
     s.iat = false;

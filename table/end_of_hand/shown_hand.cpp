@@ -74,7 +74,6 @@ void FunctionsScript::showHand(const json::Value& msg) {
     m_services.audio.play("Audio/finish");
     setShown(s.istakaMiniObj, true);
     Node* rack = s.istakaMiniObj.get();
-    if (!rack) return;
 
     while (rack->childCount() > kFixedMiniChildren)
         m_services.scene.destroy(*rack->child(rack->childCount() - 1));

@@ -157,7 +157,7 @@ void DragDrop::beginDrag() {
     const NodeHandle self = tile.handle();
     const bool onRack =
         std::find(s.tilesObjArr.begin(), s.tilesObjArr.end(), self) != s.tilesObjArr.end();
-    if (onRack && s.istakaObj) tile.setParent(s.istakaObj.get(), false);
+    if (onRack) tile.setParent(s.istakaObj.get(), false);
 }
 
 void DragDrop::drop(const PointerEvent& e) {

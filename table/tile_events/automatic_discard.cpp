@@ -14,12 +14,8 @@ constexpr double kToOwnSpotSeconds = 0.4;
 void FunctionsScript::automaticDiscard(const json::Value& msg) {
     FunctionsState& s = m_state;
     const int tileId = tile_events::tileIdOf(msg["comp"]);
-    Node* pile = s.PullObj.get();
-    Node* put2 = s.Put2.get();
-    if (!pile || !put2) return;
-
-    Node& tile = makeTile(tileId, *pile, {0, 0, 0});
-    tile.setParent(put2, true);
+    Node& tile = makeTile(tileId, *s.PullObj.get(), {0, 0, 0});
+    tile.setParent(s.Put2.get(), true);
     tile_events::setBlocksPointer(tile, false);
     tile_events::closeNeighbourDiscard(s, m_services.tweener);
     Tweener& tweener = m_services.tweener;

@@ -21,7 +21,6 @@ void sendToOwnSpot(FunctionsState& s, Tweener& tweener, const NodeHandle& found,
     if (tile.name() == kPulledTileName) tile.setName(table::tileName(tileId));
     tile_events::removeTile(s.tilesObjArr, tile);
     s.endTilesArr.push_back(found);
-    if (!s.Put2) return;
     // The tile that flew is the one put on the spot, even if other discards came meanwhile.
     tweener.move(tile, s.Put2->position(), kToOwnSpotSeconds)
         .onComplete([flown = found, spot = s.Put2] {
@@ -57,9 +56,9 @@ void FunctionsScript::discard(const json::Value& msg) {
             sendToOwnSpot(s, tweener, found, tileId);
             s.ial = s.iat = false;
         }
-    } else if (Node* rack = s.istakaObj.get()) {
+    } else {
         const Vec3 spot = putLoc(msg);  // a seat it cannot place throws before a tile is made
-        Node& tile = makeTile(tileId, *rack, {0, 0, 0});
+        Node& tile = makeTile(tileId, *s.istakaObj.get(), {0, 0, 0});
         tile.setPosition(PlayerLoc(msg));
         tile_events::setSpotScale(tile);
         tile.setName("Tile(GetTile)");

@@ -30,11 +30,9 @@ void FunctionsScript::draw(const json::Value& msg) {
     if (count) setText(counter, left);
 
     if (own) {
-        Node* rack = s.istakaObj.get();
-        if (!rack) return;
         s.ial = false;
         s.iat = true;
-        Node& tile = makeTile(tileId, *rack, {0, 0, 0});
+        Node& tile = makeTile(tileId, *s.istakaObj.get(), {0, 0, 0});
         const Vec2 pointer = m_services.scene.events().pointerPosition();
         tile.setPosition({pointer.x, pointer.y, 0});
         tile.setName("Tile(PulledTile)");
@@ -44,14 +42,12 @@ void FunctionsScript::draw(const json::Value& msg) {
     }
 
     m_services.audio.play("Audio/tile4");
-    if (!s.PullObj) return;
-    Node* tile = tile_events::makeFlyingTile(m_services.scene, s, s.PullObj->localPosition());
-    if (!tile) return;
-    tile_events::tileNumber(*tile).setText("");
-    if (tile->childCount() > kFaceDownHidden) tile->child(kFaceDownHidden)->setActive(false);
-    tile_events::setSpotScale(*tile);
-    m_services.tweener.move(*tile, PlayerLoc(msg), kToSeatSeconds)
-        .onComplete([&scene = m_services.scene, flying = tile->handle()] {
+    Node& tile = tile_events::makeFlyingTile(m_services.scene, s, s.PullObj->localPosition());
+    tile_events::tileNumber(tile).setText("");
+    if (tile.childCount() > kFaceDownHidden) tile.child(kFaceDownHidden)->setActive(false);
+    tile_events::setSpotScale(tile);
+    m_services.tweener.move(tile, PlayerLoc(msg), kToSeatSeconds)
+        .onComplete([&scene = m_services.scene, flying = tile.handle()] {
             if (Node* n = flying.get()) scene.destroy(*n);
         });
 }

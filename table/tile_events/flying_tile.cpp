@@ -6,14 +6,13 @@
 
 namespace okey::tile_events {
 
-Node* makeFlyingTile(Scene& scene, const FunctionsState& s, Vec3 localPosition) {
-    if (!s.TileObj || !s.PullTweenObj) return nullptr;
+Node& makeFlyingTile(Scene& scene, const FunctionsState& s, Vec3 localPosition) {
     Node& tile = scene.instantiate(*s.TileObj.get(), *s.PullTweenObj.get());
     tile.setActive(true);
     tile.setName("FlyingTile");
     tile.setLocalPosition(localPosition);
     freeze(tile);
-    return &tile;
+    return tile;
 }
 
 Label& tileNumber(Node& tile) {

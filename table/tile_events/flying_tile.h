@@ -7,9 +7,8 @@
 namespace okey::tile_events {
 
 // A tile that only flies across the table and is then destroyed: made from `TileObj` on
-// `PullTweenObj`, belonging to no list and never touched by the pointer. Null while the layout
-// lacks either node.
-Node* makeFlyingTile(Scene& scene, const FunctionsState& s, Vec3 localPosition);
+// `PullTweenObj`, belonging to no list and never touched by the pointer.
+Node& makeFlyingTile(Scene& scene, const FunctionsState& s, Vec3 localPosition);
 
 // The tile's number text; std::logic_error on a template without one.
 Label& tileNumber(Node& tile);

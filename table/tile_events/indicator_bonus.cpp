@@ -60,25 +60,23 @@ void FunctionsScript::indicatorBonus(const json::Value& msg) {
     record->chip = std::to_string(chips);
     setText(table::occupiedChild(view, table::kSeatChips), lobby::subScore(record->chip));
 
-    const Node* indicator = s.GostergeObj.get();
-    if (!indicator) return;
-    const Vec3 beside = indicator->localPosition();
-    Node* copy = tile_events::makeFlyingTile(
+    Node& indicator = *s.GostergeObj.get();
+    const Vec3 beside = indicator.localPosition();
+    Node& copy = tile_events::makeFlyingTile(
         m_services.scene, s, {beside.x + kCopyOffsetX, beside.y + kCopyOffsetY, beside.z});
-    if (!copy) return;
-    const Label& shown = tile_events::tileNumber(*s.GostergeObj.get());
-    Label& number = tile_events::tileNumber(*copy);
+    const Label& shown = tile_events::tileNumber(indicator);
+    Label& number = tile_events::tileNumber(copy);
     number.setText(shown.text());
     number.setColor(shown.color());
     m_services.audio.play("Audio/chip");
     Tweener& tweener = m_services.tweener;
-    tweener.rotateZ(*copy, kSwingDegrees, kSwingSeconds)
+    tweener.rotateZ(copy, kSwingDegrees, kSwingSeconds)
         .loops(kSwings, LoopType::Yoyo)
         .ease(Ease::InBack);
-    tweener.move(*copy, view->position(), kFlightSeconds)
+    tweener.move(copy, view->position(), kFlightSeconds)
         .delay(kFlightDelay)
         .ease(Ease::InOutBack)
-        .onComplete([&scene = m_services.scene, flying = copy->handle()] {
+        .onComplete([&scene = m_services.scene, flying = copy.handle()] {
             if (Node* n = flying.get()) scene.destroy(*n);
         });
 }

@@ -20,7 +20,6 @@ constexpr double kReDealSeconds = 0.3;
 void FunctionsScript::reDeal(const json::Value& msg) {
     FunctionsState& s = m_state;
     const std::vector<tile_events::DealtTile> hand = tile_events::dealtHand(msg["rehand"]);
-    if (!s.istakaObj) return;
 
     for (const NodeHandle& tile : s.tilesObjArr)
         if (tile) m_services.scene.destroy(*tile.get());

@@ -16,7 +16,6 @@ void FunctionsScript::BackPut1(std::uint8_t tileId) {
     const NodeHandle found = tile_events::findTile(s.tilesObjArr, tileId);
     if (!found) return;
     ToastBox("Yavaş bağlantı nedeni aldığınız taş onaylanmadı.");
-    if (!s.Put1) return;
     Node& tile = *found.get();
     Tweener& tweener = m_services.tweener;
     // The drop's slide onto the rack may still run; it must not pull the tile back.
@@ -39,7 +38,6 @@ void FunctionsScript::BackToStaka(std::uint8_t tileId) {
     if (!found) return;
     ToastBox("Yavaş bağlantı, attığınız taş senkron edilemedi.");
     Node* rack = s.istakaObj.get();
-    if (!rack) return;
     Node& tile = *found.get();
     Tweener& tweener = m_services.tweener;
     // A flight to the own spot still under way would put the tile there on arrival.

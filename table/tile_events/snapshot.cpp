@@ -35,18 +35,16 @@ void FunctionsScript::tableSnapshot(const json::Value& msg) {
     }
     setShown(s.istakaMiniObj, false);
     s.playing = true;
-    Node* indicator = s.GostergeObj.get();
-    if (indicator) {
-        StatusScript& record = statusScriptOf(*indicator);
-        record.uniq = indicatorId;
-        record.chip = std::to_string(face);
-    }
+    Node& indicator = *s.GostergeObj.get();
+    StatusScript& record = statusScriptOf(indicator);
+    record.uniq = indicatorId;
+    record.chip = std::to_string(face);
     if (!stake.empty()) setText(childOf(s.CanakObj, 1), stake);
     setText(childOf(s.CanakObj, 2), pot);
     if (s.playerLen < 2) return;
 
     s.okey = okey;
-    if (indicator) tilecolornum(*indicator, face);
+    tilecolornum(indicator, face);
     setText(childOf(s.PullObj, 1), msg.text("ftilen"));
     whosTurn(msg);
 }

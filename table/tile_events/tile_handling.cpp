@@ -67,7 +67,7 @@ void closeNeighbourDiscard(FunctionsState& s, Tweener& tweener) {
     if (!last) return;
     setBlocksPointer(*last, false);
     const Node* put1 = s.Put1.get();
-    if (s.lastgetTile != 0 || !put1) return;
+    if (s.lastgetTile != 0) return;
     // The rack and the spots share the table's x origin, so the two xs compare directly.
     if (std::lround(last->localPosition().x) == std::lround(put1->localPosition().x)) return;
     freeze(*last);

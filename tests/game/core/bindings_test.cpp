@@ -9,10 +9,7 @@
 namespace okey::test {
 namespace {
 
-class Bindings : public ControllerTest {
-  protected:
-    Bindings() : ControllerTest(true) {}
-};
+using Bindings = ControllerTest;
 
 std::string_view lastStep(std::string_view path) {
     return path.substr(path.rfind('/') + 1);
@@ -37,6 +34,8 @@ TEST_F(Bindings, RealLayoutHoldsEveryRequiredNodeAndListsOnlyPendingOnes) {
         const std::string where = std::string(b.field) + " (" + std::string(b.path) + ")";
         if (b.presence == Presence::InLayout) {
             EXPECT_NE(n, nullptr) << where;
+        } else {
+            EXPECT_EQ(n, nullptr) << where << " is laid out: the code may count on it";
         }
         if (!n) {
             pendingRows.insert(where);
@@ -86,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MissingCase{"SettingPanel/ButtonSet/#4", "SettingPanel/ButtonSet/#4"},
                       MissingCase{"DisconPanel/#2", "DisconPanel/#2"}));
 
-TEST_F(Bindings, NodeWithoutWhatTheCodeNeedsFailsEvenWhenPending) {
+TEST_F(Bindings, NodeWithoutWhatTheCodeNeedsFails) {
     // The laid-out panel gives way to one without the canvas group it fades on.
     scene.destroy(*resolveLayoutPath(scene.root(), "*StatsPanel"));
     scene.root().findPath("LOBBYSCREEN")->addChild("StatsPanel");

@@ -18,28 +18,8 @@
 namespace okey::test {
 
 // The controller on the real layout, a virtual clock and a socket that records what is sent.
-// Nodes of screens that are still being laid out are added here where the real layout does not
-// hold them yet, so the rules that need them can be driven.
 class ControllerTest : public ::testing::Test, public ControllerRig {
   protected:
-    // bare: the real layout only, as the program loads it.
-    explicit ControllerTest(bool bare = false) {
-        if (bare) return;
-        addMissing("VIREL", "StatusObj");
-        Node& davet = addMissing("", "DavetPanel");
-        if (!davet.get<CanvasGroup>()) davet.add<CanvasGroup>();
-        davet.setActive(false);
-        Node& ask = addMissing("", "leaveAskPanel");
-        if (!ask.get<CanvasGroup>()) ask.add<CanvasGroup>();
-        if (ask.childCount() == 0) {
-            ask.addChild("Title");
-            ask.addChild("CloseButton").add<Button>();
-            ask.addChild("Question").add<Label>();
-            ask.addChild("ConfirmButton").add<Button>();
-            ask.addChild("CancelButton").add<Button>();
-        }
-    }
-
     // Creates the controller; tests set the device first.
     FunctionsScript& make() { return buildRecording({.social = social}); }
 
@@ -94,14 +74,6 @@ class ControllerTest : public ::testing::Test, public ControllerRig {
 
     SocialLoginSdk* social = nullptr;
     bool sceneUpdates = false;
-
-  private:
-    Node& addMissing(std::string_view screen, std::string_view name) {
-        const std::string search = "*" + std::string(name);
-        if (Node* n = resolveLayoutPath(scene.root(), search)) return *n;
-        Node* parent = screen.empty() ? &scene.root() : scene.root().findPath(screen);
-        return parent->addChild(std::string(name));
-    }
 };
 
 }  // namespace okey::test
