@@ -3,7 +3,9 @@
 #include "social/chat_input.h"
 #include "social/friend_chat.h"
 #include "social/friend_list.h"
+#include "social/gift_script.h"
 #include "social/invitations.h"
+#include "social/leader_script.h"
 #include "social/notification_boxes.h"
 #include "social/player_profile.h"
 #include "social/social_context.h"
@@ -11,8 +13,8 @@
 
 namespace okey {
 
-// The chats, the friends, the invitations and the profiles, as the controller owns them. Made
-// once the layout is bound; each part keeps to its own nodes and state.
+// The chats, the friends, the invitations, the profiles, the gifts and the leaderboards, as the
+// controller owns them. Made once the layout is bound; each part keeps to its own nodes and state.
 class Social {
   public:
     explicit Social(SocialContext context)
@@ -23,7 +25,9 @@ class Social {
           boxes(ctx),
           friendList(ctx, friendChat, boxes),
           invitations(ctx),
-          profile(ctx) {}
+          profile(ctx),
+          gifts(ctx),
+          leaders(ctx) {}
 
     Social(const Social&) = delete;
     Social& operator=(const Social&) = delete;
@@ -36,6 +40,8 @@ class Social {
     FriendList friendList;
     Invitations invitations;
     PlayerProfile profile;
+    GiftScript gifts;
+    LeaderScript leaders;
 };
 
 }  // namespace okey

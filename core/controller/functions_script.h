@@ -293,10 +293,21 @@ class FunctionsScript final : public ConnectionHost {
     void watchAndEarn(const json::Value& msg) override;     // com "ik"
     void showWatchButton(const json::Value& msg) override;  // com "ral"
 
-    // Operations of features still being built; wired already, they do nothing yet.
-    void leaderStatsReq(const Node& view);
+    // Gifts and leaderboards (social/).
+    void giftReceived(const json::Value& msg) override;      // "gift"
+    void noMoreGifts(const json::Value& msg) override;       // com "gx"
+    void fillLeadersPanel(const json::Value& msg) override;  // "leaders"
+    void fillweeklyPanel(const json::Value& msg) override;   // "weekly"
+    void fillTecrubePanel(const json::Value& msg) override;  // "tecrube"
+    void ShowLeadersPanel();
+    // A tap on a leaderboard entry: its player's statistics, asked for in the tab's own words.
+    void leaderStatsReq(Node& view);
+    // The seat's gift slot back to the picture of no gift.
     void showNoGift(Node& seatView);
+    // The login screen: the leaderboard drawer closes if it is open.
     void closeLeaders();
+    // The chats, friends, profiles, gifts and leaderboards, each reaching its own nodes.
+    Social& social() { return *m_social; }
 
   private:
     // Start-up.
