@@ -262,6 +262,19 @@ void Database::writeQueued() {
 // (which is a fault: memory had allowed it) takes nothing else with it.
 void Database::runQueued(std::vector<std::function<void(sqlite3*)>>& work) {
     if (work.empty()) return;
+    // The pieces leave the queue in its order, so the count of those done is a place in it;
+    // they count as done also when the transaction fails, which the log then tells.
+    struct Done {
+        Database& db;
+        size_t pieces;
+        ~Done() {
+            {
+                std::lock_guard held(db.m_heldMutex);
+                db.m_written += pieces;
+            }
+            db.m_writtenSignal.notify_all();
+        }
+    } done{*this, work.size()};
     Transaction tx(m_db);
     m_writing = true;
     m_memoryMoved = true;
@@ -291,10 +304,11 @@ void Database::post(std::function<void(sqlite3*)> work) {
     queueLocked(std::move(work));
 }
 
-void Database::queueLocked(std::function<void(sqlite3*)> work) {
+uint64_t Database::queueLocked(std::function<void(sqlite3*)> work) {
     const bool wake = m_queue.empty();
     m_queue.push_back(std::move(work));
     if (wake) m_queueSignal.notify_one();
+    return ++m_queued;
 }
 
 Database::Held& Database::heldLocked(int64_t id) {
@@ -712,7 +726,7 @@ void Database::settleHand(int64_t hand, const std::vector<PotCredit>& credits,
         std::string reason;
     };
     std::vector<Movement> movements;
-    std::lock_guard held(m_heldMutex);
+    std::unique_lock held(m_heldMutex);
     const auto pot = m_pots.find(hand);
     int64_t paid = 0;
     for (const auto& c : credits) {
@@ -744,35 +758,37 @@ void Database::settleHand(int64_t hand, const std::vector<PotCredit>& credits,
         doubled.push_back({t.from, -amount, t.reason});
         doubled.push_back({t.to, amount, t.reason});
     }
-    queueLocked([this, hand, paid, winner, played, movements = std::move(movements),
-                 doubled = std::move(doubled), at = now()](sqlite3* db) {
-        for (const auto& m : movements) addChips(m.account, m.delta, m.reason.c_str(), hand);
-        Statement close(db,
-                        "UPDATE hands SET pot = pot - ?, open = 0, winner = ?, ended_at = ? "
-                        "WHERE id = ? AND open = 1 AND pot = ?");
-        close.bind(1, paid);
-        if (winner) {
-            close.bind(2, *winner);
-        } else {
-            close.bindNull(2);
-        }
-        close.bind(3, at).bind(4, hand).bind(5, paid).run();
-        if (sqlite3_changes(db) != 1) {
-            throw SqlError("hand " + std::to_string(hand) +
-                           " is not open or its pot does not match");
-        }
-        for (const auto& m : doubled) addChips(m.account, m.delta, m.reason.c_str(), hand);
-        Statement upsert(db,
-                         "INSERT INTO stats (account_id, played, won) VALUES (?, 1, ?) "
-                         "ON CONFLICT(account_id) DO UPDATE SET played = played + 1, "
-                         "won = won + excluded.won");
-        for (int64_t account : played) {
-            upsert.reset();
-            upsert.bind(1, account)
-                .bind(2, static_cast<int64_t>(winner && *winner == account))
-                .run();
-        }
-    });
+    const uint64_t place =
+        queueLocked([this, hand, paid, winner, played, movements = std::move(movements),
+                     doubled = std::move(doubled), at = now()](sqlite3* db) {
+            for (const auto& m : movements) addChips(m.account, m.delta, m.reason.c_str(), hand);
+            Statement close(db,
+                            "UPDATE hands SET pot = pot - ?, open = 0, winner = ?, ended_at = ? "
+                            "WHERE id = ? AND open = 1 AND pot = ?");
+            close.bind(1, paid);
+            if (winner) {
+                close.bind(2, *winner);
+            } else {
+                close.bindNull(2);
+            }
+            close.bind(3, at).bind(4, hand).bind(5, paid).run();
+            if (sqlite3_changes(db) != 1) {
+                throw SqlError("hand " + std::to_string(hand) +
+                               " is not open or its pot does not match");
+            }
+            for (const auto& m : doubled) addChips(m.account, m.delta, m.reason.c_str(), hand);
+            Statement upsert(db,
+                             "INSERT INTO stats (account_id, played, won) VALUES (?, 1, ?) "
+                             "ON CONFLICT(account_id) DO UPDATE SET played = played + 1, "
+                             "won = won + excluded.won");
+            for (int64_t account : played) {
+                upsert.reset();
+                upsert.bind(1, account)
+                    .bind(2, static_cast<int64_t>(winner && *winner == account))
+                    .run();
+            }
+        });
+    m_writtenSignal.wait(held, [this, place] { return m_written >= place; });
 }
 
 int Database::recoverOpenHands() {

@@ -123,7 +123,9 @@ class Database {
     // Pays from the pot of a running hand; returns the winner's new balance.
     int64_t payFromPot(int64_t hand, const PotCredit& credit);
     // Empties the pot to the credits (which must add up to it), applies the transfers (each
-    // capped at the payer's balance) and closes the hand with its statistics.
+    // capped at the payer's balance) and closes the hand with its statistics. Returns once that
+    // is in the file (the writer's next commit), so a hand's result is never announced and then
+    // undone by a crash.
     void settleHand(int64_t hand, const std::vector<PotCredit>& credits,
                     const std::vector<ChipTransfer>& transfers, const std::vector<int64_t>& played,
                     std::optional<int64_t> winner);
@@ -198,7 +200,8 @@ class Database {
     // Under m_heldMutex.
     Held& heldLocked(int64_t id);
     void moveLocked(int64_t id, int64_t delta);
-    void queueLocked(std::function<void(sqlite3*)> work);
+    // Returns the work's place in the queue's order.
+    uint64_t queueLocked(std::function<void(sqlite3*)> work);
 
     // Everything below is under m_mutex, except what the checkpoint and writer threads own and
     // what m_heldMutex guards.
@@ -218,6 +221,9 @@ class Database {
     ChipRanks m_ranks;
     std::vector<std::function<void(sqlite3*)>> m_queue;
     std::condition_variable m_queueSignal;
+    uint64_t m_queued = 0;   // pieces of work queued so far
+    uint64_t m_written = 0;  // of which committed (or failed, and logged)
+    std::condition_variable m_writtenSignal;
     bool m_writerStopping = false;
     std::thread m_writer;
 
