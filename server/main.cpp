@@ -1,3 +1,5 @@
+#include <sys/resource.h>
+
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/ssl/context.hpp>
@@ -10,6 +12,7 @@
 #include "server/lobby/bot_roster.h"
 #include "server/lobby/hub.h"
 #include "server/log.h"
+#include "server/net/io_pool.h"
 #include "server/net/listener.h"
 #include "server/store/database.h"
 #include "server/tls/certificates.h"
@@ -18,7 +21,17 @@ using namespace okey::server;
 
 namespace {
 
+// Each connection is a descriptor; the usual soft limit (1,024) would refuse players long
+// before the machine runs short.
+void raiseFileLimit() {
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur >= files.rlim_max) return;
+    files.rlim_cur = files.rlim_max;
+    if (setrlimit(RLIMIT_NOFILE, &files) != 0) logLine("could not raise the open-file limit");
+}
+
 int serve(const Options& options) {
+    raiseFileLimit();
     CertificatePaths certificates{options.dataDir / "ca.pem", options.certFile, options.keyFile};
     if (options.certFile.empty()) {
         certificates = ensureLocalCertificates(options.dataDir);
@@ -40,34 +53,20 @@ int serve(const Options& options) {
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const int threads =
         options.threads > 0 ? options.threads : static_cast<int>(std::min(cores, 8u));
-    boost::asio::io_context io(threads);
+    IoPool loops(threads);
     BotRoster bots(db, options.seed.value_or(std::random_device{}()));
-    Hub hub(io.get_executor(), db, options, bots);
+    Hub hub(loops.first().get_executor(), db, options, bots);
 
     const auto address = boost::asio::ip::make_address(options.bindAddress);
     auto listener = std::make_shared<Listener>(
-        io, tls, hub, boost::asio::ip::tcp::endpoint(address, options.port));
+        loops, tls, hub, boost::asio::ip::tcp::endpoint(address, options.port));
     listener->run();
     std::cout << "listening on wss://" << options.bindAddress << ":" << listener->port()
               << std::endl;
 
-    boost::asio::signal_set signals(io, SIGINT, SIGTERM);
-    signals.async_wait([&](auto, int) { io.stop(); });
-    // A handler that throws ends only its own piece of work: the thread logs it and goes on.
-    auto run = [&io] {
-        for (;;) {
-            try {
-                io.run();
-                return;
-            } catch (const std::exception& e) {
-                logLine(std::string("event loop: ") + e.what());
-            }
-        }
-    };
-    std::vector<std::thread> pool;
-    for (int i = 1; i < threads; ++i) pool.emplace_back(run);
-    run();
-    for (auto& t : pool) t.join();
+    boost::asio::signal_set signals(loops.first(), SIGINT, SIGTERM);
+    signals.async_wait([&](auto, int) { loops.stop(); });
+    loops.run();
     return 0;
 }
 

@@ -1,6 +1,8 @@
 #include "server/lobby/client_session.h"
 
+#include <boost/asio/io_context.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/strand.hpp>
 
 #include "server/extras/extras.h"
 #include "server/lobby/hub.h"
@@ -36,6 +38,14 @@ std::string printableExcerpt(std::string_view text) {
         out += (u >= 0x20 && u < 0x7f) ? c : '?';
     }
     return out;
+}
+
+// The event loop under a connection's strand, where a table it opens runs best; nothing for
+// another kind of executor (a test's).
+boost::asio::any_io_executor eventLoopOf(const boost::asio::any_io_executor& strand) {
+    using Strand = boost::asio::strand<boost::asio::io_context::executor_type>;
+    if (const auto* s = strand.target<Strand>()) return s->get_inner_executor();
+    return {};
 }
 
 }  // namespace
@@ -264,7 +274,7 @@ void ClientSession::createTable(const Request& request) {
     }
     settings.name = creator.name;
     leaveTable(false);
-    m_table = m_hub.createTable(settings);
+    m_table = m_hub.createTable(settings, eventLoopOf(m_strand));
     noteTable();
     m_table->create(creator);
 }

@@ -206,7 +206,7 @@ std::vector<wire::TableEntry> Hub::gameList(int room) const {
     return list;
 }
 
-std::shared_ptr<Table> Hub::createTable(TableSettings settings) {
+std::shared_ptr<Table> Hub::createTable(TableSettings settings, boost::asio::any_io_executor near) {
     std::lock_guard lock(m_mutex);
     settings.id = m_nextTableId++;
     TableServices services{m_db,
@@ -229,7 +229,7 @@ std::shared_ptr<Table> Hub::createTable(TableSettings settings) {
     services.chipsChanged = [this](int64_t account, int64_t chips) {
         m_social->chipsChanged(account, chips);
     };
-    auto table = std::make_shared<Table>(m_executor, std::move(settings), services);
+    auto table = std::make_shared<Table>(near ? near : m_executor, std::move(settings), services);
     m_tables[table->settings().id] = table;
     return table;
 }

@@ -85,7 +85,9 @@ class Hub {
     std::array<int64_t, 6> roomCounts() const;
     std::vector<wire::TableEntry> gameList(int room) const;
 
-    std::shared_ptr<Table> createTable(TableSettings settings);
+    // The table's strand runs on `near` (the opener's event loop) when given.
+    std::shared_ptr<Table> createTable(TableSettings settings,
+                                       boost::asio::any_io_executor near = {});
     std::shared_ptr<Table> findTable(int64_t id) const;
     size_t tableCount() const;
 

@@ -4,12 +4,13 @@
 
 #include "server/log.h"
 #include "server/net/connection.h"
+#include "server/net/io_pool.h"
 
 namespace okey::server {
 
-Listener::Listener(boost::asio::io_context& io, boost::asio::ssl::context& tls, Hub& hub,
+Listener::Listener(IoPool& loops, boost::asio::ssl::context& tls, Hub& hub,
                    const boost::asio::ip::tcp::endpoint& endpoint)
-    : m_io(io), m_tls(tls), m_hub(hub), m_acceptor(boost::asio::make_strand(io)) {
+    : m_loops(loops), m_tls(tls), m_hub(hub), m_acceptor(boost::asio::make_strand(loops.first())) {
     m_acceptor.open(endpoint.protocol());
     m_acceptor.set_option(boost::asio::socket_base::reuse_address(true));
     m_acceptor.bind(endpoint);
@@ -26,7 +27,7 @@ void Listener::run() {
 
 void Listener::accept() {
     m_acceptor.async_accept(
-        boost::asio::make_strand(m_io),
+        boost::asio::make_strand(m_loops.next()),
         [self = shared_from_this()](boost::system::error_code ec,
                                     boost::asio::ip::tcp::socket socket) {
             if (ec) {

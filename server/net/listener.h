@@ -8,13 +8,14 @@
 namespace okey::server {
 
 class Hub;
+class IoPool;
 
-// Accepts TCP connections, and for each one runs the TLS handshake and reads the first HTTP
-// request: a WebSocket upgrade becomes a game session, anything else goes to the picture
-// service.
+// Accepts TCP connections, each onto the next of the pool's loops, and for each one runs the
+// TLS handshake and reads the first HTTP request: a WebSocket upgrade becomes a game session,
+// anything else goes to the picture service.
 class Listener : public std::enable_shared_from_this<Listener> {
   public:
-    Listener(boost::asio::io_context& io, boost::asio::ssl::context& tls, Hub& hub,
+    Listener(IoPool& loops, boost::asio::ssl::context& tls, Hub& hub,
              const boost::asio::ip::tcp::endpoint& endpoint);
     uint16_t port() const;
     void run();
@@ -22,7 +23,7 @@ class Listener : public std::enable_shared_from_this<Listener> {
   private:
     void accept();
 
-    boost::asio::io_context& m_io;
+    IoPool& m_loops;
     boost::asio::ssl::context& m_tls;
     Hub& m_hub;
     boost::asio::ip::tcp::acceptor m_acceptor;
