@@ -85,12 +85,8 @@ SDL_Surface* rasterizeArt(const ArtSource& source, int width, int height) {
     SDL_RWops* rw = SDL_RWFromConstMem(used.data(), static_cast<int>(used.size()));
     SDL_Surface* s = source.svg ? IMG_LoadSizedSVG_RW(rw, width, height) : IMG_Load_RW(rw, 0);
     SDL_RWclose(rw);
-    // In the frame's own format already, so the UI thread only copies it into a texture.
-    if (s && s->format->format != SDL_PIXELFORMAT_ARGB8888) {
-        SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-        SDL_FreeSurface(s);
-        s = argb;
-    }
+    // Left in the format it was made in: the texture takes it in its own format as it copies it,
+    // without a second whole picture held here meanwhile.
     return s;
 }
 

@@ -17,7 +17,7 @@ struct ArtSource {
     bool svg = false;
 };
 
-// Decodes the art into a new ARGB8888 surface the caller frees, or null when it is not an image.
+// Decodes the art into a new surface the caller frees, or null when it is not an image.
 // An SVG is rasterised at the size asked for, so it stays sharp at any scale; a PNG comes at its
 // own size. Safe on any thread.
 SDL_Surface* rasterizeArt(const ArtSource& source, int width, int height);

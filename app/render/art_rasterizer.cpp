@@ -7,7 +7,8 @@
 
 namespace okey {
 
-ArtRasterizer::ArtRasterizer(std::function<void()> ready, int threads) : m_ready(std::move(ready)) {
+ArtRasterizer::ArtRasterizer(std::function<void()> ready, int threads, long long bytesInFlight)
+    : m_ready(std::move(ready)), m_bytesLimit(bytesInFlight) {
     if (threads <= 0)
         threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 1, 1, 4);
     for (int i = 0; i < threads; ++i) m_threads.emplace_back([this] { work(); });
@@ -44,11 +45,25 @@ void ArtRasterizer::request(const std::string& key, ArtSource source, int width,
 }
 
 std::vector<ArtRasterizer::Result> ArtRasterizer::collect() {
-    std::lock_guard lock(m_mutex);
     std::vector<Result> out;
-    out.swap(m_results);
-    for (const Result& r : out) m_inFlight.erase(r.key);
+    {
+        std::lock_guard lock(m_mutex);
+        out.swap(m_results);
+        for (const Result& r : out) {
+            m_inFlight.erase(r.key);
+            if (auto it = m_started.find(r.key); it != m_started.end()) {
+                m_startedBytes -= it->second;
+                m_started.erase(it);
+            }
+        }
+    }
+    // Room for the pictures that waited.
+    if (!out.empty()) m_jobsChanged.notify_all();
     return out;
+}
+
+bool ArtRasterizer::fits(const Job& job) const {
+    return m_started.empty() || m_startedBytes + job.bytes() <= m_bytesLimit;
 }
 
 int ArtRasterizer::pending() const {
@@ -58,9 +73,12 @@ int ArtRasterizer::pending() const {
 
 bool ArtRasterizer::waitAll(double timeoutSeconds) {
     std::unique_lock lock(m_mutex);
-    return m_resultsChanged.wait_for(lock, std::chrono::duration<double>(timeoutSeconds), [this] {
-        return m_jobs.empty() && m_results.size() == m_inFlight.size();
+    m_resultsChanged.wait_for(lock, std::chrono::duration<double>(timeoutSeconds), [this] {
+        const bool stalled =
+            m_working == 0 && !m_results.empty() && !m_jobs.empty() && !fits(m_jobs.front());
+        return (m_jobs.empty() && m_results.size() == m_inFlight.size()) || stalled;
     });
+    return m_jobs.empty() && m_results.size() == m_inFlight.size();
 }
 
 void ArtRasterizer::work() {
@@ -68,10 +86,14 @@ void ArtRasterizer::work() {
         Job job;
         {
             std::unique_lock lock(m_mutex);
-            m_jobsChanged.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
+            m_jobsChanged.wait(
+                lock, [this] { return m_stopping || (!m_jobs.empty() && fits(m_jobs.front())); });
             if (m_stopping) return;
             job = std::move(m_jobs.front());
             m_jobs.pop_front();
+            m_started.emplace(job.key, job.bytes());
+            m_startedBytes += job.bytes();
+            ++m_working;
         }
         SDL_Surface* s = rasterizeArt(job.source, job.width, job.height);
         {
@@ -81,6 +103,7 @@ void ArtRasterizer::work() {
                 return;
             }
             m_results.push_back({std::move(job.key), s});
+            --m_working;
         }
         m_resultsChanged.notify_all();
         if (m_ready) m_ready();

@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -23,7 +24,11 @@ class ArtRasterizer {
         SDL_Surface* surface = nullptr;  // null when the art could not be decoded
     };
 
-    explicit ArtRasterizer(std::function<void()> ready, int threads = 0);
+    // At most `bytesInFlight` of pictures are made or wait to be collected at a time (one
+    // larger picture alone), so a screen that opens with many big pictures does not hold them
+    // all twice over (the picture and its copy in a texture) at once.
+    explicit ArtRasterizer(std::function<void()> ready, int threads = 0,
+                           long long bytesInFlight = kBytesInFlight);
     ~ArtRasterizer();
     ArtRasterizer(const ArtRasterizer&) = delete;
     ArtRasterizer& operator=(const ArtRasterizer&) = delete;
@@ -38,8 +43,11 @@ class ArtRasterizer {
     std::vector<Result> collect();
     // Asked for and not yet collected.
     int pending() const;
-    // Blocks until every request is done (or the timeout passes); true when none is left.
+    // Blocks until every request is done, or until the finished ones must be collected before
+    // the rest can be made, or until the timeout passes; true when none is left.
     bool waitAll(double timeoutSeconds);
+
+    static constexpr long long kBytesInFlight = 6ll << 20;
 
   private:
     struct Job {
@@ -48,8 +56,10 @@ class ArtRasterizer {
         ArtSource source;
         int width = 0;
         int height = 0;
+        long long bytes() const { return static_cast<long long>(width) * height * 4; }
     };
     void work();
+    bool fits(const Job& job) const;
 
     std::function<void()> m_ready;
     mutable std::mutex m_mutex;
@@ -57,7 +67,11 @@ class ArtRasterizer {
     std::condition_variable m_resultsChanged;
     std::deque<Job> m_jobs;
     std::vector<Result> m_results;
-    std::set<std::string> m_inFlight;  // queued, being made or done but not collected
+    std::set<std::string> m_inFlight;            // queued, being made or done but not collected
+    std::map<std::string, long long> m_started;  // being made or done but not collected: bytes
+    long long m_startedBytes = 0;
+    long long m_bytesLimit;
+    int m_working = 0;
     bool m_stopping = false;
     std::vector<std::thread> m_threads;
 };

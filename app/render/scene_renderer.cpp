@@ -180,15 +180,27 @@ CachedTexture SceneRenderer::makeTexture(SDL_Surface* s) {
                         channel(made.uniformColor.b), channel(made.uniformColor.a)));
     }
     if (m_frame) {
-        // Pixels the frame can read back for its own blend: streaming, in the frame's format.
-        SDL_Surface* argb = s->format->format == SDL_PIXELFORMAT_ARGB8888
-                                ? s
-                                : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-        if (argb) {
+        // Pixels the frame can read back for its own blend: streaming, in the frame's format,
+        // converted straight into the texture (a palette first needs a picture of its own).
+        SDL_Surface* direct = SDL_ISPIXELFORMAT_INDEXED(s->format->format)
+                                  ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0)
+                                  : s;
+        if (direct) {
             made.texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888,
-                                             SDL_TEXTUREACCESS_STREAMING, argb->w, argb->h);
-            if (made.texture) SDL_UpdateTexture(made.texture, nullptr, argb->pixels, argb->pitch);
-            if (argb != s) SDL_FreeSurface(argb);
+                                             SDL_TEXTUREACCESS_STREAMING, direct->w, direct->h);
+            void* pixels = nullptr;
+            int pitch = 0;
+            if (made.texture && SDL_LockTexture(made.texture, nullptr, &pixels, &pitch) == 0) {
+                const bool copied =
+                    SDL_ConvertPixels(direct->w, direct->h, direct->format->format, direct->pixels,
+                                      direct->pitch, SDL_PIXELFORMAT_ARGB8888, pixels, pitch) == 0;
+                SDL_UnlockTexture(made.texture);
+                if (!copied) {
+                    SDL_DestroyTexture(made.texture);
+                    made.texture = nullptr;
+                }
+            }
+            if (direct != s) SDL_FreeSurface(direct);
         }
     } else {
         made.texture = SDL_CreateTextureFromSurface(m_renderer, s);
@@ -274,6 +286,7 @@ long long SceneRenderer::draw(const Scene& scene) {
         areas = damage();
     std::swap(m_shown, m_next);
     m_wholeFrame = false;
+    askForArt();
     long long pixels = 0;
     m_clipSet = false;
     for (const SDL_Rect& area : areas) {
@@ -665,16 +678,27 @@ CachedTexture SceneRenderer::imageTexture(const Image& image, const Affine2& wor
         key = "svg:" + sprite + ":" + std::to_string(pw) + "x" + std::to_string(ph);
     }
     if (auto t = m_textures.find(key)) return *t;
-    // A node's newer size takes the place of its older one still waiting; other nodes showing
-    // the same art at other sizes keep theirs.
-    std::string superseded;
-    m_rasterizer.request(key, source, pw, ph, std::to_string(owner), &superseded);
-    if (!superseded.empty()) m_spriteOfRequest.erase(superseded);
-    m_spriteOfRequest.emplace(key, sprite);
+    m_artWanted.push_back({key, source, pw, ph, std::to_string(owner), sprite});
     // Meanwhile the picture made for another size stands in, stretched.
     if (auto latest = m_latestOfSprite.find(sprite); latest != m_latestOfSprite.end())
         if (auto t = m_textures.find(latest->second)) return *t;
     return {};
+}
+
+void SceneRenderer::askForArt() {
+    if (m_artWanted.empty()) return;
+    // A screen that came asks for its art in its first frame: what the last one showed beyond
+    // the spare allowance goes before the new pictures are made beside it.
+    trimTextures(kKeepTexturesSeconds);
+    for (ArtWanted& w : m_artWanted) {
+        // A node's newer size takes the place of its older one still waiting; other nodes
+        // showing the same art at other sizes keep theirs.
+        std::string superseded;
+        m_rasterizer.request(w.key, std::move(w.source), w.width, w.height, w.owner, &superseded);
+        if (!superseded.empty()) m_spriteOfRequest.erase(superseded);
+        m_spriteOfRequest.emplace(std::move(w.key), std::move(w.sprite));
+    }
+    m_artWanted.clear();
 }
 
 bool SceneRenderer::takeFinishedArt() {
@@ -688,8 +712,7 @@ bool SceneRenderer::takeFinishedArt() {
         }
     }
     // New pictures may push out those of the screen that went.
-    if (!done.empty() && m_textures.bytes() > kTextureBudgetBytes)
-        trimTextures(kKeepTexturesSeconds);
+    if (!done.empty()) trimTextures(kKeepTexturesSeconds);
     // The workers' big scratch buffers were freed into their own malloc arenas, which glibc keeps
     // from the system; once a burst of art is done they are handed back.
     if (!done.empty() && m_rasterizer.pending() == 0) malloc_trim(0);
@@ -697,9 +720,13 @@ bool SceneRenderer::takeFinishedArt() {
 }
 
 bool SceneRenderer::finishArt(double timeoutSeconds) {
-    bool all = m_rasterizer.waitAll(timeoutSeconds);
-    takeFinishedArt();
-    return all;
+    // The workers make only so much before it is collected: textures are made on the way.
+    const double end = steadySeconds() + timeoutSeconds;
+    while (true) {
+        const bool all = m_rasterizer.waitAll(std::max(0.0, end - steadySeconds()));
+        takeFinishedArt();
+        if (all || steadySeconds() >= end) return all;
+    }
 }
 
 void SceneRenderer::trimTextures(double keepSeconds) {
@@ -709,7 +736,7 @@ void SceneRenderer::trimTextures(double keepSeconds) {
         if (item.serial) shown.insert(item.serial);
     bool freed = false;
     m_textures.sweep(
-        at, keepSeconds, kTextureBudgetBytes,
+        at, keepSeconds, kSpareTextureBytes,
         [&](std::uint64_t serial) { return shown.contains(serial); },
         [&](const std::string& key) {
             freed = true;

@@ -73,9 +73,10 @@ class SceneRenderer {
     void trimTextures(double keepSeconds = kKeepTexturesSeconds);
 
     static constexpr double kKeepTexturesSeconds = 3;
-    // Beyond this, textures the screen does not show go at once, oldest first: a screen that
-    // opens does not hold the last one's pictures beside its own.
-    static constexpr long long kTextureBudgetBytes = 24ll << 20;
+    // Of the textures the screen does not show, only this much stays for a quick return; the
+    // oldest of the rest go at once, as soon as a frame asks for new art: a screen that opens
+    // does not hold the last one's pictures beside its own while its own are made.
+    static constexpr long long kSpareTextureBytes = 2ll << 20;
 
   private:
     struct Quad {
@@ -129,6 +130,16 @@ class SceneRenderer {
     Affine2 toPixels(const Affine2& world) const;
     float pixelsPerUnit(const Affine2& world) const;
 
+    // Art a frame's listing found missing, asked of the rasterizer once the frame is listed.
+    struct ArtWanted {
+        std::string key;
+        ArtSource source;
+        int width = 0, height = 0;
+        std::string owner;  // the node part asking, whose older size still waiting it replaces
+        std::string sprite;
+    };
+    void askForArt();
+
     // The rectangles of pixels that differ between the frame on the screen and the new list.
     std::vector<SDL_Rect> damage() const;
     void redraw(const SDL_Rect& area);
@@ -144,6 +155,7 @@ class SceneRenderer {
     std::unordered_map<std::string, std::string> m_spriteOfRequest;  // texture key -> sprite
     std::unordered_map<std::string, std::string> m_latestOfSprite;   // sprite -> texture key
     std::unordered_map<std::string, std::weak_ptr<const PixelImage>> m_pictureOwners;
+    std::vector<ArtWanted> m_artWanted;
     CachedTexture m_white;
     std::uint64_t m_lastSerial = 0;
     CanvasViewport m_viewport;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <tuple>
 
 namespace okey {
 
@@ -29,13 +30,7 @@ long long bytesOf(const CachedTexture& t) {
 
 }  // namespace
 
-long long TextureCache::bytes() const {
-    long long total = 0;
-    for (const auto& [key, e] : m_entries) total += bytesOf(e.texture);
-    return total;
-}
-
-void TextureCache::sweep(double now, double keepSeconds, long long budgetBytes,
+void TextureCache::sweep(double now, double keepSeconds, long long spareBytes,
                          const std::function<bool(std::uint64_t)>& inUse,
                          const std::function<void(const std::string&)>& gone) {
     auto free = [&](std::unordered_map<std::string, Entry>::iterator it) {
@@ -44,24 +39,30 @@ void TextureCache::sweep(double now, double keepSeconds, long long budgetBytes,
         return m_entries.erase(it);
     };
     auto shown = [&](const Entry& e) { return e.texture.texture && inUse(e.texture.serial); };
-    long long total = 0;
+    // What the latest frame looked up, or what was made since, is wanted by the next frame.
+    auto spareOne = [&](const Entry& e) { return !shown(e) && e.lastUsed < m_now; };
+    long long spare = 0;
     for (auto it = m_entries.begin(); it != m_entries.end();) {
-        if (now - it->second.lastUsed > keepSeconds && !shown(it->second)) {
+        if (shown(it->second)) {
+            ++it;
+        } else if (now - it->second.lastUsed > keepSeconds) {
             it = free(it);
         } else {
-            total += bytesOf(it->second.texture);
+            if (spareOne(it->second)) spare += bytesOf(it->second.texture);
             ++it;
         }
     }
-    if (total <= budgetBytes) return;
-    std::vector<std::pair<double, std::string>> byAge;
+    if (spare <= spareBytes) return;
+    // Oldest first; of the same age (one screen's), the largest.
+    std::vector<std::tuple<double, long long, std::string>> byAge;
     for (const auto& [key, e] : m_entries)
-        if (!shown(e) && bytesOf(e.texture) > 0) byAge.emplace_back(e.lastUsed, key);
+        if (spareOne(e) && bytesOf(e.texture) > 0)
+            byAge.emplace_back(e.lastUsed, -bytesOf(e.texture), key);
     std::sort(byAge.begin(), byAge.end());
-    for (const auto& [lastUsed, key] : byAge) {
-        if (total <= budgetBytes) break;
+    for (const auto& [lastUsed, size, key] : byAge) {
+        if (spare <= spareBytes) break;
         auto it = m_entries.find(key);
-        total -= bytesOf(it->second.texture);
+        spare -= bytesOf(it->second.texture);
         free(it);
     }
 }

@@ -40,13 +40,13 @@ class TextureCache {
     std::optional<CachedTexture> find(const std::string& key);
     // Takes ownership; a null texture is remembered too, so a missing file is not retried.
     void put(const std::string& key, CachedTexture t);
-    // Frees what was last touched more than `keepSeconds` before `now`, and then, while the
-    // textures hold more than `budgetBytes`, the least recently touched, unless `inUse` says the
-    // frame on the screen still shows it; calls `gone` with each key freed.
-    void sweep(double now, double keepSeconds, long long budgetBytes,
+    // Of what the frame on the screen does not show (`inUse` tells), frees what was last touched
+    // more than `keepSeconds` before `now`; then, of what the latest frame did not touch either,
+    // the least recently touched while that holds more than `spareBytes`. Calls `gone` with each
+    // key freed.
+    void sweep(double now, double keepSeconds, long long spareBytes,
                const std::function<bool(std::uint64_t)>& inUse,
                const std::function<void(const std::string&)>& gone = {});
-    long long bytes() const;
     void clear();
     int size() const { return static_cast<int>(m_entries.size()); }
 

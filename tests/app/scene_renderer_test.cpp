@@ -385,27 +385,29 @@ TEST_F(PartialRedrawTest, FreesTheArtOfAScreenThatWentAndKeepsWhatShows) {
     EXPECT_EQ(difference(), "") << "what shows was kept";
 }
 
-// The frame's own tinted blend gives what SDL's software renderer gives for the same copy, to
-// the pixel, for every kind of tint, cut by a clip and by the frame's edges.
-// Past the budget, the pictures of a screen that went are freed at once, oldest first, however
-// recently they were drawn; what the frame shows stays even beyond it.
-TEST_F(PartialRedrawTest, APictureBudgetPushesOutWhatNoLongerShows) {
+// A screen that opens and asks for its art first lets go of what the last one showed beyond a
+// small allowance, before its own pictures are made beside it; a small picture stays for a quick
+// return, and what the frame shows stays whatever its size.
+TEST_F(PartialRedrawTest, ANewScreenLetsGoOfTheLastOnesBigPictures) {
     Node& old = m_scene.root().addChild("OldScreen");
     picture(old, "Big", {1000, 1000}, {-400, 0, 0});
-    drawBoth();
-    old.setActive(false);
+    picture(old, "Small", {100, 80}, {400, 0, 0});
     Node& now = m_scene.root().addChild("NewScreen");
-    for (int i = 0; i < 7; ++i)
-        picture(now, "Part", {1000, 1000}, {-460.f + 150 * static_cast<float>(i), 0, 0});
+    picture(now, "Shown", {1000, 1000}, {0, 100, 0});
     drawBoth();
-    const int all = m_partial.cachedTextures();
-    m_partial.trimTextures(1000);  // nothing is old enough to go by time
-    EXPECT_EQ(m_partial.cachedTextures(), all - 1) << "the old screen's picture went";
-    now.child(0)->setLocalPosition({-470, 10, 0});
+    EXPECT_EQ(m_partial.cachedTextures(), 3);
+    old.setActive(false);
+    art(now, "Swirl", {300, 300}, {0, -300, 0});
     drawBoth();
-    EXPECT_EQ(difference(), "") << "all seven shown pictures were kept";
+    EXPECT_EQ(m_partial.cachedTextures(), 3) << "the big picture went, the small one stayed";
+    EXPECT_EQ(difference(), "");
+    old.setActive(true);
+    drawBoth();
+    EXPECT_EQ(difference(), "") << "the old screen is drawn whole again when it comes back";
 }
 
+// The frame's own tinted blend gives what SDL's software renderer gives for the same copy, to
+// the pixel, for every kind of tint, cut by a clip and by the frame's edges.
 TEST(SoftwareBlend, MatchesSdlsTintedCopy) {
     SdlSession sdl{true};
     auto frame = [] {
