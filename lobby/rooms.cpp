@@ -40,21 +40,18 @@ void FunctionsScript::switchRoom(int room) {
     turnListSpinner(kRoomSpinnerDelay, kRoomSpinnerTurns);
 }
 
+// The carousel's component is put on its node at start-up.
 void FunctionsScript::turnCarousel(int room, bool fast) {
-    Node* wheel = m_state.SwipeScript.get();
-    auto* carousel = wheel ? wheel->get<SwipeScript>() : nullptr;
-    if (!carousel) return;
+    SwipeScript& carousel = *m_state.SwipeScript->get<SwipeScript>();
     if (fast) {
-        carousel->FastindexSelector(room);
+        carousel.FastindexSelector(room);
     } else {
-        carousel->indexSelector(room);
+        carousel.indexSelector(room);
     }
 }
 
 std::string FunctionsScript::carouselRoomName(const std::string& index) const {
-    const Node* wheel = m_state.SwipeScript.get();
-    const auto* carousel = wheel ? wheel->get<SwipeScript>() : nullptr;
-    return carousel ? carousel->roomId(index) : std::string();
+    return m_state.SwipeScript->get<SwipeScript>()->roomId(index);
 }
 
 void FunctionsScript::checkRoomLock() {

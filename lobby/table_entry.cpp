@@ -1,9 +1,9 @@
 #include "core/controller/functions_script.h"
 #include "core/controller/scene_access.h"
+#include "core/rules/short_texts.h"
 #include "core/rules/table_options.h"
 #include "lobby/rules/create_request.h"
 #include "lobby/rules/create_slider.h"
-#include "lobby/rules/short_texts.h"
 #include "lobby/rules/table_list.h"
 #include "platform/format/integer_parse.h"
 #include "platform/format/thousands.h"
@@ -47,7 +47,7 @@ void FunctionsScript::tableCreated(const json::Value&) {
     Slider* slider = createSlider();
     const std::int64_t stake = slider ? lobby::sliderStake(slider->value(), s.step) : 0;
     const StatusScript* own = ownRecord();
-    const std::string chipsText = own ? lobby::subScore(own->chip.empty() ? "0" : own->chip) : "0";
+    const std::string chipsText = own ? rules::subScore(own->chip.empty() ? "0" : own->chip) : "0";
 
     playerDef();
     s.playing = false;
@@ -61,7 +61,7 @@ void FunctionsScript::tableCreated(const json::Value&) {
         const NodeHandle occupied = childOf(s.playersObjArr[0], kOccupied);
         setShown(occupied, true);
         if (s.isMobile != 0) setShown(childOf(occupied, kMobileBadge), true);
-        setText(childOf(occupied, kSeatName), lobby::dotSim(own ? own->nomre : ""));
+        setText(childOf(occupied, kSeatName), rules::dotSim(own ? own->nomre : ""));
         setText(childOf(occupied, kSeatChips), chipsText);
         if (own) {
             StatusScript& record = statusScriptOf(*seat);

@@ -8,8 +8,8 @@
 #include "core/controller/node_bindings.h"
 #include "core/controller/scene_access.h"
 #include "core/dispatch/outgoing.h"
+#include "core/rules/short_texts.h"
 #include "core/status_script.h"
-#include "lobby/rules/short_texts.h"
 #include "platform/format/format_error.h"
 #include "platform/format/integer_parse.h"
 #include "platform/format/thousands.h"
@@ -258,7 +258,7 @@ void GiftScript::received(const json::Value& msg) {
         StatusScript& record = statusScriptOf(senderView);
         record.chip = std::to_string(senderChips);
         setText(childOf(childOf(senderView.handle(), kOccupied), kSeatChips),
-                lobby::subScore(record.chip));
+                rules::subScore(record.chip));
         if (*from == r) {
             line = receiver + " kendine " + name + " aldı.";
             dropInto(r);

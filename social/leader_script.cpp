@@ -7,9 +7,9 @@
 #include "core/controller/node_bindings.h"
 #include "core/controller/scene_access.h"
 #include "core/dispatch/outgoing.h"
+#include "core/rules/short_texts.h"
 #include "core/status/status_click.h"
 #include "core/status_script.h"
-#include "lobby/rules/short_texts.h"
 #include "platform/format/integer_parse.h"
 #include "platform/format/thousands.h"
 #include "platform/scene/canvas_group.h"
@@ -171,7 +171,7 @@ std::vector<LeaderScript::Entry> LeaderScript::entries(const json::Value& list,
 
 void LeaderScript::fill(Node& view, const Entry& e, const std::string& number,
                         const std::optional<std::string>& rank) {
-    setText(view.child(kName)->handle(), lobby::dotSim(e.name));
+    setText(view.child(kName)->handle(), rules::dotSim(e.name));
     setText(view.child(kNumber)->handle(), number);
     if (rank) setText(view.child(kRank)->handle(), *rank);
     StatusScript& record = statusScriptOf(view);
@@ -190,11 +190,11 @@ void LeaderScript::fillLeadersPanel(const json::Value& msg) {
         const std::string place = std::to_string(i + 1);
         if (i < kPodium) {
             Node& view = *First3Lead->child(static_cast<int>(i));
-            fill(view, all[i], lobby::subScore(all[i].score), place);
+            fill(view, all[i], rules::subScore(all[i].score), place);
             view.child(kRank)->get<Image>()->setColor(badges[i]);
         } else {
             fill(*contentLeader->child(static_cast<int>(i - kPodium)), all[i],
-                 lobby::subScore(all[i].score), place);
+                 rules::subScore(all[i].score), place);
         }
     }
 }
@@ -206,12 +206,12 @@ void LeaderScript::fillweeklyPanel(const json::Value& msg) {
     const bool hasWinner = !last.text("name").empty();
     const Entry winner = hasWinner ? entry(last, "weeklystart") : Entry{};
     for (std::size_t i = 0; i < all.size(); ++i) {
-        fill(*contentWeekly->child(static_cast<int>(i)), all[i], lobby::subScore(all[i].figure),
+        fill(*contentWeekly->child(static_cast<int>(i)), all[i], rules::subScore(all[i].figure),
              std::to_string(i + 1));
     }
     Node& lastWeek = *First1Week->child(1);
     if (hasWinner) {
-        fill(lastWeek, winner, lobby::subScore(winner.figure), std::nullopt);
+        fill(lastWeek, winner, rules::subScore(winner.figure), std::nullopt);
     } else {
         StatusScript& record = statusScriptOf(lastWeek);
         record.nomre.clear();
@@ -227,11 +227,11 @@ void LeaderScript::fillTecrubePanel(const json::Value& msg) {
     for (std::size_t i = 0; i < all.size(); ++i) {
         const std::string total = fmt::formatThousands(fmt::parseInt64(all[i].figure));
         if (i == 0) {
-            fill(*First1Tecrube->child(1), all[i], lobby::subScore(all[i].score),
+            fill(*First1Tecrube->child(1), all[i], rules::subScore(all[i].score),
                  "TOPLAM " + total + " OYUN");
         } else {
             fill(*contentTecrube->child(static_cast<int>(i - 1)), all[i],
-                 lobby::subScore(all[i].score), total + " • " + std::to_string(i + 1));
+                 rules::subScore(all[i].score), total + " • " + std::to_string(i + 1));
         }
     }
 }

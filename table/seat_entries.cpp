@@ -1,6 +1,6 @@
 #include "table/seat_entries.h"
 
-#include "lobby/rules/short_texts.h"
+#include "core/rules/short_texts.h"
 #include "platform/format/integer_parse.h"
 #include "platform/format/thousands.h"
 #include "table/rules/seats.h"
@@ -19,7 +19,7 @@ std::vector<PlayerEntry> playerEntries(const json::Value& list) {
         entry.pid = e.text("pid");
         entry.mobile = e.text("m") == "1";
         if (entry.p >= 1 && entry.p <= rules::kSeats) {
-            entry.chipLabel = lobby::subScore(entry.score);
+            entry.chipLabel = rules::subScore(entry.score);
             entry.chipButton = fmt::formatThousands(fmt::parseInt64(entry.score));
         }
         entries.push_back(std::move(entry));

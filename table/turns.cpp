@@ -4,7 +4,7 @@
 #include "core/controller/functions_script.h"
 #include "core/controller/scene_access.h"
 #include "core/dispatch/outgoing.h"
-#include "lobby/rules/short_texts.h"
+#include "core/rules/short_texts.h"
 #include "platform/format/integer_parse.h"
 #include "platform/scene/image.h"
 #include "table/seat_entries.h"
@@ -80,7 +80,7 @@ void FunctionsScript::playerSit(const json::Value& msg) {
         if (e.p < 1 || e.p > rules::kSeats) continue;
         const NodeHandle& view = s.playersObjArr[e.p - 1];
         if (!view) continue;
-        setText(occupiedChild(view, kSeatName), lobby::dotSim(e.name));
+        setText(occupiedChild(view, kSeatName), rules::dotSim(e.name));
         setText(occupiedChild(view, kSeatChips), e.chipLabel);
         setShown(childOf(view, kEmptySeat), false);
         setShown(occupiedPart(view), true);

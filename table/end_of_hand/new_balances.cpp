@@ -8,7 +8,7 @@
 
 #include "core/controller/functions_script.h"
 #include "core/controller/scene_access.h"
-#include "lobby/rules/short_texts.h"
+#include "core/rules/short_texts.h"
 #include "platform/format/integer_parse.h"
 #include "platform/format/thousands.h"
 #include "platform/tween/tweener.h"
@@ -76,7 +76,7 @@ void FunctionsScript::newBalances(const json::Value& msg) {
             e.seat = fmt::parseByte(p);
             if (e.seat < 1 || e.seat > rules::kSeats)
                 throw std::out_of_range("balance for seat " + p);
-            e.chipLabel = lobby::subScore(e.score);
+            e.chipLabel = rules::subScore(e.score);
         }
         e.own = item.text("pid") == ownId;
         if (e.own) {

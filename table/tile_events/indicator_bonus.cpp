@@ -5,7 +5,7 @@
 
 #include "core/controller/functions_script.h"
 #include "core/controller/scene_access.h"
-#include "lobby/rules/short_texts.h"
+#include "core/rules/short_texts.h"
 #include "platform/format/integer_parse.h"
 #include "platform/format/thousands.h"
 #include "platform/scene/rich_text.h"
@@ -58,7 +58,7 @@ void FunctionsScript::indicatorBonus(const json::Value& msg) {
         tableNotice("<color=#DBAB54>" + won + " gösterge kazancınız.</color>");
     if (!record) return;
     record->chip = std::to_string(chips);
-    setText(table::occupiedChild(view, table::kSeatChips), lobby::subScore(record->chip));
+    setText(table::occupiedChild(view, table::kSeatChips), rules::subScore(record->chip));
 
     Node& indicator = *s.GostergeObj.get();
     const Vec3 beside = indicator.localPosition();

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "lobby/rules/short_texts.h"
+#include "core/rules/short_texts.h"
 #include "platform/format/thousands.h"
 #include "platform/scene/rich_text.h"
 #include "tests/app/table_client.h"
@@ -193,7 +193,7 @@ TEST(GiftsAndLeaders, AProfileAReportAGiftInFlightAndTheLeaderboardAfterAHand) {
     ASSERT_TRUE(a.click("GiftPanel/SendButtons/SendButton"));
     EXPECT_TRUE(bothSeeItFly(a, b, slotOfB, dir + "okey-gifts-flight.png"));
     EXPECT_TRUE(a.waitUntil("the gift panel closed", [&] { return !a.shown("GiftPanel"); }));
-    const std::string expected = lobby::subScore(std::to_string(seatChips - 500));
+    const std::string expected = rules::subScore(std::to_string(seatChips - 500));
     EXPECT_TRUE(a.waitUntil("A's chips lower on both screens", [&] {
         return textAt(a, chipsOfA) == expected && textAt(b, chipsOfA) == expected &&
                textAt(a, "ChipButton/Label") == fmt::formatThousands(ownChips - 500);
@@ -229,12 +229,12 @@ TEST(GiftsAndLeaders, AProfileAReportAGiftInFlightAndTheLeaderboardAfterAHand) {
     const std::string second = aFirst ? nameB : nameA;
     const std::string podium = "First3Lead/PreLeaderFirst ";
     EXPECT_TRUE(b.waitUntil("both on the podium with their chips", [&] {
-        return textAt(b, podium + "(1)/Name") == lobby::dotSim(first) &&
-               textAt(b, podium + "(2)/Name") == lobby::dotSim(second) &&
+        return textAt(b, podium + "(1)/Name") == rules::dotSim(first) &&
+               textAt(b, podium + "(2)/Name") == rules::dotSim(second) &&
                textAt(b, podium + "(1)/Number") ==
-                   lobby::subScore(std::to_string(std::max(chipsA, chipsB))) &&
+                   rules::subScore(std::to_string(std::max(chipsA, chipsB))) &&
                textAt(b, podium + "(2)/Number") ==
-                   lobby::subScore(std::to_string(std::min(chipsA, chipsB)));
+                   rules::subScore(std::to_string(std::min(chipsA, chipsB)));
     }));
     b.command("wait 0.6");  // on the client's clock: the drawer has slid into place
     b.command("screenshot " + dir + "okey-gifts-leaders.png");

@@ -1,4 +1,4 @@
-#include "lobby/rules/short_texts.h"
+#include "core/rules/short_texts.h"
 
 #include <cstddef>
 
@@ -6,7 +6,7 @@
 #include "platform/format/thousands.h"
 #include "platform/format/utf8.h"
 
-namespace okey::lobby {
+namespace okey::rules {
 namespace {
 
 std::string grouped(std::string_view digits) {
@@ -32,4 +32,4 @@ std::string dotSim(std::string_view name) {
     return std::string(fmt::utf8Prefix(name, 11)) + ".";
 }
 
-}  // namespace okey::lobby
+}  // namespace okey::rules

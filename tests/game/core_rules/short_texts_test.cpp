@@ -1,10 +1,10 @@
-#include "lobby/rules/short_texts.h"
+#include "core/rules/short_texts.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/format/format_error.h"
 
-namespace okey::lobby {
+namespace okey::rules {
 namespace {
 
 TEST(SubScore, CutsToThousandsAndMillionsByLength) {
@@ -64,4 +64,4 @@ TEST(DotSim, BrokenUtf8IsCutWithoutReadingPastTheEnd) {
 }
 
 }  // namespace
-}  // namespace okey::lobby
+}  // namespace okey::rules

@@ -5,7 +5,7 @@
 
 // The short forms of chip counts and names that seat views, leaderboards and profiles show where
 // there is room for only a few characters.
-namespace okey::lobby {
+namespace okey::rules {
 
 // `subScore`: a chip count (decimal text of a 64-bit integer, maybe with a leading '-') cut to
 // thousands with "M" or to millions with "MR", the kept digits grouped as usual:
@@ -18,4 +18,4 @@ std::string subScore(std::string_view score);
 // ends in ".". Characters, not bytes: Turkish letters count once.
 std::string dotSim(std::string_view name);
 
-}  // namespace okey::lobby
+}  // namespace okey::rules
