@@ -5,7 +5,7 @@
 namespace okey::ui::testing {
 namespace {
 
-// Every path the controller binds at start-up. Each Part that adds fields adds its rows here.
+// Every path the controller binds at start-up. A screen that adds fields adds its rows here.
 const Binding kBindings[] = {
     // Screens.
     {"LOGINSCREEN", "LOGINSCREEN", Needs::Screen},
