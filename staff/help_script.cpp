@@ -70,7 +70,7 @@ void HelpScript::bind() {
     };
     ButtonAdm = at("ButtonAdm", "LOBBYSCREEN/*ButtonAdm", Needs::Button);
     HelpPanel = at("HelpPanel", "HelpPanel", Needs::Node);
-    m_closeButton = at("HelpPanel close", "HelpPanel/CloseButton", Needs::Button);
+    m_closeButton = at("HelpPanel close", "HelpPanel/Card/CloseButton", Needs::Button);
     ButtonComp = at("ButtonComp", "HelpPanel/*ButtonComp", Needs::Button);
     at("ButtonComp label", "HelpPanel/*ButtonComp", Needs::Label);
     ButtonTotal = at("ButtonTotal", "HelpPanel/*ButtonTotal", Needs::Button);

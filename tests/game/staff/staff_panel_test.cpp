@@ -37,13 +37,26 @@ TEST_F(StaffPanel, SlidesInAndAsksForFiguresOnlyOnceItIsIn) {
     EXPECT_EQ(ws->sent(), std::vector<std::string>{R"({"admin":1})"});
 
     ws->clearSent();
-    tap(at("HelpPanel/CloseButton"));
+    tap(at("HelpPanel/Card/CloseButton"));
     run(0.1);
     EXPECT_TRUE(panel().active());
     run(0.1);
     EXPECT_FLOAT_EQ(panel().localPosition().y, 606);
     EXPECT_FALSE(panel().active());
     EXPECT_TRUE(ws->sent().empty()) << "closing asks for nothing";
+}
+
+TEST_F(StaffPanel, WhileItIsOpenTheLobbyAroundTheCardTakesNoTap) {
+    panelOpen();
+    receive(R"({"com":"bns","total":"2500"})");
+    Node& bonus = at("LOBBYSCREEN/*BonusButton");
+    ASSERT_TRUE(bonus.activeInHierarchy());
+    tap(bonus);
+    EXPECT_TRUE(ws->sent().empty()) << "the bonus above the card was not claimed";
+    tap(at("HelpPanel/Card/CloseButton"));
+    run(0.3);
+    tap(bonus);
+    EXPECT_EQ(ws->sent(), std::vector<std::string>{R"(["bonus"])"}) << "and is once it is gone";
 }
 
 TEST_F(StaffPanel, ClosedWhileSlidingInItAsksForNothing) {
