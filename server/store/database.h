@@ -183,8 +183,19 @@ class Database {
     Account readAccount(int64_t id);
     void hashStoredDeviceIds();
     void addChips(int64_t account, int64_t delta, const char* reason, std::optional<int64_t> hand);
-    std::optional<Account> deviceAccount(const std::string& deviceId);
-    std::optional<Account> socialAccount(uint64_t socialId);
+    // Which account a login names: a device (its id as the client sent it) or a player of the
+    // social network (social != 0).
+    struct LoginKey {
+        std::string device;
+        uint64_t social = 0;
+    };
+    std::optional<Account> keyedAccount(const LoginKey& key);
+    std::optional<Account> findKeyed(const LoginKey& key);
+    Account createKeyed(const LoginKey& key, const std::function<std::string(int)>& makeName,
+                        int tries);
+    // Under a write: one more hand played for each, won for the winner.
+    void recordPlayed(sqlite3* db, const std::vector<int64_t>& played,
+                      std::optional<int64_t> winner);
     std::optional<std::string> freeName(const std::function<std::string(int attempt)>& makeName,
                                         int tries);
     int64_t signUp(Statement& insert);

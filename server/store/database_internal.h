@@ -1,0 +1,51 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+#include "server/store/database.h"
+#include "server/store/sqlite.h"
+
+// What the store's files (connection, accounts, ledger, statistics) share.
+namespace okey::server {
+
+inline int64_t unixNow() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// The statistics' table, made beside the others when the database opens.
+extern const char* const kStatisticsSchema;
+
+// A write transaction of the store that runs at once. What it moved reaches the balances in
+// memory (and the ranks) once it has committed, as changes rather than values, so movements
+// queued meanwhile stay counted; a rolled-back write leaves no trace there.
+class Database::Write {
+  public:
+    explicit Write(Database& db) : m_db(db), m_tx(db.m_db) {
+        m_db.m_changedChips.clear();
+        m_db.m_writing = true;
+    }
+    ~Write() {
+        m_db.m_changedChips.clear();
+        m_db.m_writing = false;
+    }
+    Write(const Write&) = delete;
+    Write& operator=(const Write&) = delete;
+
+    void commit() {
+        m_tx.commit();
+        std::lock_guard held(m_db.m_heldMutex);
+        for (const auto& [account, change] : m_db.m_changedChips) {
+            m_db.m_held.try_emplace(account, Held{0, change.bot});
+            m_db.moveLocked(account, change.chips);
+        }
+    }
+
+  private:
+    Database& m_db;
+    Transaction m_tx;
+};
+
+}  // namespace okey::server

@@ -1,0 +1,284 @@
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <unordered_map>
+
+#include "server/log.h"
+#include "server/store/database_internal.h"
+
+// The chips: balances, the pots of hands, and the ledger row of every movement.
+namespace okey::server {
+namespace {
+
+// Reasons that move chips between a player and the house rather than between players: a gift's
+// price goes to the house.
+const char* kGrantReasons = "('signup','bonus','reward','bot_topup','gift')";
+
+}  // namespace
+
+void Database::addChips(int64_t account, int64_t delta, const char* reason,
+                        std::optional<int64_t> hand) {
+    if (!m_writing) throw std::logic_error("chips move only inside a write transaction");
+    Statement update(m_db,
+                     "UPDATE accounts SET chips = chips + ? WHERE id = ? RETURNING chips, bot");
+    update.bind(1, delta).bind(2, account);
+    if (!update.step()) throw SqlError("no account " + std::to_string(account));
+    if (!m_memoryMoved) {
+        Held& change = m_changedChips[account];
+        change.chips += delta;
+        change.bot = update.integer(1) != 0;
+    }
+    update.run();
+    Statement row(m_db,
+                  "INSERT INTO ledger (account_id, delta, reason, hand_id, at) VALUES (?,?,?,?,?)");
+    row.bind(1, account).bind(2, delta).bind(3, reason);
+    if (hand) {
+        row.bind(4, *hand);
+    } else {
+        row.bindNull(4);
+    }
+    row.bind(5, unixNow()).run();
+}
+
+int64_t Database::balance(int64_t id) {
+    std::lock_guard held(m_heldMutex);
+    return heldLocked(id).chips;
+}
+
+int64_t Database::rankOf(int64_t id) {
+    std::lock_guard held(m_heldMutex);
+    const auto it = m_held.find(id);
+    if (it == m_held.end()) return 0;
+    return m_ranks.above(it->second.chips) + 1;
+}
+
+std::vector<int64_t> Database::balances(const std::vector<int64_t>& ids) {
+    std::lock_guard held(m_heldMutex);
+    std::vector<int64_t> result;
+    result.reserve(ids.size());
+    for (int64_t id : ids) {
+        const auto it = m_held.find(id);
+        result.push_back(it == m_held.end() ? 0 : it->second.chips);
+    }
+    return result;
+}
+
+int64_t Database::grant(int64_t id, int64_t amount, const char* reason) {
+    std::lock_guard lock(m_mutex);
+    Write tx(*this);
+    addChips(id, amount, reason, std::nullopt);
+    tx.commit();
+    return balance(id);
+}
+
+std::optional<int64_t> Database::spend(int64_t id, int64_t amount, const char* reason,
+                                       const std::function<void()>& alongside) {
+    if (amount <= 0) throw std::invalid_argument("a spending is a positive amount");
+    std::lock_guard lock(m_mutex);
+    // The chips are taken in memory first, where stakes are; whatever was queued until then is
+    // written before this, so the file moves in the same order.
+    std::vector<std::function<void(sqlite3*)>> before;
+    int64_t after = 0;
+    {
+        std::lock_guard held(m_heldMutex);
+        if (heldLocked(id).chips < amount) return std::nullopt;
+        moveLocked(id, -amount);
+        after = heldLocked(id).chips;
+        before.swap(m_queue);
+    }
+    try {
+        runQueued(before);
+        Write tx(*this);
+        m_memoryMoved = true;
+        addChips(id, -amount, reason, std::nullopt);
+        m_memoryMoved = false;
+        if (alongside) alongside();
+        tx.commit();
+    } catch (...) {
+        m_memoryMoved = false;
+        std::lock_guard held(m_heldMutex);
+        moveLocked(id, amount);
+        throw;
+    }
+    return after;
+}
+
+std::optional<int64_t> Database::grantClaim(int64_t id, const char* reason,
+                                            const std::function<int64_t()>& claim) {
+    std::lock_guard lock(m_mutex);
+    Write tx(*this);
+    const int64_t amount = claim();
+    if (amount <= 0) return std::nullopt;
+    addChips(id, amount, reason, std::nullopt);
+    tx.commit();
+    return balance(id);
+}
+
+int64_t Database::openHand(int64_t tableId, const std::vector<HandStake>& stakes) {
+    std::unordered_map<int64_t, int64_t> owed;
+    int64_t pot = 0;
+    for (const auto& s : stakes) {
+        if (s.amount < 0) throw std::invalid_argument("a stake is not negative");
+        owed[s.account] += s.amount;
+        pot += s.amount;
+    }
+    std::lock_guard held(m_heldMutex);
+    for (const auto& [account, amount] : owed) {
+        if (heldLocked(account).chips < amount) {
+            throw SqlError("account " + std::to_string(account) + " cannot pay the stake");
+        }
+    }
+    for (const auto& s : stakes) moveLocked(s.account, -s.amount);
+    const int64_t hand = m_nextHand++;
+    m_pots[hand] = pot;
+    queueLocked([this, hand, tableId, pot, stakes, at = unixNow()](sqlite3* db) {
+        Statement insert(db,
+                         "INSERT INTO hands (id, table_id, pot, open, started_at) "
+                         "VALUES (?, ?, ?, 1, ?)");
+        insert.bind(1, hand).bind(2, tableId).bind(3, pot).bind(4, at).run();
+        for (const auto& s : stakes) addChips(s.account, -s.amount, "stake", hand);
+    });
+    return hand;
+}
+
+int64_t Database::payFromPot(int64_t hand, const PotCredit& credit) {
+    std::lock_guard held(m_heldMutex);
+    const auto pot = m_pots.find(hand);
+    if (pot == m_pots.end()) throw SqlError("no open hand " + std::to_string(hand));
+    if (credit.amount < 0 || credit.amount > pot->second) {
+        throw SqlError("hand " + std::to_string(hand) + " holds too little");
+    }
+    heldLocked(credit.account);
+    pot->second -= credit.amount;
+    moveLocked(credit.account, credit.amount);
+    queueLocked(
+        [this, hand, credit = PotCredit(credit), reason = std::string(credit.reason)](sqlite3* db) {
+            Statement update(db, "UPDATE hands SET pot = pot - ? WHERE id = ? AND open = 1");
+            update.bind(1, credit.amount).bind(2, hand).run();
+            if (sqlite3_changes(db) != 1) throw SqlError("no open hand " + std::to_string(hand));
+            addChips(credit.account, credit.amount, reason.c_str(), hand);
+        });
+    return heldLocked(credit.account).chips;
+}
+
+int64_t Database::potOf(int64_t hand) {
+    std::lock_guard lock(m_mutex);
+    Statement q(m_db, "SELECT pot FROM hands WHERE id = ?");
+    q.bind(1, hand);
+    return q.step() ? q.integer(0) : 0;
+}
+
+void Database::settleHand(int64_t hand, const std::vector<PotCredit>& credits,
+                          const std::vector<ChipTransfer>& transfers,
+                          const std::vector<int64_t>& played, std::optional<int64_t> winner) {
+    struct Movement {
+        int64_t account;
+        int64_t delta;
+        std::string reason;
+    };
+    std::vector<Movement> movements;
+    std::unique_lock held(m_heldMutex);
+    const auto pot = m_pots.find(hand);
+    int64_t paid = 0;
+    for (const auto& c : credits) {
+        if (c.amount < 0) throw std::invalid_argument("a pot credit is not negative");
+        heldLocked(c.account);
+        paid += c.amount;
+    }
+    if (pot == m_pots.end() || pot->second != paid) {
+        throw SqlError("hand " + std::to_string(hand) + " is not open or its pot does not match");
+    }
+    for (const auto& t : transfers) {
+        heldLocked(t.from);
+        heldLocked(t.to);
+    }
+    for (int64_t account : played) heldLocked(account);
+    // Nothing below throws: the pot is emptied and each doubled stake capped at what its payer
+    // holds once the pot is paid.
+    m_pots.erase(pot);
+    for (const auto& c : credits) {
+        moveLocked(c.account, c.amount);
+        movements.push_back({c.account, c.amount, c.reason});
+    }
+    std::vector<Movement> doubled;
+    for (const auto& t : transfers) {
+        const int64_t amount = std::min(t.amount, heldLocked(t.from).chips);
+        if (amount <= 0) continue;
+        moveLocked(t.from, -amount);
+        moveLocked(t.to, amount);
+        doubled.push_back({t.from, -amount, t.reason});
+        doubled.push_back({t.to, amount, t.reason});
+    }
+    const uint64_t place =
+        queueLocked([this, hand, paid, winner, played, movements = std::move(movements),
+                     doubled = std::move(doubled), at = unixNow()](sqlite3* db) {
+            for (const auto& m : movements) addChips(m.account, m.delta, m.reason.c_str(), hand);
+            Statement close(db,
+                            "UPDATE hands SET pot = pot - ?, open = 0, winner = ?, ended_at = ? "
+                            "WHERE id = ? AND open = 1 AND pot = ?");
+            close.bind(1, paid);
+            if (winner) {
+                close.bind(2, *winner);
+            } else {
+                close.bindNull(2);
+            }
+            close.bind(3, at).bind(4, hand).bind(5, paid).run();
+            if (sqlite3_changes(db) != 1) {
+                throw SqlError("hand " + std::to_string(hand) +
+                               " is not open or its pot does not match");
+            }
+            for (const auto& m : doubled) addChips(m.account, m.delta, m.reason.c_str(), hand);
+            recordPlayed(db, played, winner);
+        });
+    m_writtenSignal.wait(held, [this, place] { return m_written >= place; });
+}
+
+int Database::recoverOpenHands() {
+    std::lock_guard lock(m_mutex);
+    std::vector<int64_t> open;
+    {
+        Statement q(m_db, "SELECT id FROM hands WHERE open = 1");
+        while (q.step()) open.push_back(q.integer(0));
+    }
+    {
+        // Hands this process is playing are not a crash's.
+        std::lock_guard held(m_heldMutex);
+        std::erase_if(open, [this](int64_t hand) { return m_pots.contains(hand); });
+    }
+    for (int64_t hand : open) {
+        Write tx(*this);
+        // Undo each account's net movement in the hand: stakes come back, a bonus goes back.
+        std::vector<std::pair<int64_t, int64_t>> nets;
+        {
+            Statement q(m_db,
+                        "SELECT account_id, SUM(delta) FROM ledger WHERE hand_id = ? "
+                        "GROUP BY account_id");
+            q.bind(1, hand);
+            while (q.step()) nets.emplace_back(q.integer(0), q.integer(1));
+        }
+        for (auto [account, net] : nets) {
+            if (net != 0) addChips(account, -net, "refund", hand);
+        }
+        Statement close(m_db, "UPDATE hands SET pot = 0, open = 0, ended_at = ? WHERE id = ?");
+        close.bind(1, unixNow()).bind(2, hand).run();
+        tx.commit();
+    }
+    return static_cast<int>(open.size());
+}
+
+ChipTotals Database::totals() {
+    std::lock_guard lock(m_mutex);
+    ChipTotals t;
+    Statement b(m_db, "SELECT COALESCE(SUM(chips), 0) FROM accounts");
+    if (b.step()) t.balances = b.integer(0);
+    Statement p(m_db, "SELECT COALESCE(SUM(pot), 0) FROM hands WHERE open = 1");
+    if (p.step()) t.pots = p.integer(0);
+    Statement g(m_db, (std::string("SELECT COALESCE(SUM(delta), 0) FROM ledger WHERE reason IN ") +
+                       kGrantReasons)
+                          .c_str());
+    if (g.step()) t.granted = g.integer(0);
+    return t;
+}
+
+}  // namespace okey::server
