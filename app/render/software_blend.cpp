@@ -7,6 +7,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace okey {
 
@@ -46,8 +49,54 @@ inline __m128i blendPair(__m128i s, __m128i d, __m128i tint, __m128i alphaLanes)
 }
 #endif
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#define OKEY_BLEND_AVX2 1
+// The same steps as blendPair on eight pixels at a time (unpacking and packing work within each
+// 128-bit half, so the pixels come back in their order).
+__attribute__((target("avx2"))) inline __m256i div255(__m256i x) {
+    return _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_add_epi16(x, _mm256_set1_epi16(1)), _mm256_srli_epi16(x, 8)), 8);
+}
+
+__attribute__((target("avx2"))) inline __m256i blendPair(__m256i s, __m256i d, __m256i tint,
+                                                         __m256i alphaLanes) {
+    s = div255(_mm256_mullo_epi16(s, tint));
+    const __m256i sa = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
+    __m256i weighed = div255(_mm256_mullo_epi16(s, sa));
+    weighed =
+        _mm256_or_si256(_mm256_andnot_si256(alphaLanes, weighed), _mm256_and_si256(alphaLanes, s));
+    const __m256i rest = _mm256_sub_epi16(_mm256_set1_epi16(255), sa);
+    return _mm256_add_epi16(weighed, div255(_mm256_mullo_epi16(d, rest)));
+}
+
+// Returns how many pixels it did: the rest (fewer than eight) is left to the caller.
+__attribute__((target("avx2"))) int blendRowAvx2(std::uint32_t* d, const std::uint32_t* s, int n,
+                                                 BlendTint t) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i tint = _mm256_set_epi16(t.a, t.r, t.g, t.b, t.a, t.r, t.g, t.b, t.a, t.r, t.g,
+                                          t.b, t.a, t.r, t.g, t.b);
+    const __m256i alphaLanes = _mm256_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        const __m256i lo = blendPair(_mm256_unpacklo_epi8(sv, zero), _mm256_unpacklo_epi8(dv, zero),
+                                     tint, alphaLanes);
+        const __m256i hi = blendPair(_mm256_unpackhi_epi8(sv, zero), _mm256_unpackhi_epi8(dv, zero),
+                                     tint, alphaLanes);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_packus_epi16(lo, hi));
+    }
+    return i;
+}
+
+const bool kHasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+#endif
+
 void blendRow(std::uint32_t* d, const std::uint32_t* s, int n, BlendTint t) {
     int i = 0;
+#if defined(OKEY_BLEND_AVX2)
+    if (kHasAvx2) i = blendRowAvx2(d, s, n, t);
+#endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i tint = _mm_set_epi16(t.a, t.r, t.g, t.b, t.a, t.r, t.g, t.b);
