@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/controller/functions_script.h"
+#include "core/controller/node_bindings.h"
 #include "core/controller/scene_access.h"
 #include "core/dispatch/outgoing.h"
 #include "platform/scene/event_trigger.h"
@@ -19,49 +20,59 @@ namespace {
 
 constexpr double kCreateCooldown = 3;
 
-// Hooks controls up to the controller's operations. The scene keeps the listeners, so each one
-// first checks that the controller is still there.
+// Hooks controls up to the controller's operations. The binding checked every control it is given
+// (only a control still waiting for its node is wired through `clickIfLaidOut`), so a control that
+// is not there is a fault of ours and throws. The scene keeps the listeners, so each one first
+// checks that the controller is still there.
 class Wiring {
   public:
     explicit Wiring(std::weak_ptr<void> alive) : m_alive(std::move(alive)) {}
 
     void click(const NodeHandle& n, std::function<void()> action) const {
-        if (Button* b = buttonOf(n)) b->onClick.addListener(guard(std::move(action)));
+        need(buttonOf(n), n, "button").onClick.addListener(guard(std::move(action)));
+    }
+    void clickIfLaidOut(const NodeHandle& n, std::function<void()> action) const {
+        if (n) click(n, std::move(action));
     }
 
     void endEdit(const NodeHandle& n, std::function<void(const std::string&)> action) const {
-        InputField* field = n ? n->get<InputField>() : nullptr;
-        if (!field) return;
-        field->onEndEdit.addListener([alive = m_alive, action](const std::string& text) {
+        InputField& field = need(n ? n->get<InputField>() : nullptr, n, "input field");
+        field.onEndEdit.addListener([alive = m_alive, action](const std::string& text) {
             if (alive.lock()) action(text);
         });
     }
 
     void toggle(const NodeHandle& n, std::function<void(bool)> action) const {
-        Toggle* toggle = n ? n->getInChildren<Toggle>() : nullptr;
-        if (!toggle) return;
-        toggle->onValueChanged.addListener([alive = m_alive, action](bool on) {
+        Toggle& toggle = need(n ? n->getInChildren<Toggle>() : nullptr, n, "toggle");
+        toggle.onValueChanged.addListener([alive = m_alive, action](bool on) {
             if (alive.lock()) action(on);
         });
     }
 
     void slide(const NodeHandle& n, std::function<void(float)> action) const {
-        Slider* slider = n ? n->getInChildren<Slider>() : nullptr;
-        if (!slider) return;
-        slider->onValueChanged.addListener([alive = m_alive, action](float value) {
+        Slider& slider = need(n ? n->getInChildren<Slider>() : nullptr, n, "slider");
+        slider.onValueChanged.addListener([alive = m_alive, action](float value) {
             if (alive.lock()) action(value);
         });
     }
 
     void pointerDown(const NodeHandle& n, std::function<void()> action) const {
-        if (!n) return;
-        n->add<EventTrigger>().onPointerDownEvent.addListener(
-            [alive = m_alive, action](PointerEvent&) {
+        need(n.get(), n, "node")
+            .add<EventTrigger>()
+            .onPointerDownEvent.addListener([alive = m_alive, action](PointerEvent&) {
                 if (alive.lock()) action();
             });
     }
 
   private:
+    template <class T>
+    static T& need(T* found, const NodeHandle& n, const char* what) {
+        if (!found)
+            throw LayoutBindingError("no " + std::string(what) + " to wire at " +
+                                     (n ? n->name() : std::string("a node not laid out")));
+        return *found;
+    }
+
     std::function<void()> guard(std::function<void()> action) const {
         return [alive = m_alive, action = std::move(action)] {
             if (alive.lock()) action();
@@ -110,8 +121,8 @@ void FunctionsScript::wireStartUpControls() {
         disableFor(m_services.tweener, create, kCreateCooldown);
     });
     w.slide(s.CreateSlider, [this](float value) { refreshStakeLabel(value); });
-    w.click(s.TestButton, [this] { TestVoid(); });
-    w.click(s.TestButton2, [this] { TestVoid2(); });
+    w.clickIfLaidOut(s.TestButton, [this] { TestVoid(); });
+    w.clickIfLaidOut(s.TestButton2, [this] { TestVoid2(); });
     w.click(childOf(childOf(s.FChatScrollRect, 3), 2), [this] { closeFriendChat(); });
     w.endEdit(s.InputFieldFChat, [this](const std::string&) { sendFriendChat(); });
     w.pointerDown(s.PullObj, [this] { pullTile(); });
