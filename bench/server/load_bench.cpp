@@ -174,6 +174,23 @@ int awaitReady(const std::function<int()>& ready, int wanted) {
     }
 }
 
+// Starts everyone, keeping at most this many on their way in (connecting, in the TLS handshake or
+// logging in): players arrive over time, not ten thousand in the same instant.
+constexpr int kArrivingAtOnce = 256;
+
+template <class Client, class Ready>
+void startInWaves(std::vector<std::unique_ptr<Client>>& clients, Ready ready) {
+    int started = 0;
+    for (auto& c : clients) {
+        while (started - static_cast<int>(std::count_if(clients.begin(), clients.end(), ready)) >=
+               kArrivingAtOnce) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        c->start();
+        ++started;
+    }
+}
+
 // A player who logs in, picks the first room and stays in the lobby.
 class IdlePlayer {
   public:
@@ -248,7 +265,8 @@ Figures measureGame(int playing, int idle, double seconds, const std::string& bo
     }
     threads.run();
     // The idle crowd first, then the tables: a hand under way is measured among all of them.
-    for (auto& p : idlers) p->start();
+    const auto arrived = [](auto& p) { return p->loggedIn() || p->connection().closed(); };
+    startInWaves(idlers, arrived);
     Figures f;
     f.playing = playing;
     f.idle = idle;
@@ -258,7 +276,7 @@ Figures measureGame(int playing, int idle, double seconds, const std::string& bo
                 std::count_if(idlers.begin(), idlers.end(), [](auto& p) { return p->loggedIn(); }));
         },
         idle);
-    for (auto& p : players) p->start();
+    startInWaves(players, [](auto& p) { return p->playerId() != 0 || p->closed(); });
     f.ready += awaitReady(
         [&] {
             return static_cast<int>(std::count_if(players.begin(), players.end(),
@@ -485,7 +503,7 @@ Figures measureEcho(int active, int idle, double seconds, double every) {
         clients.push_back(std::move(client));
     }
     threads.run();
-    for (auto& c : clients) c->start();
+    startInWaves(clients, [](auto& c) { return c->connected() || c->connection().closed(); });
     Figures f;
     f.playing = active;
     f.idle = idle;
