@@ -317,6 +317,33 @@ TEST(Storage, AnOpenHandIsReturnedAfterACrash) {
     expectBalanced(db);
 }
 
+// A hand's result is announced once settleHand returns: by then another reader of the file (or
+// the next start after a crash) finds the hand closed and its pot paid.
+TEST(Storage, ASettledHandIsInTheFileWhenSettleReturns) {
+    const TempFile temp("settled");
+    Database db(temp.path);
+    const auto a = db.createDeviceAccount("a", fixedName).id;
+    const auto b = db.createDeviceAccount("b", fixedName).id;
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(temp.path.c_str(), &other), SQLITE_OK);
+    auto fileFigure = [other](const std::string& sql) {
+        sqlite3_stmt* q = nullptr;
+        sqlite3_prepare_v2(other, sql.c_str(), -1, &q, nullptr);
+        const int64_t figure = sqlite3_step(q) == SQLITE_ROW ? sqlite3_column_int64(q, 0) : -1;
+        sqlite3_finalize(q);
+        return figure;
+    };
+    for (int hand = 0; hand < 20; ++hand) {
+        const int64_t id = db.openHand(1, {{a, 100}, {b, 100}});
+        db.settleHand(id, {{hand % 2 ? a : b, 200, "win"}}, {}, {a, b}, hand % 2 ? a : b);
+        EXPECT_EQ(fileFigure("SELECT COUNT(*) FROM hands WHERE open = 1"), 0);
+        EXPECT_EQ(fileFigure("SELECT SUM(chips) FROM accounts"), 2 * kNewAccountChips);
+        EXPECT_EQ(fileFigure("SELECT chips FROM accounts WHERE id = " + std::to_string(a)),
+                  db.balance(a));
+    }
+    sqlite3_close(other);
+}
+
 // Tables take stakes and pay pots from threads of their own while, beside them, players spend
 // all they hold (on what a queued win may just have paid) and the house grants chips: the
 // balances the server holds and the file's agree afterwards, and nothing was made or lost.
