@@ -180,8 +180,8 @@ TEST_F(Leaders, BadRepliesChangeNothingAndAreReported) {
     receive(ranking("leaders", 2));
     const char* frames[] = {
         R"({"leaders":5})",
-        R"({"leaders":[{"name":"A","uid":"1","playerid":"2","score":"9"},)"
-        R"({"name":"B","uid":"1","playerid":"2","score":"çok"}]})",
+        (R"({"leaders":[{"name":"A","uid":"1","playerid":"2","score":"9"},)"
+         R"({"name":"B","uid":"1","playerid":"2","score":"çok"}]})"),
         R"({"leaders":[{"name":"A","uid":"x","playerid":"2","score":"9"}]})",
         R"({"leaders":[{"name":"A","uid":"1","playerid":"2 OR 1","score":"9"}]})",
         R"({"tecrube":[{"name":"A","uid":"1","playerid":"2","score":"9"}]})",
