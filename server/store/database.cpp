@@ -68,7 +68,7 @@ bool isFile(const std::filesystem::path& file) {
 }  // namespace
 
 Database::Database(const std::filesystem::path& file, std::chrono::milliseconds checkpointEvery)
-    : m_nameRandom(std::random_device{}()) {
+    : m_statements(std::make_unique<StatementCache>()), m_nameRandom(std::random_device{}()) {
     if (isFile(file)) {
         // SQLite gives the log and the shared-memory file the database file's mode.
         createPrivateFile(file);
@@ -117,6 +117,7 @@ Database::Database(const std::filesystem::path& file, std::chrono::milliseconds 
     } catch (...) {
         stopThreads();
         sqlite3_close(m_reader);
+        m_statements.reset();
         sqlite3_close(m_db);
         throw;
     }
@@ -125,6 +126,7 @@ Database::Database(const std::filesystem::path& file, std::chrono::milliseconds 
 Database::~Database() {
     stopThreads();
     sqlite3_close(m_reader);
+    m_statements.reset();  // a connection with statements left does not close
     // The last connection to close checkpoints the rest and removes the log.
     sqlite3_close(m_db);
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <random>
@@ -21,6 +22,7 @@ struct sqlite3;
 namespace okey::server {
 
 class Statement;
+class StatementCache;
 
 constexpr int64_t kNewAccountChips = 10000;
 
@@ -218,6 +220,8 @@ class Database {
     // what m_heldMutex guards.
     ConnectionLock m_mutex{*this};
     sqlite3* m_db = nullptr;
+    // The ledger's and statistics' statements, on m_db.
+    std::unique_ptr<StatementCache> m_statements;
     std::mt19937_64 m_nameRandom;
     bool m_writing = false;
     bool m_memoryMoved = false;  // the balances in memory already show what is being written

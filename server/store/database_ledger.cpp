@@ -21,7 +21,8 @@ void Database::addChips(int64_t account, int64_t delta, const char* reason,
                         std::optional<int64_t> hand) {
     if (!m_writing) throw std::logic_error("chips move only inside a write transaction");
     Statement update(m_db,
-                     "UPDATE accounts SET chips = chips + ? WHERE id = ? RETURNING chips, bot");
+                     "UPDATE accounts SET chips = chips + ? WHERE id = ? RETURNING chips, bot",
+                     *m_statements);
     update.bind(1, delta).bind(2, account);
     if (!update.step()) throw SqlError("no account " + std::to_string(account));
     if (!m_memoryMoved) {
@@ -31,7 +32,8 @@ void Database::addChips(int64_t account, int64_t delta, const char* reason,
     }
     update.run();
     Statement row(m_db,
-                  "INSERT INTO ledger (account_id, delta, reason, hand_id, at) VALUES (?,?,?,?,?)");
+                  "INSERT INTO ledger (account_id, delta, reason, hand_id, at) VALUES (?,?,?,?,?)",
+                  *m_statements);
     row.bind(1, account).bind(2, delta).bind(3, reason);
     if (hand) {
         row.bind(4, *hand);
@@ -135,7 +137,8 @@ int64_t Database::openHand(int64_t tableId, const std::vector<HandStake>& stakes
     queueLocked([this, hand, tableId, pot, stakes, at = unixNow()](sqlite3* db) {
         Statement insert(db,
                          "INSERT INTO hands (id, table_id, pot, open, started_at) "
-                         "VALUES (?, ?, ?, 1, ?)");
+                         "VALUES (?, ?, ?, 1, ?)",
+                         *m_statements);
         insert.bind(1, hand).bind(2, tableId).bind(3, pot).bind(4, at).run();
         for (const auto& s : stakes) addChips(s.account, -s.amount, "stake", hand);
     });
@@ -154,7 +157,8 @@ int64_t Database::payFromPot(int64_t hand, const PotCredit& credit) {
     moveLocked(credit.account, credit.amount);
     queueLocked(
         [this, hand, credit = PotCredit(credit), reason = std::string(credit.reason)](sqlite3* db) {
-            Statement update(db, "UPDATE hands SET pot = pot - ? WHERE id = ? AND open = 1");
+            Statement update(db, "UPDATE hands SET pot = pot - ? WHERE id = ? AND open = 1",
+                             *m_statements);
             update.bind(1, credit.amount).bind(2, hand).run();
             if (sqlite3_changes(db) != 1) throw SqlError("no open hand " + std::to_string(hand));
             addChips(credit.account, credit.amount, reason.c_str(), hand);
@@ -216,7 +220,8 @@ void Database::settleHand(int64_t hand, const std::vector<PotCredit>& credits,
             for (const auto& m : movements) addChips(m.account, m.delta, m.reason.c_str(), hand);
             Statement close(db,
                             "UPDATE hands SET pot = pot - ?, open = 0, winner = ?, ended_at = ? "
-                            "WHERE id = ? AND open = 1 AND pot = ?");
+                            "WHERE id = ? AND open = 1 AND pot = ?",
+                            *m_statements);
             close.bind(1, paid);
             if (winner) {
                 close.bind(2, *winner);
@@ -260,7 +265,8 @@ int Database::recoverOpenHands() {
         for (auto [account, net] : nets) {
             if (net != 0) addChips(account, -net, "refund", hand);
         }
-        Statement close(m_db, "UPDATE hands SET pot = 0, open = 0, ended_at = ? WHERE id = ?");
+        Statement close(m_db, "UPDATE hands SET pot = 0, open = 0, ended_at = ? WHERE id = ?",
+                        *m_statements);
         close.bind(1, unixNow()).bind(2, hand).run();
         tx.commit();
     }

@@ -16,7 +16,8 @@ void Database::recordPlayed(sqlite3* db, const std::vector<int64_t>& played,
     Statement upsert(db,
                      "INSERT INTO stats (account_id, played, won) VALUES (?, 1, ?) "
                      "ON CONFLICT(account_id) DO UPDATE SET played = played + 1, "
-                     "won = won + excluded.won");
+                     "won = won + excluded.won",
+                     *m_statements);
     for (int64_t account : played) {
         upsert.reset();
         upsert.bind(1, account).bind(2, static_cast<int64_t>(winner && *winner == account)).run();

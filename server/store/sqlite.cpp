@@ -9,8 +9,39 @@ Statement::Statement(sqlite3* db, std::string_view sql) : m_db(db) {
     }
 }
 
+Statement::Statement(sqlite3* db, std::string_view sql, StatementCache& cache)
+    : m_db(db), m_cache(&cache), m_sql(sql) {
+    auto& idle = cache.m_idle[m_sql];
+    if (!idle.empty()) {
+        m_stmt = idle.back();
+        idle.pop_back();
+        return;
+    }
+    if (sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                           &m_stmt, nullptr) != SQLITE_OK) {
+        throw SqlError(std::string("prepare: ") + sqlite3_errmsg(db));
+    }
+}
+
 Statement::~Statement() {
-    sqlite3_finalize(m_stmt);
+    if (m_cache == nullptr) {
+        sqlite3_finalize(m_stmt);
+        return;
+    }
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+    try {
+        m_cache->m_idle[m_sql].push_back(m_stmt);
+    } catch (...) {
+        sqlite3_finalize(m_stmt);
+    }
+}
+
+void StatementCache::clear() {
+    for (auto& [sql, statements] : m_idle) {
+        for (sqlite3_stmt* stmt : statements) sqlite3_finalize(stmt);
+    }
+    m_idle.clear();
 }
 
 Statement& Statement::bind(int index, int64_t value) {

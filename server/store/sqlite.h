@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace okey::server {
 
@@ -14,10 +16,28 @@ class SqlError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Statements a connection runs again and again, each prepared once: preparing one of a hand's
+// small statements costs more than running it. Used under its connection's lock only, and
+// cleared before the connection closes.
+class StatementCache {
+  public:
+    StatementCache() = default;
+    ~StatementCache() { clear(); }
+    StatementCache(const StatementCache&) = delete;
+    StatementCache& operator=(const StatementCache&) = delete;
+    void clear();
+
+  private:
+    friend class Statement;
+    std::unordered_map<std::string, std::vector<sqlite3_stmt*>> m_idle;
+};
+
 // One prepared statement; values only ever go in through bound parameters.
 class Statement {
   public:
     Statement(sqlite3* db, std::string_view sql);
+    // Taken from `cache` (prepared there the first time) and given back when done.
+    Statement(sqlite3* db, std::string_view sql, StatementCache& cache);
     ~Statement();
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -35,6 +55,8 @@ class Statement {
   private:
     sqlite3* m_db;
     sqlite3_stmt* m_stmt = nullptr;
+    StatementCache* m_cache = nullptr;
+    std::string m_sql;  // the cache's key
 };
 
 void execute(sqlite3* db, const char* sql);
