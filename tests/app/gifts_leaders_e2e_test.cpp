@@ -90,17 +90,6 @@ bool panelAtRest(TableClient& client, const std::string& path) {
     return panel && isShown(*panel) && panel->at("alpha").to_number<double>() == 1;
 }
 
-bool leaveTable(TableClient& client) {
-    if (!client.click("LeaveButton")) return false;
-    bool asked = false;
-    client.waitUntil("the lobby or the leave question", [&] {
-        asked = panelAtRest(client, "leaveAskPanel");
-        return asked || client.shown("LOBBYSCREEN");
-    });
-    if (asked) client.click("leaveAskPanel/YesButton");
-    return client.waitUntil("the lobby", [&] { return client.shown("LOBBYSCREEN"); });
-}
-
 // The slot of a seat, frame after frame on both screens, until each has seen the gift away from
 // its resting place and back at rest. The first sight of it in flight on `pictured` is taken.
 bool bothSeeItFly(TableClient& a, TableClient& b, const std::string& slot,
@@ -209,8 +198,8 @@ TEST(GiftsAndLeaders, AProfileAReportAGiftInFlightAndTheLeaderboardAfterAHand) {
     ASSERT_TRUE(arrangeRuns(a));
     EXPECT_TRUE(a.drag("istakaObj/Tile(26)", "GostergeObj").contains("hit"));
     ASSERT_TRUE(b.waitUntil("the hand shown to B", [&] { return handShown(b); }));
-    ASSERT_TRUE(leaveTable(a));
-    ASSERT_TRUE(leaveTable(b));
+    ASSERT_TRUE(a.leaveTable());
+    ASSERT_TRUE(b.leaveTable());
 
     // The server writes a hand's chips behind the play: the rankings read them once the pot
     // has reached A in its database.

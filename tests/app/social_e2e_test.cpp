@@ -38,19 +38,6 @@ bool online(TableClient& client, const std::string& entry) {
     return found && found->at("alpha").to_number<double>() > 0.99;
 }
 
-// Out of a running hand the table is left at once; in one the player is asked first.
-bool leaveTable(TableClient& client) {
-    if (!client.click("LeaveButton")) return false;
-    bool asked = false;
-    client.waitUntil("the lobby or the leave question", [&] {
-        auto panel = client.node("leaveAskPanel");
-        asked = panel && isShown(*panel) && panel->at("alpha").to_number<double>() > 0.99;
-        return asked || client.shown("LOBBYSCREEN");
-    });
-    if (asked) client.click("leaveAskPanel/YesButton");
-    return client.waitUntil("the lobby", [&] { return client.shown("LOBBYSCREEN"); });
-}
-
 // A box slides in from the side; it takes a tap once it has come to rest.
 bool acceptBox(TableClient& client) {
     const std::string accept = "BoxContent/BoxReqest/AcceptButton";
@@ -108,8 +95,8 @@ TEST(Social, TwoPlayersBecomeFriendsTalkAndSitAtOneTable) {
     ASSERT_FALSE(::testing::Test::HasFailure());
 
     // In the lobby they talk; B's badge counts A's lines while his window is closed.
-    ASSERT_TRUE(leaveTable(a));
-    ASSERT_TRUE(leaveTable(b));
+    ASSERT_TRUE(a.leaveTable());
+    ASSERT_TRUE(b.leaveTable());
     ASSERT_TRUE(a.click(friendOfA + "/ChatButton"));
     ASSERT_TRUE(a.waitUntil("A's chat window", [&] { return a.shown("FChatScrollRect"); }));
     ASSERT_TRUE(say(a, "InputFieldFChat", "Selam, nasılsın?"));

@@ -64,18 +64,6 @@ bool typeInto(TableClient& client, const std::string& field, const std::string& 
     return client.click(field) && client.command("type " + text).contains("ok");
 }
 
-bool leaveTable(TableClient& client) {
-    if (!client.click("LeaveButton")) return false;
-    bool asked = false;
-    client.waitUntil("the lobby or the leave question", [&] {
-        auto panel = client.node("leaveAskPanel");
-        asked = panel && isShown(*panel) && panel->at("alpha").to_number<double>() > 0.99;
-        return asked || client.shown("LOBBYSCREEN");
-    });
-    if (asked) client.click("leaveAskPanel/YesButton");
-    return client.waitUntil("the lobby", [&] { return client.shown("LOBBYSCREEN"); });
-}
-
 // A player of our own who sends the staff's requests over a bare connection, as a tampered
 // client could, and notes whatever comes back.
 class Intruder {
@@ -167,7 +155,7 @@ TEST(Staff, AComplaintIsReadThePlayerLookedUpMutedAndBannedAndOutsidersGetNothin
     ASSERT_TRUE(p.click("ReportPanel/SendButton"));
 
     // S reads it in the panel: the figures count it, the console prints it.
-    ASSERT_TRUE(leaveTable(s));
+    ASSERT_TRUE(s.leaveTable());
     ASSERT_TRUE(openPanel(s));
     EXPECT_TRUE(s.waitUntil("the figures", [&] {
         return textAt(s, "ButtonTotal/Label") == "OYUNCU SAYISI\n3" &&

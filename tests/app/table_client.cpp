@@ -192,6 +192,18 @@ std::string TableClient::logInAsGuest() {
     return name;
 }
 
+bool TableClient::leaveTable() {
+    if (!click("LeaveButton")) return false;
+    bool asked = false;
+    waitUntil("the lobby or the leave question", [&] {
+        auto panel = node("leaveAskPanel");
+        asked = panel && isShown(*panel) && panel->at("alpha").to_number<double>() > 0.99;
+        return asked || shown("LOBBYSCREEN");
+    });
+    if (asked) click("leaveAskPanel/YesButton");
+    return waitUntil("the lobby", [&] { return shown("LOBBYSCREEN"); });
+}
+
 void TableClient::openTable() {
     waitUntil("the create button", [&] { return shown("CreateGameButton"); });
     click("CreateGameButton");

@@ -77,6 +77,8 @@ class TableClient {
     bool watchListedTable();
     // Takes a free seat at the table being watched; true when seated.
     bool sitOnAFreeSeat();
+    // Back to the lobby: out of a running hand at once, in one after saying yes to the question.
+    bool leaveTable();
 
     // The own seat: the seat view that shows the own name (0 while watching or not at a table).
     int ownSeat();
