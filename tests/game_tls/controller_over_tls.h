@@ -18,20 +18,8 @@ namespace okey::test {
 // The controller on the real layout with the real TLS socket, trusting one test authority the
 // way the program trusts the local server's CA. The test plays the program's loop: it sleeps
 // until the socket's wake callback fires, then runs a frame.
-class ControllerOverTls : public ControllerTest {
+class ControllerOverTls : public WithTestAuthority<ControllerTest> {
   protected:
-    static void SetUpTestSuite() {
-        s_authority = std::make_unique<TestAuthority>("Okey test CA");
-        s_caFile = std::make_unique<TempFile>(s_authority->certificatePem());
-        s_localhost = std::make_unique<TestCertificate>(
-            s_authority->issueServerCertificate({"DNS:localhost", "IP:127.0.0.1"}));
-    }
-    static void TearDownTestSuite() {
-        s_localhost.reset();
-        s_caFile.reset();
-        s_authority.reset();
-    }
-
     // The socket closes its link on destruction and its callbacks point here: it goes first,
     // while the server it talks to still runs.
     ~ControllerOverTls() override { game.reset(); }
@@ -97,10 +85,6 @@ class ControllerOverTls : public ControllerTest {
 
     // Generous: many builds share the machine.
     static constexpr std::chrono::milliseconds kWait{15000};
-
-    static inline std::unique_ptr<TestAuthority> s_authority;
-    static inline std::unique_ptr<TempFile> s_caFile;
-    static inline std::unique_ptr<TestCertificate> s_localhost;
 
     std::unique_ptr<TestWebSocketServer> server;
     std::vector<std::string> logLines;

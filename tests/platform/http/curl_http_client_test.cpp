@@ -62,20 +62,8 @@ class UiLoop {
     bool m_woken = false;
 };
 
-class CurlHttpClientTest : public ::testing::Test {
+class CurlHttpClientTest : public WithTestAuthority<::testing::Test> {
   protected:
-    static void SetUpTestSuite() {
-        s_authority = std::make_unique<TestAuthority>("Okey test CA");
-        s_caFile = std::make_unique<TempFile>(s_authority->certificatePem());
-        s_localhost = std::make_unique<TestCertificate>(
-            s_authority->issueServerCertificate({"DNS:localhost", "IP:127.0.0.1"}));
-    }
-    static void TearDownTestSuite() {
-        s_caFile.reset();
-        s_authority.reset();
-        s_localhost.reset();
-    }
-
     static HttpClientConfig config() {
         HttpClientConfig config;
         config.extraCaFile = s_caFile->path();
@@ -95,10 +83,6 @@ class CurlHttpClientTest : public ::testing::Test {
             {"/slow", {200, "text/plain", "late", "", 300ms}},
         };
     }
-
-    static inline std::unique_ptr<TestAuthority> s_authority;
-    static inline std::unique_ptr<TempFile> s_caFile;
-    static inline std::unique_ptr<TestCertificate> s_localhost;
 };
 
 TEST_F(CurlHttpClientTest, GetDeliversStatusBodyAndContentTypeOnTheUiThread) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,29 @@ class TempFile {
 
   private:
     std::string m_path;
+};
+
+// One authority for a whole suite, trusted through a CA file as the local server's own CA is, and
+// the certificate it issued for localhost and 127.0.0.1: a fixture derives from it over the
+// fixture it would have derived from.
+template <class Fixture>
+class WithTestAuthority : public Fixture {
+  protected:
+    static void SetUpTestSuite() {
+        s_authority = std::make_unique<TestAuthority>("Okey test CA");
+        s_caFile = std::make_unique<TempFile>(s_authority->certificatePem());
+        s_localhost = std::make_unique<TestCertificate>(
+            s_authority->issueServerCertificate({"DNS:localhost", "IP:127.0.0.1"}));
+    }
+    static void TearDownTestSuite() {
+        s_localhost.reset();
+        s_caFile.reset();
+        s_authority.reset();
+    }
+
+    static inline std::unique_ptr<TestAuthority> s_authority;
+    static inline std::unique_ptr<TempFile> s_caFile;
+    static inline std::unique_ptr<TestCertificate> s_localhost;
 };
 
 }  // namespace okey::test
