@@ -217,8 +217,10 @@ class PartialRedrawTest : public ::testing::Test {
     }
 
     static std::vector<Uint32> pixels(SDL_Renderer* r) {
-        std::vector<Uint32> p(1920 * 1080);
-        SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, p.data(), 1920 * 4);
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(r, &w, &h);
+        std::vector<Uint32> p(static_cast<size_t>(w) * h);
+        SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, p.data(), w * 4);
         return p;
     }
     // Both frames brought up to date (art made first, as a frame would wait for it); the
@@ -233,14 +235,17 @@ class PartialRedrawTest : public ::testing::Test {
         return redrawn;
     }
     // Where the two frames differ, as "x,y" of the first pixel and the count; empty when equal.
-    std::string difference() {
-        std::vector<Uint32> a = pixels(m_partialFrame.renderer());
-        std::vector<Uint32> b = pixels(m_wholeFrame.renderer());
+    std::string difference() { return difference(m_partialFrame, m_wholeFrame); }
+    static std::string difference(const Display& partial, const Display& whole) {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(partial.renderer(), &w, &h);
+        std::vector<Uint32> a = pixels(partial.renderer());
+        std::vector<Uint32> b = pixels(whole.renderer());
         int count = 0;
         std::string first;
         for (size_t i = 0; i < a.size(); ++i)
             if (a[i] != b[i] && count++ == 0)
-                first = std::to_string(i % 1920) + "," + std::to_string(i / 1920);
+                first = std::to_string(i % w) + "," + std::to_string(i / w);
         return count ? first + " and " + std::to_string(count - 1) + " more" : "";
     }
 
@@ -363,6 +368,132 @@ TEST_F(PartialRedrawTest, ASmallChangeRedrawsOnlyAroundIt) {
     // Each picture's old and new place, a pixel of margin around: two small rectangles.
     EXPECT_LE(redrawn, 2 * 112 * 112);
     EXPECT_GE(redrawn, 2 * 110 * 100);
+}
+
+// A translucent layer over the whole screen (a panel dimming the lobby behind it) that comes
+// in any way darkens everything under it: the frame equals one drawn whole, at every edge and
+// over every kind of picture, and so does each frame after while things move beneath it.
+TEST_F(PartialRedrawTest, ALayerThatComesOverTheWholeScreenDimsEverythingUnderIt) {
+    // And as a window draws: the kept frame in a texture of the renderer's, copied to a target
+    // of another shape (the canvas scaled, with bars beside it).
+    Display windowFrame = Display::headless(1366, 700);
+    Display windowWholeFrame = Display::headless(1366, 700);
+    SceneRenderer window{windowFrame.renderer(), m_fonts, m_assets};
+    SceneRenderer windowWhole{windowWholeFrame.renderer(), m_fonts, m_assets};
+    auto drawAll3 = [&] {
+        drawBoth();
+        window.draw(m_scene);
+        window.finishArt(10);
+        window.draw(m_scene);
+        windowWhole.drawAll(m_scene);
+        windowWhole.finishArt(10);
+        windowWhole.drawAll(m_scene);
+    };
+    Node& root = m_scene.root();
+    box(root, "Felt", {1920, 1080}, {}, {0.1f, 0.4f, 0.2f, 1});
+    picture(root, "Avatar", {120, 120}, {-820, 440, 0});
+    picture(root, "Corner", {90, 90}, {915, -495, 0});
+    Node& gear = art(root, "Gear", {72, 72}, {900, 480, 0});
+    gear.setRotationZ(15);
+    Node& stretched = picture(root, "Banner", {50, 40}, {0, 300, 0});
+    stretched.setLocalScale({6.2f, 1.7f, 1});
+    text(root, "Title", "Salonlar", {-500, 250, 0});
+    Node& list = root.addChild("List");
+    list.setSize({500, 300});
+    list.setLocalPosition({400, -150, 0});
+    list.add<RectMask>();
+    box(list, "Row", {700, 60}, {0, 40, 0}, {0.9f, 0.7f, 0.2f, 0.8f});
+    Node& lights = root.addChild("Lights");
+    lights.setDecorative(true);
+    Node& light = art(lights, "Light", {400, 400}, {-300, -200, 0});
+    light.get<Image>()->setAlpha(0.6f);
+    drawAll3();
+    ASSERT_EQ(difference(), "");
+
+    const Color dim = Color::rgb255(0, 0, 0, 128);
+    struct Case {
+        const char* what;
+        // Makes the layer under `holder`, not yet seen; shows it.
+        std::function<void(Node& holder)> make;
+        std::function<void(Node& holder)> show;
+    };
+    auto layer = [&](Node& holder) -> Node& { return box(holder, "Dim", {1920, 1080}, {}, dim); };
+    auto first = [](Node& holder) -> Node& { return *holder.child(0); };
+    const Case cases[] = {
+        {"shown by setting it active", [&](Node& h) { layer(h).setActive(false); },
+         [&](Node& h) { first(h).setActive(true); }},
+        {"its alpha from 0",
+         [&](Node& h) {
+             layer(h).get<Image>()->setColor({0, 0, 0, 0});
+         },
+         [&](Node& h) { first(h).get<Image>()->setColor(dim); }},
+        {"its colour darkened",
+         [&](Node& h) {
+             layer(h).get<Image>()->setColor({0, 0, 0, 0.2f});
+         },
+         [&](Node& h) { first(h).get<Image>()->setColor(dim); }},
+        {"its parent group's alpha from 0",
+         [&](Node& h) {
+             h.add<CanvasGroup>().setAlpha(0);
+             layer(h);
+         },
+         [&](Node& h) { h.get<CanvasGroup>()->setAlpha(1); }},
+        {"its parent group faded in part way",
+         [&](Node& h) {
+             h.add<CanvasGroup>().setAlpha(0.2f);
+             layer(h);
+         },
+         [&](Node& h) { h.get<CanvasGroup>()->setAlpha(0.7f); }},
+        {"a fill filling",
+         [&](Node& h) {
+             Image& image = *layer(h).get<Image>();
+             image.setFillMethod(FillMethod::Radial360);
+             image.setFillAmount(0);
+         },
+         [&](Node& h) { first(h).get<Image>()->setFillAmount(0.999f); }},
+        {"added to the tree", [](Node&) {}, [&](Node& h) { layer(h); }},
+        {"added as art", [](Node&) {},
+         [&](Node& h) {
+             art(h, "DimArt", {1920, 1080}, {}).get<Image>()->setColor(dim);
+         }},
+        {"sliding in from below the screen with its card",
+         [&](Node& h) {
+             h.setLocalPosition({0, -1200, 0});
+             layer(h);
+             picture(h, "Card", {600, 400}, {});
+         },
+         [&](Node& h) {
+             for (float y : {-1100.f, -870.4f, -600.f, -333.3f, -90.f, 0.f}) {
+                 h.setLocalPosition({0, y, 0});
+                 drawAll3();
+             }
+         }},
+        {"added while the decoration beside it moves", [](Node&) {},
+         [&](Node& h) {
+             layer(h);
+             light.setLocalPosition({-260, -180, 0});
+         }},
+    };
+    for (const Case& c : cases) {
+        Node& holder = root.addChild("Holder");
+        c.make(holder);
+        drawAll3();
+        ASSERT_EQ(difference(), "") << c.what << ": before";
+        c.show(holder);
+        drawAll3();
+        EXPECT_EQ(difference(), "") << c.what;
+        EXPECT_EQ(difference(windowFrame, windowWholeFrame), "") << c.what << ": in a texture";
+        // Beneath the layer the lights drift, a picture turns.
+        light.setLocalPosition({-320, -210, 0});
+        gear.setRotationZ(40);
+        drawAll3();
+        EXPECT_EQ(difference(), "") << c.what << ": moving under it";
+        m_scene.destroy(holder);
+        m_scene.collectGarbage();
+        drawAll3();
+        EXPECT_EQ(difference(), "") << c.what << ": gone";
+        gear.setRotationZ(15);
+    }
 }
 
 // Textures of a screen that went are freed after a while; those the frame on the screen shows
