@@ -9,41 +9,13 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/app/node_dump.h"
 #include "tests/e2e/server_process.h"
 
 namespace okey::bench {
 
 namespace json = boost::json;
 using Clock = std::chrono::steady_clock;
-
-namespace {
-
-const json::array& childrenOf(const json::object& node) {
-    static const json::array none;
-    const auto* c = node.if_contains("children");
-    return c && c->is_array() ? c->as_array() : none;
-}
-
-bool isShown(const json::object& node) {
-    const auto* v = node.if_contains("activeInHierarchy");
-    return v && v->is_bool() && v->as_bool();
-}
-
-std::string textOf(const json::object& node) {
-    const auto* v = node.if_contains("text");
-    return v && v->is_string() ? std::string(v->as_string()) : std::string();
-}
-
-}  // namespace
-
-const json::object* namedIn(const json::object& tree, std::string_view name) {
-    if (auto* n = tree.if_contains("name"); n && n->is_string() && n->as_string() == name)
-        return &tree;
-    for (const auto& child : childrenOf(tree))
-        if (child.is_object())
-            if (auto* found = namedIn(child.as_object(), name)) return found;
-    return nullptr;
-}
 
 BenchClient::BenchClient(const e2e::ServerProcess& server, const std::string& name)
     : m_settings(testing::freshTempDir("okey_bench_" + name)) {
@@ -81,7 +53,7 @@ json::object BenchClient::node(const std::string& path) {
 }
 
 bool BenchClient::shown(const std::string& path) {
-    return isShown(node(path));
+    return testing::isShown(node(path));
 }
 
 double BenchClient::alpha(const std::string& path) {
@@ -106,9 +78,9 @@ bool BenchClient::logInAsGuest() {
     // The lobby takes its room and stakes as it fades in; a table is opened once it is in.
     return waitFor([&] {
         json::object profile = node("LOBBYSCREEN/ProfileObject");
-        const json::object* label = namedIn(profile, "Name");
-        m_profileName = label ? textOf(*label) : "";
-        return isShown(profile) && !m_profileName.empty() && alpha("LOBBYSCREEN") > 0.99;
+        const json::object* label = testing::findNamed(profile, "Name");
+        m_profileName = label ? testing::textOf(*label) : "";
+        return testing::isShown(profile) && !m_profileName.empty() && alpha("LOBBYSCREEN") > 0.99;
     });
 }
 
@@ -129,18 +101,19 @@ long long BenchClient::framesDrawn() {
 int BenchClient::turnSeat(int* own) {
     json::object seats = node("playersObjArr");
     int turn = 0;
-    for (const auto& child : childrenOf(seats)) {
+    for (const auto& child : testing::childrenOf(seats)) {
         const json::object& view = child.as_object();
         const std::string name(view.at("name").as_string());  // "Player (n)"
         const int seat = name.size() > 8 ? std::atoi(name.c_str() + 8) : 0;
-        const json::object* occupied = namedIn(view, "Occupied");
-        if (!occupied || !isShown(*occupied)) continue;
-        if (const json::object* ring = namedIn(view, "TurnRing"); ring && isShown(*ring))
+        const json::object* occupied = testing::findNamed(view, "Occupied");
+        if (!occupied || !testing::isShown(*occupied)) continue;
+        if (const json::object* ring = testing::findNamed(view, "TurnRing");
+            ring && testing::isShown(*ring))
             turn = seat;
         if (own && !m_profileName.empty())
-            if (const json::object* label = namedIn(view, "NameText")) {
+            if (const json::object* label = testing::findNamed(view, "NameText")) {
                 // A long name is cut and ends in ".".
-                std::string text = textOf(*label);
+                std::string text = testing::textOf(*label);
                 if (text.ends_with(".")) text.pop_back();
                 if (!text.empty() && m_profileName.starts_with(text)) *own = seat;
             }

@@ -55,9 +55,6 @@ class BenchClient {
     std::unique_ptr<testing::ClientProcess> m_process;
 };
 
-// The first node named `name` in a dumped tree, depth first; null when there is none.
-const boost::json::object* namedIn(const boost::json::object& tree, std::string_view name);
-
 // CPU seconds (user and system, all threads) the process has used so far; -1 when it is gone.
 double cpuSecondsOf(pid_t pid);
 // A line of /proc/PID/status in kB ("VmRSS", "VmHWM"); -1 when absent.

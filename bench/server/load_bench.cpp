@@ -63,6 +63,15 @@ double percentile(std::vector<double>& sorted, double p) {
     return sorted[index];
 }
 
+// The move→answer times into the figures: how many, median, 99th percentile, worst.
+void takeLatencies(std::vector<double>& latencies, Figures& f) {
+    std::sort(latencies.begin(), latencies.end());
+    f.moves = latencies.size();
+    f.p50 = percentile(latencies, 0.50);
+    f.p99 = percentile(latencies, 0.99);
+    f.worst = latencies.empty() ? 0 : latencies.back();
+}
+
 // CPU time and context switches of a process, all its threads together, from /proc.
 struct ProcessSample {
     double cpuSeconds = 0;
@@ -308,11 +317,7 @@ Figures measureGame(int playing, int idle, double seconds, const std::string& bo
     reportLost(errors);
     {
         std::lock_guard lock(mutex);
-        std::sort(latencies.begin(), latencies.end());
-        f.moves = latencies.size();
-        f.p50 = percentile(latencies, 0.50);
-        f.p99 = percentile(latencies, 0.99);
-        f.worst = latencies.empty() ? 0 : latencies.back();
+        takeLatencies(latencies, f);
     }
     if (playing > 0 && f.moves > 0) {
         f.moveEvery = f.seconds * playing / static_cast<double>(f.moves);
@@ -532,11 +537,7 @@ Figures measureEcho(int active, int idle, double seconds, double every) {
     reportLost(errors);
     {
         std::lock_guard lock(mutex);
-        std::sort(latencies.begin(), latencies.end());
-        f.moves = latencies.size();
-        f.p50 = percentile(latencies, 0.50);
-        f.p99 = percentile(latencies, 0.99);
-        f.worst = latencies.empty() ? 0 : latencies.back();
+        takeLatencies(latencies, f);
     }
     for (auto& c : clients) c->connection().close();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/app/client_process.h"
+#include "tests/app/node_dump.h"
 #include "tests/e2e/patience.h"
 
 namespace okey::e2e {
@@ -16,14 +17,6 @@ class ServerProcess;
 }
 
 namespace okey::testing {
-
-// The first node named `name` in a dumped tree, depth first; null when there is none.
-const boost::json::object* findNamed(const boost::json::object& tree, std::string_view name);
-const boost::json::array& childrenOf(const boost::json::object& node);
-bool isShown(const boost::json::object& node);  // active in the hierarchy
-std::string textOf(const boost::json::object& node);
-// [x, y] of "local" or "world".
-std::pair<double, double> positionOf(const boost::json::object& node, const char* which);
 
 // A tile on the own rack as the screen shows it.
 struct RackTile {
