@@ -230,7 +230,9 @@ bool Application::draw() {
     const bool drawn = m_renderer->draw(m_scene) > 0;
     m_drawnRevision = m_scene.revision();
     m_drawnDecoration = m_scene.decorationRevision();
-    m_decorationDrawnAt = now();
+    // The frame's start, not the end of its drawing: the next decoration frame, woken one
+    // period after this one started, is due then and not skipped to the one after.
+    m_decorationDrawnAt = m_lastFrameAt;
     m_forceRedraw = false;
     if (drawn) ++m_framesDrawn;
     return drawn;
@@ -264,15 +266,19 @@ void Application::runFrame() {
     followTextFocus();
 
     if (m_renderer->takeFinishedArt()) m_forceRedraw = true;
-    bool changed = m_scene.revision() != m_drawnRevision;
+    const bool sceneChanged = m_scene.revision() != m_drawnRevision || m_forceRedraw;
+    const double decorationEvery = decorationInterval(m_decorationDrawSeconds);
     // Decoration alone is drawn at its own, lower rate; with anything else it comes along.
-    if (m_scene.decorationRevision() != m_drawnDecoration &&
-        t + 0.002 >= m_decorationDrawnAt + kDecorationFrameSeconds)
-        changed = true;
+    const bool decorationDue = m_scene.decorationRevision() != m_drawnDecoration &&
+                               t + 0.002 >= m_decorationDrawnAt + decorationEvery;
     // A hidden window draws nothing; it is drawn whole when it shows again.
     bool drawn = false;
-    if ((changed || m_forceRedraw) && !m_windowHidden) {
+    if ((sceneChanged || decorationDue) && !m_windowHidden) {
+        const double drawStart = now();
         drawn = draw();
+        // Timed without the present, which may wait for the display's refresh.
+        if (drawn && !sceneChanged)
+            m_decorationDrawSeconds += (now() - drawStart - m_decorationDrawSeconds) / 4;
         if (drawn) m_display->present();
     }
     if (t >= m_nextTrimAt) {
@@ -283,7 +289,9 @@ void Application::runFrame() {
     const bool decorationOnly =
         m_scene.revision() == before && m_scene.decorationRevision() != decorationBefore;
     m_changedLastFrame = m_scene.revision() != before || decorationOnly;
-    if (decorationOnly) m_nextFrameAt = t + kDecorationFrameSeconds;
+    // The next decoration frame comes when it is due, not a full period after one that drew none.
+    if (decorationOnly)
+        m_nextFrameAt = std::max(m_decorationDrawnAt + decorationEvery, t + kInputFrameSeconds);
     // Animations that change nothing anyone sees (a spinner on a hidden panel, the lights of a
     // screen underneath) are stepped at a low rate once the screen has been still a while; the
     // first visible change brings the full rate back.

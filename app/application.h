@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -37,7 +38,7 @@ class Layout;
 // runs input, the network hook, the fixed one-second step, tweens and drawing on the UI thread,
 // 30 frames a second. When nothing changes and nothing animates it sleeps until an event, a
 // wake() or the next fixed step, and draws nothing; animations nobody sees run at 10 a second,
-// decoration alone (the lobby's drifting lights) at 15.
+// decoration alone (the lobby's drifting lights) at 15 or, where it is dear to draw, fewer.
 // Input is answered sooner: a frame that reacts to events may come as early as kInputFrameSeconds
 // after the last one, so a dragged tile is under the finger in the next frame wherever in the 30
 // fps beat the move arrived.
@@ -49,8 +50,18 @@ class Application : private automation::AutomationHost {
     // only every kQuietFrameSeconds.
     static constexpr double kQuietAfterSeconds = 0.5;
     static constexpr double kQuietFrameSeconds = 0.1;
-    // Decorative motion (a subtree marked decorative) alone gets a frame this often.
+    // Decorative motion (a subtree marked decorative) alone gets a frame this often at most,
+    // and takes no more than kDecorationShare of the UI thread: where drawing it is dear (the
+    // software renderer redraws most of the lobby under its two drifting lights) its frames
+    // come further apart, never more than kDecorationLongestSeconds.
     static constexpr double kDecorationFrameSeconds = 1.0 / 15;
+    static constexpr double kDecorationShare = 0.025;
+    static constexpr double kDecorationLongestSeconds = 0.5;
+    // The time between decoration frames that each take `drawSeconds` to draw.
+    static double decorationInterval(double drawSeconds) {
+        return std::clamp(drawSeconds / kDecorationShare, kDecorationFrameSeconds,
+                          kDecorationLongestSeconds);
+    }
 
     // Throws std::runtime_error with a message for the person starting it (no font, no video).
     explicit Application(AppOptions options);
@@ -128,6 +139,8 @@ class Application : private automation::AutomationHost {
     std::uint64_t m_drawnRevision = 0;
     std::uint64_t m_drawnDecoration = 0;
     double m_decorationDrawnAt = 0;
+    // How long a frame of decoration alone takes to draw, smoothed over the last few.
+    double m_decorationDrawSeconds = 0;
     bool m_forceRedraw = true;
     bool m_changedLastFrame = true;
     bool m_eventsPending = false;

@@ -57,8 +57,12 @@ void FunctionsScript::setUpLobby() {
     auto& swipe = carousel.get<okey::SwipeScript>() ? *carousel.get<okey::SwipeScript>()
                                                     : carousel.add<okey::SwipeScript>();
     swipe.setUp(m_services.tweener, whileAlive([this](int room) { switchRoom(room); }));
-    // The lobby's two soft lights drift for as long as the program runs.
-    addEffect(*s.sp_stArr[0]->parent(), s.sp_stArr[0], s.sp_stArr[1], m_services.tweener);
+    // The lobby's two soft lights drift for as long as the program runs. Their motion alone is
+    // drawn at the lower decoration rate: an idle lobby otherwise redraws most of the screen at
+    // the full frame rate for two soft gradients moving a few pixels.
+    Node& lights = *s.sp_stArr[0]->parent();
+    lights.setDecorative(true);
+    addEffect(lights, s.sp_stArr[0], s.sp_stArr[1], m_services.tweener);
 }
 
 StatusScript* FunctionsScript::ownRecord() const {

@@ -100,6 +100,8 @@ TEST_F(LobbyEffect, TheLobbysSoftLightsDrift) {
     ASSERT_NE(effect, nullptr);
     EXPECT_EQ(effect->effectone, st().sp_stArr[0]);
     EXPECT_EQ(effect->effecttwo, st().sp_stArr[1]);
+    // Its drift alone is drawn at the lower rate of decoration, not as a change of the lobby.
+    EXPECT_TRUE(decor->decorative());
     const Vec3 rest = st().sp_stArr[0]->localPosition();
     run(6.5);
     EXPECT_NE(st().sp_stArr[0]->localPosition(), rest);
