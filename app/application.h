@@ -55,7 +55,7 @@ class Application : private automation::AutomationHost {
     // software renderer redraws most of the lobby under its two drifting lights) its frames
     // come further apart, never more than kDecorationLongestSeconds.
     static constexpr double kDecorationFrameSeconds = 1.0 / 15;
-    static constexpr double kDecorationShare = 0.025;
+    static constexpr double kDecorationShare = 0.02;
     static constexpr double kDecorationLongestSeconds = 0.5;
     // The time between decoration frames that each take `drawSeconds` to draw.
     static double decorationInterval(double drawSeconds) {
