@@ -158,20 +158,10 @@ TEST_F(Leaderboards, TheWeeklyBoardStartsAgainOnMondayInTurkeyAndNamesLastWeeksW
 
 // A hand at a table counts on every board once it is settled.
 TEST_F(Leaderboards, AHandAtATableReachesTheBoards) {
-    // Yellow 10 shown; the first player's rack, red 1-7 and blue 1-7, is finished with black 13.
-    options.dealTiles = {49, 1,  2,  3,  4,  5,  6,  7,  27, 28, 29, 30, 31, 32, 33,
-                         26, 53, 54, 55, 56, 57, 58, 59, 66, 67, 68, 69, 70, 71, 72};
+    options.dealTiles = kFinishedFirstRack;
     auto ali = player("Ali");
     auto banu = player("Banu");
-    ali->send(R"({"cr":[{ "ucret":100, "gostergeli":0, "seri":0, "dual":0 }]})");
-    ASSERT_TRUE(runUntil([&] { return seatedCount(*ali) == 4; }));
-    banu->send(R"({"jg":)" + std::to_string(hub.gameList(1).at(0).id) + "}");
-    settle();
-    banu->send(R"({"player":2})");
-    ali->send(R"({"start": "-" })");
-    settle();
-    ali->send(R"({"hand":[[1,2,3,4,5,6,7],[27,28,29,30,31,32,33]],"b":26})");
-    ASSERT_TRUE(runUntil([&] { return findCom(*ali, "w") != std::string::npos; }));
+    ASSERT_TRUE(winStackedHand(*ali, *banu));
 
     const auto leaders = board(*banu, "leaders", "leaders");
     ASSERT_EQ(names(leaders), (std::vector<std::string>{"Ali", "Banu"}));

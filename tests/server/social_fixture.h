@@ -40,6 +40,27 @@ class SocialFixture : public TableFixture {
         }
     }
 
+    // The stacked first deal of winStackedHand: yellow 10 shown; the first player's rack, red 1-7
+    // and blue 1-7, is finished with black 13.
+    static inline const std::vector<int> kFinishedFirstRack = {
+        49, 1,  2,  3,  4,  5,  6,  7,  27, 28, 29, 30, 31, 32, 33,
+        26, 53, 54, 55, 56, 57, 58, 59, 66, 67, 68, 69, 70, 71, 72};
+
+    // `winner` opens a table at a stake of 100 that two bots fill, `other` takes the second seat,
+    // and `winner` declares the first hand finished; true once the win is announced. The test
+    // sets options.dealTiles = kFinishedFirstRack before anyone logs in.
+    bool winStackedHand(Client& winner, Client& other) {
+        winner.send(R"({"cr":[{ "ucret":100, "gostergeli":0, "seri":0, "dual":0 }]})");
+        if (!runUntil([&] { return seatedCount(winner) == 4; })) return false;
+        other.send(R"({"jg":)" + std::to_string(hub.gameList(1).at(0).id) + "}");
+        settle();
+        other.send(R"({"player":2})");
+        winner.send(R"({"start": "-" })");
+        settle();
+        winner.send(R"({"hand":[[1,2,3,4,5,6,7],[27,28,29,30,31,32,33]],"b":26})");
+        return runUntil([&] { return findCom(winner, "w") != std::string::npos; });
+    }
+
     void view(Client& viewer, const Client& viewed) {
         viewer.send(R"({"ps":)" + std::to_string(id(viewed)) + "}");
     }
