@@ -8,22 +8,11 @@
 
 #include "tests/e2e/chip_totals.h"
 #include "tests/e2e/playing_client.h"
+#include "tests/e2e/run_until.h"
 #include "tests/e2e/server_process.h"
 
 namespace okey::e2e {
 namespace {
-
-// Turns the clients' io until `done` holds; false when the server ended first, or after the
-// patience of a hung test.
-bool runUntil(net::io_context& io, const ServerProcess& server, const std::function<bool()>& done) {
-    const auto end =
-        std::chrono::steady_clock::now() + std::chrono::duration<double>(kPatienceSeconds);
-    while (!done() && server.running() && std::chrono::steady_clock::now() < end) {
-        io.restart();
-        io.run_for(std::chrono::milliseconds(5));
-    }
-    return done();
-}
 
 // Bots move at once, and no turn runs out however busy the machine (the longest turn the server
 // allows): every move of the test's player is one it chose.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/run_until.h"
 #include "tests/e2e/server_process.h"
 #include "tests/e2e/wss_test_client.h"
 
@@ -63,15 +64,7 @@ class StaffOverTls : public ::testing::Test {
               [] { return ::testing::Test::HasFailure(); }}),
           tls(clientTls(server.caFile().string())) {}
 
-    bool runUntil(const std::function<bool()>& done) {
-        const auto end =
-            std::chrono::steady_clock::now() + std::chrono::duration<double>(kPatienceSeconds);
-        while (!done() && server.running() && std::chrono::steady_clock::now() < end) {
-            io.restart();
-            io.run_for(std::chrono::milliseconds(5));
-        }
-        return done();
-    }
+    bool runUntil(const std::function<bool()>& done) { return e2e::runUntil(io, server, done); }
 
     // A logged-in connection: the player id of its login reply.
     std::unique_ptr<Recorder> logIn(const std::string& frame, int64_t& pid) {
