@@ -127,6 +127,10 @@ void Application::callbackFailed(std::exception_ptr failure) {
     std::cerr << "okey: a callback failed: " << failureText(failure) << "\n";
 }
 
+AudioOut& Application::audio() {
+    return *m_audio;
+}
+
 double Application::now() const {
     return static_cast<double>(SDL_GetPerformanceCounter() - m_startCounter) /
            static_cast<double>(SDL_GetPerformanceFrequency());
@@ -283,6 +287,7 @@ void Application::runFrame() {
     }
     if (t >= m_nextTrimAt) {
         m_renderer->trimTextures();
+        m_audio->rest(t);
         m_nextTrimAt = t + 1;
     }
     if (m_executor) m_executor->frameEnded(drawn, m_framesDrawn);
@@ -293,10 +298,14 @@ void Application::runFrame() {
     if (decorationOnly)
         m_nextFrameAt = std::max(m_decorationDrawnAt + decorationEvery, t + kInputFrameSeconds);
     // Animations that change nothing anyone sees (a spinner on a hidden panel, the lights of a
-    // screen underneath) are stepped at a low rate once the screen has been still a while; the
-    // first visible change brings the full rate back.
+    // screen underneath) are stepped at a low rate once the screen has been still a while, and
+    // whenever a tween starts or ends meanwhile (a delayed call, a fade that waited): those may
+    // show something. The first visible change brings the full rate back.
     if (m_changedLastFrame || drawn) m_lastVisibleChangeAt = t;
-    if (t - m_lastVisibleChangeAt > kQuietAfterSeconds) m_nextFrameAt = t + kQuietFrameSeconds;
+    if (t - m_lastVisibleChangeAt > kQuietAfterSeconds) {
+        const double untilEvent = m_tweener.secondsToNextEvent(m_clock.timeScale());
+        m_nextFrameAt = t + std::clamp(untilEvent, kInputFrameSeconds, kQuietFrameSeconds);
+    }
 
     if (!m_options.screenshotFile.empty() && t >= m_options.screenshotAfterSeconds) {
         std::string why;

@@ -25,6 +25,7 @@ class Display;
 class FontLibrary;
 class InputTranslator;
 class SceneRenderer;
+class SdlAudioOut;
 class SdlSession;
 class SdlTextMeasurer;
 namespace automation {
@@ -37,7 +38,7 @@ class Layout;
 // The client program: SDL set up, one window (or a headless frame), and the frame loop that
 // runs input, the network hook, the fixed one-second step, tweens and drawing on the UI thread,
 // 30 frames a second. When nothing changes and nothing animates it sleeps until an event, a
-// wake() or the next fixed step, and draws nothing; animations nobody sees run at 10 a second,
+// wake() or the next fixed step, and draws nothing; animations nobody sees run at 2 a second,
 // decoration alone (the lobby's drifting lights) at 15 or, where it is dear to draw, fewer.
 // Input is answered sooner: a frame that reacts to events may come as early as kInputFrameSeconds
 // after the last one, so a dragged tile is under the finger in the next frame wherever in the 30
@@ -47,9 +48,9 @@ class Application : private automation::AutomationHost {
     static constexpr double kFrameSeconds = 1.0 / 30;
     static constexpr double kInputFrameSeconds = 1.0 / 60;
     // After this long without a visible change, running animations (all unseen) get a frame
-    // only every kQuietFrameSeconds.
+    // only every kQuietFrameSeconds, or sooner when a tween starts or ends.
     static constexpr double kQuietAfterSeconds = 0.5;
-    static constexpr double kQuietFrameSeconds = 0.1;
+    static constexpr double kQuietFrameSeconds = 0.5;
     // Decorative motion (a subtree marked decorative) alone gets a frame this often at most,
     // and takes no more than kDecorationShare of the UI thread: where drawing it is dear (the
     // software renderer redraws most of the lobby under its two drifting lights) its frames
@@ -83,7 +84,7 @@ class Application : private automation::AutomationHost {
     Tweener& tweener() { return m_tweener; }
     // The loaded layout's templates and fonts; null while the placeholder screen shows.
     const ui::Layout* layout() const { return m_layout.get(); }
-    AudioOut& audio() { return *m_audio; }
+    AudioOut& audio();
     DeviceInfo& device() { return *m_device; }
     const AppOptions& options() const { return m_options; }
     // Seconds since start, by the monotonic clock.
@@ -115,7 +116,7 @@ class Application : private automation::AutomationHost {
     std::unique_ptr<FontLibrary> m_fonts;
     std::unique_ptr<SdlTextMeasurer> m_measurer;
     std::unique_ptr<SceneRenderer> m_renderer;
-    std::unique_ptr<AudioOut> m_audio;
+    std::unique_ptr<SdlAudioOut> m_audio;
     std::unique_ptr<DeviceInfo> m_device;
     Scene m_scene;
     std::unique_ptr<InputTranslator> m_input;

@@ -17,42 +17,69 @@ constexpr int kVoices = 16;
 }  // namespace
 
 SdlAudioOut::SdlAudioOut() {
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-        SDL_Log("okey: no sound (%s)", Mix_GetError());
-        return;
-    }
-    m_open = true;
-    Mix_AllocateChannels(kVoices);
-    int rate = 44100;
-    Uint16 format = 0;
-    int channels = 0;
-    Mix_QuerySpec(&rate, &format, &channels);
+    if (!open()) return;
+    Mix_QuerySpec(&m_rate, &m_format, &m_channels);
     for (const std::string& name : clipNames()) {
-        std::vector<std::uint8_t> wav = encodeWav(synthesizeClip(name, rate), rate);
+        std::vector<std::uint8_t> wav = encodeWav(synthesizeClip(name, m_rate), m_rate);
         SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size()));
         if (Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1))
             m_clips.emplace(name, chunk);
         else
             SDL_Log("okey: clip %s not made (%s)", name.c_str(), Mix_GetError());
     }
-    setVolume(m_volume);
+    m_usable = true;
 }
 
 SdlAudioOut::~SdlAudioOut() {
-    if (!m_open) return;
-    Mix_HaltChannel(-1);
+    if (m_open) Mix_HaltChannel(-1);
+    // The clips outlive a closed device: they are plain memory in its format.
     for (auto& [name, chunk] : m_clips) Mix_FreeChunk(chunk);
-    Mix_CloseAudio();
+    if (m_open) Mix_CloseAudio();
+}
+
+bool SdlAudioOut::open() {
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        SDL_Log("okey: no sound (%s)", Mix_GetError());
+        return false;
+    }
+    int rate = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    Mix_QuerySpec(&rate, &format, &channels);
+    // The clips were converted for the device's first format; another would play them wrong.
+    if (m_usable && (rate != m_rate || format != m_format || channels != m_channels)) {
+        SDL_Log("okey: the sound device came back in another format; no sound");
+        Mix_CloseAudio();
+        m_usable = false;
+        return false;
+    }
+    m_open = true;
+    Mix_AllocateChannels(kVoices);
+    setVolume(m_volume);
+    return true;
 }
 
 void SdlAudioOut::play(std::string_view clipName) {
     auto it = m_clips.find(clipName);
-    if (!m_open || it == m_clips.end()) return;
+    if (!m_usable || it == m_clips.end()) return;
+    if (!m_open && !open()) return;
     Mix_PlayChannel(-1, it->second, 0);
+    m_lastSound = -1;  // rest() takes the time on its next call
 }
 
 bool SdlAudioOut::isPlaying() const {
     return m_open && Mix_Playing(-1) > 0;
+}
+
+void SdlAudioOut::rest(double now, double seconds) {
+    if (!m_open) return;
+    if (Mix_Playing(-1) > 0 || m_lastSound < 0) {
+        m_lastSound = now;
+        return;
+    }
+    if (now - m_lastSound < seconds) return;
+    Mix_CloseAudio();
+    m_open = false;
 }
 
 void SdlAudioOut::setVolume(float volume) {

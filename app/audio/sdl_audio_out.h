@@ -24,11 +24,24 @@ class SdlAudioOut : public AudioOut {
     void setVolume(float volume) override;
     float volume() const override { return m_volume; }
 
+    // An open device plays silence when nothing sounds, waking a thread of its own some 40 times
+    // a second; after `seconds` without a clip it is closed, and the next clip opens it again.
+    // `now` is any steady clock in seconds, the same on every call.
+    void rest(double now, double seconds = kRestAfterSeconds);
+    static constexpr double kRestAfterSeconds = 5;
+
     bool deviceOpen() const { return m_open; }
     int clipCount() const { return static_cast<int>(m_clips.size()); }
 
   private:
+    bool open();
+
     bool m_open = false;
+    bool m_usable = false;  // the device opened once and its clips were made for it
+    int m_rate = 0;
+    unsigned short m_format = 0;
+    int m_channels = 0;
+    double m_lastSound = -1;  // when a clip was last started or heard, by rest()'s clock
     float m_volume = 1;
     std::map<std::string, Mix_Chunk*, std::less<>> m_clips;
 };

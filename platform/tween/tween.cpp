@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace okey {
@@ -150,6 +151,13 @@ void Tween::backToStart(bool play) {
     m_elapsed = 0;
     m_delayElapsed = 0;
     if (m_valuesKnown && m_motion != Motion::Call && m_target.alive()) write(valueAt(0, 0));
+}
+
+double Tween::secondsToNextEvent() const {
+    if (!m_playing) return std::numeric_limits<double>::infinity();
+    if (m_phase == Phase::Waiting) return std::max(0.0, m_delay - m_delayElapsed);
+    if (m_phase != Phase::Running || m_loops < 0) return std::numeric_limits<double>::infinity();
+    return std::max(0.0, m_duration * m_loops - m_elapsed);
 }
 
 void Tween::advance(double dt) {

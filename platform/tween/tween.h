@@ -74,6 +74,9 @@ class Tween : public std::enable_shared_from_this<Tween> {
     // Engine side.
     void advance(double dt);
     bool ignoresTimeScale() const { return m_ignoreTimeScale; }
+    // In the tween's own time: until its delay ends or it completes, whichever comes first;
+    // infinity for a paused or endless one. Between those moments it only moves its target.
+    double secondsToNextEvent() const;
     Node* targetNode() const { return m_target.node(); }
     void releaseCallbacks();
     // kill() without raising a callback's failure: the engine's own loops raise it at their end.

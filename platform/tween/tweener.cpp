@@ -1,6 +1,7 @@
 #include "platform/tween/tweener.h"
 
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 #include "platform/scene/node.h"
@@ -205,6 +206,19 @@ int Tweener::activeCount() const {
     int n = 0;
     for (const auto& t : m_tweens) n += t->isActive();
     return n;
+}
+
+double Tweener::secondsToNextEvent(double timeScale) const {
+    double soonest = std::numeric_limits<double>::infinity();
+    for (const auto& t : m_tweens) {
+        if (!t->isActive()) continue;
+        const double own = t->secondsToNextEvent();
+        if (t->ignoresTimeScale())
+            soonest = std::min(soonest, own);
+        else if (timeScale > 0)
+            soonest = std::min(soonest, own / timeScale);
+    }
+    return soonest;
 }
 
 }  // namespace okey

@@ -73,6 +73,10 @@ class Tweener {
     int rewindAll(Node& node);
     int killAll(bool complete = false);
     int activeCount() const;
+    // Real seconds until some tween's delay ends, one completes or a delayed call is due, at the
+    // game's time scale `timeScale`; infinity when none will. Until then the tweens only move
+    // their targets, which a caller whose moving nodes are all hidden need not step.
+    double secondsToNextEvent(double timeScale) const;
 
     CallbackFailures& failures() { return m_failures; }
 

@@ -1,6 +1,7 @@
 #include "app/audio/sdl_audio_out.h"
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include "app/sdl_session.h"
@@ -31,6 +32,35 @@ TEST(SdlAudioOut, PlaysNamedClipsOnTheDummyDevice) {
     EXPECT_EQ(audio.volume(), 0);
     audio.setVolume(7);
     EXPECT_EQ(audio.volume(), 1);
+}
+
+// Silence for a while closes the device (its thread stops waking); the next clip opens it again,
+// at the volume set meanwhile. A clip still sounding keeps it open however long ago it started.
+TEST(SdlAudioOut, RestsTheDeviceAfterSilenceAndWakesItForTheNextClip) {
+    SdlSession sdl(true);
+    ASSERT_TRUE(sdl.audioAvailable());
+    SdlAudioOut audio;
+    ASSERT_TRUE(audio.deviceOpen());
+    audio.rest(100, 5);
+    audio.rest(104, 5);
+    EXPECT_TRUE(audio.deviceOpen()) << "not yet five seconds";
+    audio.rest(105, 5);
+    EXPECT_FALSE(audio.deviceOpen());
+    EXPECT_FALSE(audio.isPlaying());
+
+    audio.setVolume(0.5f);
+    audio.play("Audio/snapp");
+    EXPECT_TRUE(audio.deviceOpen());
+    EXPECT_TRUE(audio.isPlaying());
+    EXPECT_EQ(Mix_Volume(0, -1), MIX_MAX_VOLUME / 2);
+    audio.rest(200, 0);
+    EXPECT_TRUE(audio.deviceOpen()) << "the clip still sounds";
+    Uint32 start = SDL_GetTicks();
+    while (audio.isPlaying() && SDL_GetTicks() - start < 3000) SDL_Delay(10);
+    audio.rest(201, 5);
+    EXPECT_TRUE(audio.deviceOpen()) << "silent since 201 only";
+    audio.rest(206, 5);
+    EXPECT_FALSE(audio.deviceOpen());
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,34 @@ TEST_F(Control, KillAllStopsTheTweensOfOneNodeAndItsComponentsOnly) {
     EXPECT_EQ(tweener.activeCount(), 1);
     EXPECT_EQ(tweener.killAll(), 1);
     EXPECT_EQ(tweener.activeCount(), 0);
+}
+
+// The frame loop sleeps until the next of these while nothing it steps is seen.
+TEST_F(Control, NextEventIsTheSoonestDelayEndOrCompletionAtTheTimeScale) {
+    constexpr double kNever = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(tweener.secondsToNextEvent(1), kNever);
+
+    tweener.localMoveX(*node, 5, 1).loops(-1);    // endless: once started, only ever moves
+    EXPECT_EQ(tweener.secondsToNextEvent(1), 0);  // starts in the next update
+    step(0.25);
+    EXPECT_EQ(tweener.secondsToNextEvent(1), kNever);
+
+    tweener.localMoveY(*node, 5, 2).delay(0.5).loops(2);
+    EXPECT_NEAR(tweener.secondsToNextEvent(1), 0.5, 1e-9);  // its delay ends
+    step(0.75);
+    EXPECT_NEAR(tweener.secondsToNextEvent(1), 3.75, 1e-9);  // both loops done
+    EXPECT_NEAR(tweener.secondsToNextEvent(2), 1.875, 1e-9);
+
+    tweener.delayedCall(1, [] {});
+    tweener.delayedCall(3, [] {}).ignoreTimeScale();
+    step(0);
+    EXPECT_NEAR(tweener.secondsToNextEvent(0.5), 2, 1e-9);
+    // At a time scale of 0 only the real-time call will come.
+    EXPECT_NEAR(tweener.secondsToNextEvent(0), 3, 1e-9);
+
+    Tween& paused = tweener.delayedCall(0.1, [] {});
+    paused.rewind();
+    EXPECT_NEAR(tweener.secondsToNextEvent(1), 1, 1e-9);
 }
 
 }  // namespace
