@@ -428,6 +428,7 @@ void SceneRenderer::issue(const Item& item, const Frame& frame) {
     const bool tinted = c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255;
     switch (item.kind) {
         case Item::Kind::Copy:
+            if (item.stretched && stretchOnFrame(item)) break;
             if (m_frame && item.cleanCut && tinted && item.blend == SDL_BLENDMODE_BLEND) {
                 // What SDL has queued goes first; then the same blend, done here.
                 void* pixels = nullptr;
@@ -460,6 +461,26 @@ void SceneRenderer::issue(const Item& item, const Frame& frame) {
                                static_cast<int>(item.indexCount));
             break;
     }
+}
+
+bool SceneRenderer::stretchOnFrame(const Item& item) {
+    int width = 0, height = 0;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_QueryTexture(item.texture, nullptr, nullptr, &width, &height) != 0) return false;
+    // What SDL has queued goes first.
+    SDL_RenderFlush(m_renderer);
+    if (SDL_LockTexture(item.texture, nullptr, &pixels, &pitch) != 0) return false;
+    const int left = static_cast<int>(std::floor(item.dst.x + 0.5f));
+    const int top = static_cast<int>(std::floor(item.dst.y + 0.5f));
+    const SDL_Rect into{left, top,
+                        static_cast<int>(std::floor(item.dst.x + item.dst.w + 0.5f)) - left,
+                        static_cast<int>(std::floor(item.dst.y + item.dst.h + 0.5f)) - top};
+    const SDL_Color c = item.color;
+    stretchTinted(m_frame, m_currentClip, static_cast<const std::uint32_t*>(pixels), pitch, width,
+                  height, into, {c.r, c.g, c.b, c.a}, item.blend == SDL_BLENDMODE_BLEND);
+    SDL_UnlockTexture(item.texture);
+    return true;
 }
 
 SceneRenderer::Item& SceneRenderer::addItem(Item::Kind kind, SDL_Rect bounds) {
@@ -551,7 +572,10 @@ void SceneRenderer::listTexture(const CachedTexture& texture, const Quad& q, con
     Vec2 corners[] = {tl, tr, bl, br};
     Item& item = addItem(upright ? Item::Kind::Copy : Item::Kind::CopyEx,
                          pixelBounds(corners, 4, upright ? 1 : 3));
-    item.cleanCut = upright && exact;
+    // The software frame stretches upright art with its own filter, which a clip does not
+    // change; SDL's stretch, elsewhere, starts its steps at the clip's edge.
+    item.stretched = upright && !exact && m_frame;
+    item.cleanCut = upright && (exact || item.stretched);
     item.serial = texture.serial;
     item.texture = texture.texture;
     item.dst = {centre.x - w / 2, centre.y - h / 2, w, h};
@@ -662,15 +686,19 @@ CachedTexture SceneRenderer::imageTexture(const Image& image, const Affine2& wor
         // Vector art is made at the size it is drawn, so it is copied pixel for pixel. While its
         // size changes from frame to frame (a pulse, a panel growing in) it is made at sizes
         // rounded up to steps of about 4 % and stretched, rather than made anew every frame.
+        // Soft art may be made below that and stretched (the image's resolution).
+        const float share = image.resolution();
         Affine2 p = toPixels(world);
-        pw = std::clamp(static_cast<int>(std::lround(size.x * length({p.a, p.b}))), 1, 4096);
-        ph = std::clamp(static_cast<int>(std::lround(size.y * length({p.c, p.d}))), 1, 4096);
+        pw =
+            std::clamp(static_cast<int>(std::lround(size.x * length({p.a, p.b}) * share)), 1, 4096);
+        ph =
+            std::clamp(static_cast<int>(std::lround(size.y * length({p.c, p.d}) * share)), 1, 4096);
         m_artWidth = pw;
         m_artHeight = ph;
         if (auto it = m_shownIndex.find(owner); it != m_shownIndex.end()) {
             const Item& before = m_shown.items[it->second];
             if (before.artWidth != 0 && (before.artWidth != pw || before.artHeight != ph)) {
-                const float k = quantizedScale(pixelsPerUnit(world));
+                const float k = quantizedScale(pixelsPerUnit(world)) * share;
                 pw = std::clamp(static_cast<int>(std::ceil(size.x * k)), 1, 4096);
                 ph = std::clamp(static_cast<int>(std::ceil(size.y * k)), 1, 4096);
             }

@@ -89,6 +89,8 @@ class SceneRenderer {
         // Cut by any clip exactly as a whole draw would be (an upright copy at its texture's own
         // size, an upright fill); the others are always redrawn whole.
         bool cleanCut = false;
+        // An upright copy not at its texture's size, which the software frame stretches itself.
+        bool stretched = false;
         std::uintptr_t owner = 0;  // the node and which of its parts, to pair up frames
         std::uint64_t serial = 0;  // the texture's, 0 for none
         SDL_Texture* texture = nullptr;
@@ -125,6 +127,8 @@ class SceneRenderer {
     void listFilled(const CachedTexture* texture, const Image& image, const Quad& q,
                     const Affine2& world, Color tint);
     Item& addItem(Item::Kind kind, SDL_Rect bounds);
+    // Draws a stretched copy with the frame's own filter; false when its pixels cannot be read.
+    bool stretchOnFrame(const Item& item);
     CachedTexture imageTexture(const Image& image, const Affine2& world, Vec2 size);
     CachedTexture makeTexture(SDL_Surface* s);  // takes the surface
     Affine2 toPixels(const Affine2& world) const;

@@ -20,4 +20,14 @@ struct BlendTint {
 void blendTinted(SDL_Surface* target, const SDL_Rect& clip, const std::uint32_t* pixels,
                  int pitchBytes, int width, int height, int x, int y, BlendTint tint);
 
+// Draws a straight-alpha ARGB8888 picture of `width` x `height` stretched over the whole pixels
+// of `into`, filtered bilinearly, inside `clip`: blended with the tint, or with `blend` false
+// copied (an opaque picture; the tint's colour still scales it). Each target pixel depends only
+// on its place in `into`, never on the clip, so a frame redrawn in parts is the frame drawn whole
+// (SDL's own stretch starts its steps at the clip's edge). Art made below its drawn size (the
+// felt, the lobby's lights) goes through here.
+void stretchTinted(SDL_Surface* target, const SDL_Rect& clip, const std::uint32_t* pixels,
+                   int pitchBytes, int width, int height, const SDL_Rect& into, BlendTint tint,
+                   bool blend);
+
 }  // namespace okey

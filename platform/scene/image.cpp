@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 namespace okey {
 
@@ -45,6 +46,14 @@ void Image::setFillClockwise(bool cw) {
 void Image::setPreserveAspect(bool p) {
     if (m_preserveAspect == p) return;
     m_preserveAspect = p;
+    markChanged();
+}
+
+void Image::setResolution(float share) {
+    if (!(share > 0 && share <= 1))
+        throw std::invalid_argument("an image's resolution is above 0 and at most 1");
+    if (m_resolution == share) return;
+    m_resolution = share;
     markChanged();
 }
 

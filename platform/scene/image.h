@@ -35,6 +35,11 @@ class Image : public Graphic {
     void setFillClockwise(bool cw);
     bool preserveAspect() const { return m_preserveAspect; }
     void setPreserveAspect(bool p);
+    // The share of its drawn size vector art is made at, over 0 up to 1: a soft picture (a
+    // gradient, a glow) made at half and stretched looks the same and holds a quarter of the
+    // memory. std::invalid_argument outside that.
+    float resolution() const { return m_resolution; }
+    void setResolution(float share);
 
   private:
     std::string m_sprite;
@@ -44,6 +49,7 @@ class Image : public Graphic {
     int m_fillOrigin = 0;
     bool m_fillClockwise = true;
     bool m_preserveAspect = false;
+    float m_resolution = 1;
 };
 
 }  // namespace okey

@@ -356,6 +356,28 @@ TEST_F(PartialRedrawTest, MatchesAWholeRedrawAfterEveryKindOfChange) {
     }
 }
 
+// Soft art made at half its drawn size (the felt, the lobby's lights) is stretched by the
+// frame's own filter: a light drifting and fading over the felt redraws only around itself, and
+// the kept frame stays the frame drawn whole.
+TEST_F(PartialRedrawTest, HalfResolutionArtRedrawsOnlyAroundWhatChanged) {
+    Node& felt = art(m_scene.root(), "Felt", {1920, 1080}, {});
+    felt.get<Image>()->setResolution(0.5f);
+    Node& light = art(m_scene.root(), "Light", {500, 500}, {-300, 100, 0});
+    Image& lightImage = *light.get<Image>();
+    lightImage.setResolution(0.5f);
+    lightImage.setColor({1, 1, 1, 0.7f});
+    drawBoth();
+    ASSERT_EQ(difference(), "");
+    for (int i = 1; i <= 4; ++i) {
+        light.setLocalPosition({-300 + 37.4f * i, 100 - 23.0f * i, 0});
+        lightImage.setAlpha(0.7f - 0.1f * i);
+        const long long redrawn = drawBoth();
+        EXPECT_EQ(difference(), "") << "step " << i;
+        EXPECT_GT(redrawn, 0) << "step " << i;
+        EXPECT_LE(redrawn, 2 * 520 * 520) << "step " << i << ": the light's old and new place";
+    }
+}
+
 TEST_F(PartialRedrawTest, ASmallChangeRedrawsOnlyAroundIt) {
     box(m_scene.root(), "Felt", {1920, 1080}, {}, {0.1f, 0.4f, 0.2f, 1});
     Node& a = picture(m_scene.root(), "A", {100, 100}, {-600, 0, 0});
@@ -583,6 +605,59 @@ TEST(SoftwareBlend, MatchesSdlsTintedCopy) {
                 SDL_FreeSurface(bySdl);
                 SDL_FreeSurface(byUs);
             }
+    SDL_FreeSurface(picture);
+}
+
+// The frame's own stretch gives the same pixels however the target is cut into clips, keeps
+// the picture's edges at its own edge pixels, and makes nothing outside the range of the source
+// pixels it mixes: a picture of one colour stays that colour, at any tint or with none.
+TEST(SoftwareBlend, StretchedCopyIsTheSameInPartsAndStaysInsideItsColours) {
+    SdlSession sdl{true};
+    auto frame = [] {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 300, 200, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillRect(s, nullptr, 0xff204060);
+        return s;
+    };
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 37, 23, 32, SDL_PIXELFORMAT_ARGB8888);
+    auto* p = static_cast<Uint32*>(picture->pixels);
+    for (int i = 0; i < 37 * 23; ++i) p[i] = static_cast<Uint32>(i) * 2654435761u | 0x80000000u;
+    const auto* source = static_cast<const std::uint32_t*>(picture->pixels);
+    const SDL_Rect into{-11, 17, 151, 96};  // about four times as large, cut by the frame's edge
+    for (const BlendTint tint : {BlendTint{}, BlendTint{200, 255, 90, 170}})
+        for (const bool blend : {true, false}) {
+            SDL_Surface* whole = frame();
+            SDL_Surface* parts = frame();
+            stretchTinted(whole, {0, 0, 300, 200}, source, picture->pitch, 37, 23, into, tint,
+                          blend);
+            for (int y = 0; y < 200; y += 41)
+                for (int x = 0; x < 300; x += 53)
+                    stretchTinted(parts, {x, y, 53, 41}, source, picture->pitch, 37, 23, into, tint,
+                                  blend);
+            EXPECT_EQ(std::memcmp(whole->pixels, parts->pixels, 300 * 200 * 4), 0)
+                << "blend " << blend << " tint " << int(tint.g);
+            SDL_FreeSurface(whole);
+            SDL_FreeSurface(parts);
+        }
+    SDL_Surface* target = frame();
+    stretchTinted(target, {0, 0, 300, 200}, source, picture->pitch, 37, 23, {0, 0, 148, 92}, {},
+                  false);
+    const auto* t = static_cast<const Uint32*>(target->pixels);
+    EXPECT_EQ(t[0], p[0]) << "the first pixel is the source's first";
+    EXPECT_EQ(t[91 * 300 + 147], p[22 * 37 + 36]) << "the last pixel is the source's last";
+    EXPECT_EQ(t[148], 0xff204060u) << "nothing beside the picture";
+
+    SDL_FillRect(picture, nullptr, 0xc0a05030);
+    for (const BlendTint tint : {BlendTint{}, BlendTint{128, 255, 255, 255}}) {
+        SDL_FillRect(target, nullptr, 0xff000000);
+        stretchTinted(target, {0, 0, 300, 200}, source, picture->pitch, 37, 23, {3, 5, 200, 150},
+                      tint, false);
+        const Uint32 expected = tint.r == 255 ? 0xc0a05030u : 0xc0505030u;
+        int off = 0;
+        for (int y = 5; y < 155; ++y)
+            for (int x = 3; x < 203; ++x) off += t[y * 300 + x] != expected;
+        EXPECT_EQ(off, 0) << "tint red " << int(tint.r);
+    }
+    SDL_FreeSurface(target);
     SDL_FreeSurface(picture);
 }
 

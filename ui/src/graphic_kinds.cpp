@@ -62,6 +62,12 @@ ComponentKind image() {
              [](Image& c, const Value& v, Ctx&) { c.setFillClockwise(v.asBool()); }},
             {"preserveAspect",
              [](Image& c, const Value& v, Ctx&) { c.setPreserveAspect(v.asBool()); }},
+            {"resolution",
+             [](Image& c, const Value& v, Ctx&) {
+                 const float share = v.asFloat();
+                 if (!(share > 0 && share <= 1)) v.fail("a resolution is above 0 and at most 1");
+                 c.setResolution(share);
+             }},
         });
 }
 
