@@ -62,7 +62,15 @@ bool SdlAudioOut::open() {
 void SdlAudioOut::play(std::string_view clipName) {
     auto it = m_clips.find(clipName);
     if (!m_usable || it == m_clips.end()) return;
-    if (!m_open && !open()) return;
+    if (!m_open) {
+        // A device that would not open again (unplugged, the sound server gone) is not asked on
+        // every clip: each try may keep the frame waiting.
+        if (SDL_GetTicks64() < m_retryAtMs) return;
+        if (!open()) {
+            m_retryAtMs = SDL_GetTicks64() + kRetryMs;
+            return;
+        }
+    }
     Mix_PlayChannel(-1, it->second, 0);
     m_lastSound = -1;  // rest() takes the time on its next call
 }

@@ -42,6 +42,8 @@ class SdlAudioOut : public AudioOut {
     unsigned short m_format = 0;
     int m_channels = 0;
     double m_lastSound = -1;  // when a clip was last started or heard, by rest()'s clock
+    static constexpr unsigned long long kRetryMs = 10000;
+    unsigned long long m_retryAtMs = 0;  // SDL ticks before which a closed device stays closed
     float m_volume = 1;
     std::map<std::string, Mix_Chunk*, std::less<>> m_clips;
 };
