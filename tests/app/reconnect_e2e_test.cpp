@@ -7,11 +7,11 @@
 #include <mutex>
 #include <numeric>
 #include <random>
-#include <thread>
 
 #include "tests/app/table_client.h"
 #include "tests/app/table_moves.h"
 #include "tests/e2e/chip_totals.h"
+#include "tests/e2e/device_link.h"
 #include "tests/e2e/server_process.h"
 #include "tests/e2e/wss_test_client.h"
 
@@ -41,21 +41,10 @@ std::vector<int> fullDeal() {
 class Watcher {
   public:
     Watcher(const ServerProcess& server, std::vector<int> deal)
-        : m_tls(e2e::clientTls(server.caFile().string())),
-          m_client(std::make_shared<e2e::WssTestClient>(m_io, m_tls, server.port())),
-          m_deal(std::move(deal)) {
-        m_client->onFrame([this](const json::object& o) {
-            std::lock_guard lock(m_mutex);
-            onFrame(o);
-        });
-        m_client->start([this] { m_client->send(R"x({"dev": "watcher", "chz": "e2e (OS)"})x"); });
-        m_thread = std::thread([this] { m_io.run(); });
-    }
-    ~Watcher() {
-        m_client->close();
-        m_io.stop();
-        m_thread.join();
-    }
+        : m_deal(std::move(deal)), m_link(server, "watcher", [this](const json::object& o) {
+              std::lock_guard lock(m_mutex);
+              onFrame(o);
+          }) {}
 
     bool watching() {
         std::lock_guard lock(m_mutex);
@@ -87,12 +76,12 @@ class Watcher {
     void onFrame(const json::object& o) {
         using e2e::asNumber;
         if (o.contains("name") && o.contains("pid")) {
-            m_client->send(R"({"l":1})");
+            m_link.send(R"({"l":1})");
         } else if (o.contains("gamelist") && !m_asked) {
             const auto& tables = o.at("gamelist").as_array();
             if (tables.empty()) return;
             m_asked = true;
-            m_client->send(R"({"jg":)" + std::to_string(asNumber(tables[0].at("gameId"))) + "}");
+            m_link.send(R"({"jg":)" + std::to_string(asNumber(tables[0].at("gameId"))) + "}");
         } else if (o.contains("com")) {
             if (o.at("com") == "jg") m_watching = true;
         } else if (o.contains("oyuncu")) {
@@ -124,10 +113,6 @@ class Watcher {
         }
     }
 
-    boost::asio::io_context m_io;
-    boost::asio::ssl::context m_tls;
-    std::shared_ptr<e2e::WssTestClient> m_client;
-    std::thread m_thread;
     const std::vector<int> m_deal;
     std::mutex m_mutex;
     bool m_asked = false;
@@ -137,6 +122,7 @@ class Watcher {
     int m_turn = 0;
     int64_t m_chips = 0;
     bool m_handEnded = false;
+    e2e::DeviceLink m_link;  // last: its thread stops before the state above goes
 };
 
 std::vector<int> idsOf(const std::vector<RackTile>& rack) {

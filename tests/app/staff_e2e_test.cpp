@@ -5,13 +5,12 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/app/table_client.h"
 #include "tests/e2e/chip_totals.h"
+#include "tests/e2e/device_link.h"
 #include "tests/e2e/server_process.h"
-#include "tests/e2e/wss_test_client.h"
 
 // Real clients against the real server: a staff member reads a complaint, looks the player up,
 // mutes him and bans him, and the player feels each; someone who is not staff gets nothing from
@@ -69,34 +68,24 @@ bool typeInto(TableClient& client, const std::string& field, const std::string& 
 class Intruder {
   public:
     explicit Intruder(const ServerProcess& server)
-        : m_tls(e2e::clientTls(server.caFile().string())),
-          m_client(std::make_shared<e2e::WssTestClient>(m_io, m_tls, server.port())) {
-        m_client->onFrame([this](const boost::json::object& o) {
-            std::lock_guard lock(m_mutex);
-            if (o.contains("pid") && o.contains("name")) {
-                const boost::json::value& pid = o.at("pid");
-                m_pid =
-                    pid.is_string() ? std::string(pid.as_string()) : boost::json::serialize(pid);
-                for (const char* request :
-                     {R"({"admin":1})", R"({"admin":2})", R"({"admin": "b" })",
-                      R"({"admin":[0, 1]})", R"({"admin":[3, 1,5]})"})
-                    m_client->send(request);
-                // Answered in turn: once it is here, anything the requests earned has come.
-                m_client->send(R"({"ps":1})");
-            }
-            for (const char* key :
-                 {"admin", "last10", "sikayetler", "userq", "userdip", "userfc", "last10buy"})
-                if (o.contains(key)) m_staffAnswers.push_back(key);
-            if (o.contains("ps")) m_answered = true;
-        });
-        m_client->start([this] { m_client->send(R"x({"dev": "intruder", "chz": "e2e (OS)"})x"); });
-        m_thread = std::thread([this] { m_io.run(); });
-    }
-    ~Intruder() {
-        m_client->close();
-        m_io.stop();
-        m_thread.join();
-    }
+        : m_link(server, "intruder", [this](const boost::json::object& o) {
+              std::lock_guard lock(m_mutex);
+              if (o.contains("pid") && o.contains("name")) {
+                  const boost::json::value& pid = o.at("pid");
+                  m_pid =
+                      pid.is_string() ? std::string(pid.as_string()) : boost::json::serialize(pid);
+                  for (const char* request :
+                       {R"({"admin":1})", R"({"admin":2})", R"({"admin": "b" })",
+                        R"({"admin":[0, 1]})", R"({"admin":[3, 1,5]})"})
+                      m_link.send(request);
+                  // Answered in turn: once it is here, anything the requests earned has come.
+                  m_link.send(R"({"ps":1})");
+              }
+              for (const char* key :
+                   {"admin", "last10", "sikayetler", "userq", "userdip", "userfc", "last10buy"})
+                  if (o.contains(key)) m_staffAnswers.push_back(key);
+              if (o.contains("ps")) m_answered = true;
+          }) {}
 
     bool answered() {
         std::lock_guard lock(m_mutex);
@@ -112,14 +101,11 @@ class Intruder {
     }
 
   private:
-    boost::asio::io_context m_io;
-    boost::asio::ssl::context m_tls;
-    std::shared_ptr<e2e::WssTestClient> m_client;
-    std::thread m_thread;
     std::mutex m_mutex;
     std::string m_pid;
     std::vector<std::string> m_staffAnswers;
     bool m_answered = false;
+    e2e::DeviceLink m_link;  // last: its thread stops before the state above goes
 };
 
 TEST(Staff, AComplaintIsReadThePlayerLookedUpMutedAndBannedAndOutsidersGetNothing) {
