@@ -273,6 +273,7 @@ void ClientSession::createTable(const Request& request) {
         return;
     }
     settings.name = creator.name;
+    leaveHeldSeat(nullptr);
     leaveTable(false);
     m_table = m_hub.createTable(settings, eventLoopOf(m_strand));
     noteTable();
@@ -287,6 +288,7 @@ void ClientSession::joinTable(const Request& request) {
         return;
     }
     if (m_table == table) return;
+    leaveHeldSeat(table);
     leaveTable(false);
     m_table = table;
     noteTable();
@@ -300,6 +302,12 @@ void ClientSession::rejoinHeldSeat() {
     if (!m_table) return;
     noteTable();
     m_table->rejoin(asMember());
+}
+
+void ClientSession::leaveHeldSeat(const std::shared_ptr<Table>& next) {
+    auto held = m_hub.seatedTable(m_account->id);
+    if (held && held != m_table && held != next)
+        held->leave(m_account->id, weak_from_this(), false);
 }
 
 void ClientSession::leaveTable(bool answer) {

@@ -59,6 +59,8 @@ class ClientSession : public Peer, public std::enable_shared_from_this<ClientSes
     void createTable(const Request& request);
     void joinTable(const Request& request);
     void rejoinHeldSeat();
+    // A seat kept for him at a table other than `next` is given up, as a leave.
+    void leaveHeldSeat(const std::shared_ptr<Table>& next);
     void leaveTable(bool answer);
     void dropFromTable();
     // The connection's table changed: the hub hears of it, for invitations.

@@ -30,11 +30,16 @@ Hub::Hub(boost::asio::any_io_executor executor, Database& db, const Options& opt
       m_staff(std::make_unique<Staff>(*this, db)),
       m_extras(std::make_unique<Extras>(*this, db)),
       m_gifts(std::make_unique<GiftStore>(db)),
-      m_rankings(std::make_unique<Rankings>(db, m_clock)),
+      m_rankings(std::make_unique<Rankings>(db, db.clock())),
       m_signups(std::chrono::hours(1)),
       m_reports(std::chrono::hours(1)) {}
 
 Hub::~Hub() = default;
+
+// The store's: the moments it writes and the limits count on one clock.
+Clock& Hub::clock() {
+    return m_db.clock();
+}
 
 void Hub::connected() {
     std::lock_guard lock(m_mutex);
@@ -223,7 +228,7 @@ std::shared_ptr<Table> Hub::createTable(TableSettings settings, boost::asio::any
     };
     services.handSettled = [this](int64_t hand) { m_rankings->handSettled(hand); };
     services.chargeGift = [this](GiftSent gift) {
-        gift.at = m_clock.unixSeconds();
+        gift.at = clock().unixSeconds();
         return m_gifts->send(gift);
     };
     services.chipsChanged = [this](int64_t account, int64_t chips) {

@@ -37,7 +37,7 @@ class Hub {
 
     Database& db() { return m_db; }
     const Options& options() const { return m_options; }
-    Clock& clock() { return m_clock; }
+    Clock& clock();
     // Friends, chat, invitations and profiles.
     Social& social() { return *m_social; }
     // The staff's tools and the sanctions.
@@ -107,7 +107,6 @@ class Hub {
     Database& m_db;
     const Options& m_options;
     BotRoster& m_bots;
-    Clock m_clock;
     std::unique_ptr<Social> m_social;
     std::unique_ptr<Staff> m_staff;
     std::unique_ptr<Extras> m_extras;

@@ -342,8 +342,7 @@ void Staff::lookUp(Peer& to, int64_t player) {
     r.chips = a.chips;
     r.won = profile->won;
     r.lost = profile->lost;
-    // Hands left unfinished are not counted (yet).
-    r.left = 0;
+    r.left = m_hub.db().handsLeft(player);
     r.maxChips = std::max(profile->maxChips, a.chips);
     r.maxWin = profile->maxWin;
     r.registered = m_store.registeredAt(player).value_or(0);

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 #include <stdexcept>
@@ -82,10 +83,10 @@ Database::Database(const std::filesystem::path& file, std::chrono::milliseconds 
     }
     try {
         sqlite3_busy_timeout(m_db, 5000);
-        execute(m_db,
-                "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
+        execute(m_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
         execute(m_db, kSchema);
         execute(m_db, kStatisticsSchema);
+        upgradeStatistics(m_db);
         Statement numbers(m_db,
                           "INSERT INTO guest_numbers (next) SELECT ? "
                           "WHERE NOT EXISTS (SELECT 1 FROM guest_numbers)");
@@ -161,6 +162,10 @@ void Database::ConnectionLock::lock() {
     }
 }
 
+void Database::flush() {
+    std::lock_guard lock(m_mutex);  // which writes the queue
+}
+
 Database::Reader Database::reader() {
     if (m_reader == nullptr) return {std::unique_lock(m_mutex.raw()), m_db};
     return {std::unique_lock(m_readerMutex), m_reader};
@@ -182,7 +187,8 @@ void Database::writerLoop() {
 }
 
 void Database::writeQueued() {
-    std::vector<std::function<void(sqlite3*)>> work;
+    if (!m_unsettled.empty()) retryRecoveries();
+    std::vector<Queued> work;
     {
         std::lock_guard held(m_heldMutex);
         work.swap(m_queue);
@@ -190,57 +196,123 @@ void Database::writeQueued() {
     runQueued(work);
 }
 
-// One transaction for all of it, each piece in a savepoint of its own so that one failing
-// (which is a fault: memory had allowed it) takes nothing else with it.
-void Database::runQueued(std::vector<std::function<void(sqlite3*)>>& work) {
+// One transaction for all of it, so one sync of the disk serves them all; each piece in a
+// savepoint of its own so that one failing (a fault: memory had allowed it) takes nothing else
+// with it. A piece counts as written only once the commit has returned.
+void Database::runQueued(std::vector<Queued>& work) {
     if (work.empty()) return;
-    // The pieces leave the queue in its order, so the count of those done is a place in it;
-    // they count as done also when the transaction fails, which the log then tells.
-    struct Done {
-        Database& db;
-        size_t pieces;
-        ~Done() {
-            {
-                std::lock_guard held(db.m_heldMutex);
-                db.m_written += pieces;
-            }
-            db.m_writtenSignal.notify_all();
-        }
-    } done{*this, work.size()};
-    Transaction tx(m_db);
-    m_writing = true;
-    m_memoryMoved = true;
+    std::vector<char> failed(work.size(), 0);
+    bool committed = false;
     try {
-        for (auto& piece : work) {
+        Transaction tx(m_db);
+        m_writing = true;
+        m_memoryMoved = true;
+        for (size_t i = 0; i < work.size(); ++i) {
             execute(m_db, "SAVEPOINT queued");
             try {
-                piece(m_db);
+                work[i].work(m_db);
+                execute(m_db, "RELEASE queued");
             } catch (const std::exception& e) {
-                execute(m_db, "ROLLBACK TO queued");
+                failed[i] = 1;
                 logLine(std::string("store: a queued write failed: ") + e.what());
+                // A full disk or an I/O error can end the whole transaction.
+                if (sqlite3_get_autocommit(m_db)) throw;
+                execute(m_db, "ROLLBACK TO queued");
+                execute(m_db, "RELEASE queued");
             }
-            execute(m_db, "RELEASE queued");
         }
-    } catch (...) {
         m_writing = false;
         m_memoryMoved = false;
-        throw;
+        tx.commit();
+        committed = true;
+    } catch (const std::exception& e) {
+        m_writing = false;
+        m_memoryMoved = false;
+        logLine("store: " + std::to_string(work.size()) +
+                " queued writes failed, none is in the file: " + e.what());
     }
-    m_writing = false;
-    m_memoryMoved = false;
-    tx.commit();
+    std::vector<int64_t> touched;
+    {
+        std::lock_guard held(m_heldMutex);
+        for (size_t i = 0; i < work.size(); ++i) {
+            aheadLocked(work[i].ahead, -1);
+            if (committed && !failed[i]) continue;
+            failed[i] = 1;
+            for (const Move& m : work[i].ahead) touched.push_back(m.account);
+        }
+    }
+    for (size_t i = 0; i < work.size(); ++i) {
+        if (failed[i] && work[i].settles != 0) m_unsettled.insert(work[i].settles);
+    }
+    if (!touched.empty()) {
+        std::sort(touched.begin(), touched.end());
+        touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+        try {
+            readBack(touched);
+        } catch (const std::exception& e) {
+            logLine(std::string("store: balances not read back: ") + e.what());
+        }
+    }
+    for (size_t i = 0; i < work.size(); ++i) {
+        if (!work[i].written) continue;
+        try {
+            work[i].written(!failed[i]);
+        } catch (const std::exception& e) {
+            logLine(std::string("store: told of a write: ") + e.what());
+        }
+    }
 }
 
-void Database::post(std::function<void(sqlite3*)> work) {
+void Database::readBack(const std::vector<int64_t>& accounts) {
+    std::vector<std::pair<int64_t, int64_t>> stored;
+    {
+        Statement q(m_db, "SELECT chips FROM accounts WHERE id = ?", *m_statements);
+        for (int64_t account : accounts) {
+            q.reset();
+            q.bind(1, account);
+            if (q.step()) stored.emplace_back(account, q.integer(0));
+        }
+    }
     std::lock_guard held(m_heldMutex);
-    queueLocked(std::move(work));
+    for (auto [account, chips] : stored) {
+        const auto ahead = m_ahead.find(account);
+        const int64_t due = chips + (ahead == m_ahead.end() ? 0 : ahead->second);
+        moveLocked(account, due - heldLocked(account).chips);
+    }
+    logLine("store: balances of " + std::to_string(stored.size()) +
+            " accounts read back from the file");
 }
 
-uint64_t Database::queueLocked(std::function<void(sqlite3*)> work) {
+void Database::retryRecoveries() {
+    for (auto it = m_unsettled.begin(); it != m_unsettled.end();) {
+        try {
+            refundOpenHand(*it);
+            logLine("store: hand " + std::to_string(*it) + " refunded after its settlement failed");
+            it = m_unsettled.erase(it);
+        } catch (const std::exception&) {
+            return;  // the file takes no writes yet; the next write tries again
+        }
+    }
+}
+
+void Database::post(std::function<void(sqlite3*)> work, Written written) {
+    std::lock_guard held(m_heldMutex);
+    queueLocked(Queued{std::move(work), {}, std::move(written), 0});
+}
+
+void Database::queueLocked(Queued work) {
+    aheadLocked(work.ahead, 1);
     const bool wake = m_queue.empty();
     m_queue.push_back(std::move(work));
     if (wake) m_queueSignal.notify_one();
-    return ++m_queued;
+}
+
+void Database::aheadLocked(const std::vector<Move>& moves, int sign) {
+    for (const Move& m : moves) {
+        const auto it = m_ahead.try_emplace(m.account, 0).first;
+        it->second += sign * m.delta;
+        if (it->second == 0) m_ahead.erase(it);
+    }
 }
 
 Database::Held& Database::heldLocked(int64_t id) {

@@ -10,11 +10,13 @@
 #include <mutex>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <unordered_map>
 #include <vector>
 
+#include "server/clock.h"
 #include "server/store/chip_ranks.h"
 
 struct sqlite3;
@@ -65,13 +67,19 @@ struct HandStake {
 // Accounts, statistics and chips. Every chip movement writes a ledger row in the same
 // transaction as the balance change, and a hand's pot is a row of its own, so a crash loses at
 // most the hands in progress: on the next start their pots go back to where each chip came from.
+// A commit is on the disk when it returns (synchronous=FULL): what a player is told of has been
+// written.
 //
 // Balances and the pots of running hands are held in memory as well, and that copy decides: a
 // stake or a spending is checked and taken there, at once, under a short lock of its own. A
 // hand's movements (stake, bonus, settlement) and its statistics are queued and written by the
-// store's writer thread in the order they were taken, many to a transaction, so a table never
-// waits for the disk or for another table's writes. Whatever locks the connection first writes
-// what is queued, so every read of the database sees every movement made before it.
+// store's writer thread in the order they were taken, many to a transaction, so one sync of the
+// disk serves every table that ended a hand meanwhile and no table waits for the disk. A queued
+// write that fails is logged and told as failed; the balances of the accounts it moved are read
+// back from the file (plus what is still queued for them), and a settlement that failed leaves
+// its hand open in the file, to be refunded by the crash rule as soon as the file takes writes.
+// Whatever locks the connection first writes what is queued, so every read of the database sees
+// every movement made before it.
 // One connection, used by every thread under one lock; nothing under that lock loops without a
 // bound. A file's write-ahead log is copied into it beside the commits, at least every
 // `checkpointEvery`.
@@ -124,25 +132,43 @@ class Database {
     int64_t openHand(int64_t tableId, const std::vector<HandStake>& stakes);
     // Pays from the pot of a running hand; returns the winner's new balance.
     int64_t payFromPot(int64_t hand, const PotCredit& credit);
+    // Told once a queued write is in the file (true) or has failed (false). It runs on the
+    // thread that wrote the queue, under the connection's lock: it may post work elsewhere but
+    // must not call the store.
+    using Written = std::function<void(bool written)>;
     // Empties the pot to the credits (which must add up to it), applies the transfers (each
-    // capped at the payer's balance) and closes the hand with its statistics. Returns once that
-    // is in the file (the writer's next commit), so a hand's result is never announced and then
-    // undone by a crash.
+    // capped at the payer's balance) and closes the hand with its statistics. The balances move
+    // at once; the file follows with the writer's next commit, and `written` tells when, so a
+    // hand's result is announced only once a crash can no longer undo it. Returns what the
+    // winner gained (his credits and the doubled stakes he was paid). Throws, moving nothing,
+    // when the credits do not add up to the pot.
+    int64_t settleHand(int64_t hand, const std::vector<PotCredit>& credits,
+                       const std::vector<ChipTransfer>& transfers,
+                       const std::vector<int64_t>& played, std::optional<int64_t> winner,
+                       Written written);
+    // The same, returning once the settlement is in the file; throws when its write failed.
     void settleHand(int64_t hand, const std::vector<PotCredit>& credits,
                     const std::vector<ChipTransfer>& transfers, const std::vector<int64_t>& played,
                     std::optional<int64_t> winner);
+    // One more hand that he left while it ran (the staff's figures).
+    void recordLeft(int64_t account);
+    int64_t handsLeft(int64_t account);
     int64_t potOf(int64_t hand);
 
+    // Writes what is queued so far before it returns (and tells of it).
+    void flush();
     // Returns every chip of hands left open by a crash; how many hands it closed.
     int recoverOpenHands();
     ChipTotals totals();
     // Write-ahead-log checkpoints completed so far (none for ":memory:").
     int64_t checkpointsDone() const { return m_checkpoints.load(); }
+    // The server's clock: the moments the store writes, and what the limits count by.
+    Clock& clock() { return m_clock; }
 
     // Queues SQL for the writer thread; it runs after every movement taken before it, in a
     // transaction with others, under the connection's lock. What it throws is logged and undone
     // alone (its own savepoint).
-    void post(std::function<void(sqlite3*)> work);
+    void post(std::function<void(sqlite3*)> work, Written written = {});
 
   private:
     class Write;
@@ -163,6 +189,19 @@ class Database {
     struct Held {
         int64_t chips = 0;
         bool bot = false;
+    };
+    // A movement of an account's balance.
+    struct Move {
+        int64_t account = 0;
+        int64_t delta = 0;
+    };
+    // A piece of work for the writer, with the movements the balances in memory made ahead of
+    // the file for it.
+    struct Queued {
+        std::function<void(sqlite3*)> work;
+        std::vector<Move> ahead;
+        Written written;
+        int64_t settles = 0;  // the hand it settles, if it does
     };
     // A connection of its own for reads that need nothing queued (friend lists, asked on a
     // table's way after every hand): with the write-ahead log it reads beside the writer.
@@ -208,16 +247,26 @@ class Database {
     void stopThreads();
     // Under m_mutex: writes what is queued, in order.
     void writeQueued();
-    void runQueued(std::vector<std::function<void(sqlite3*)>>& work);
+    void runQueued(std::vector<Queued>& work);
+    // Under m_mutex, no transaction open: the balances of `accounts` become the file's plus what
+    // is still ahead of it for them.
+    void readBack(const std::vector<int64_t>& accounts);
+    // Under m_mutex, no transaction open: refunds the hands whose settlement failed, by the rule
+    // for hands a crash left open.
+    void retryRecoveries();
+    // Returns each chip of an open hand to where it came from (its own transaction).
+    void refundOpenHand(int64_t hand);
+    int64_t now() const { return m_clock.unixSeconds(); }
     Account withHeldChips(Account account);
     // Under m_heldMutex.
     Held& heldLocked(int64_t id);
     void moveLocked(int64_t id, int64_t delta);
-    // Returns the work's place in the queue's order.
-    uint64_t queueLocked(std::function<void(sqlite3*)> work);
+    void aheadLocked(const std::vector<Move>& moves, int sign);
+    void queueLocked(Queued work);
 
     // Everything below is under m_mutex, except what the checkpoint and writer threads own and
     // what m_heldMutex guards.
+    Clock m_clock;
     ConnectionLock m_mutex{*this};
     sqlite3* m_db = nullptr;
     // The ledger's and statistics' statements, on m_db.
@@ -227,18 +276,19 @@ class Database {
     bool m_memoryMoved = false;  // the balances in memory already show what is being written
     // Balances a synchronous write changed, not yet committed, with whether each is a bot's.
     std::unordered_map<int64_t, Held> m_changedChips;
+    std::set<int64_t> m_unsettled;  // hands whose settlement failed, open in the file
 
     // The balances and pots that decide, and the SQL that brings the file there.
     mutable std::mutex m_heldMutex;
     std::unordered_map<int64_t, Held> m_held;
     std::unordered_map<int64_t, int64_t> m_pots;  // running hands
+    // Per account, what the balance in memory moved that the file has not yet: the queued
+    // movements and a spending under way.
+    std::unordered_map<int64_t, int64_t> m_ahead;
     int64_t m_nextHand = 1;
     ChipRanks m_ranks;
-    std::vector<std::function<void(sqlite3*)>> m_queue;
+    std::vector<Queued> m_queue;
     std::condition_variable m_queueSignal;
-    uint64_t m_queued = 0;   // pieces of work queued so far
-    uint64_t m_written = 0;  // of which committed (or failed, and logged)
-    std::condition_variable m_writtenSignal;
     bool m_writerStopping = false;
     std::thread m_writer;
 

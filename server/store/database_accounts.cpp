@@ -131,7 +131,7 @@ Account Database::createKeyed(const LoginKey& key, const std::function<std::stri
                        "VALUES (?, ?, 0, ?)");
         insert->bind(1, storedDeviceKey(key.device));
     }
-    insert->bind(2, *name).bind(3, unixNow());
+    insert->bind(2, *name).bind(3, now());
     const int64_t id = signUp(*insert);
     tx.commit();
     return withHeldChips(readAccount(id));
@@ -177,7 +177,7 @@ Account Database::createBot(const std::string& name, int64_t chips) {
     Write tx(*this);
     Statement insert(m_db,
                      "INSERT INTO accounts (name, chips, bot, created_at) VALUES (?, 0, 1, ?)");
-    insert.bind(1, name).bind(2, unixNow()).run();
+    insert.bind(1, name).bind(2, now()).run();
     const int64_t id = sqlite3_last_insert_rowid(m_db);
     addChips(id, chips, "bot_topup", std::nullopt);
     tx.commit();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 
 #include "server/store/database.h"
@@ -9,14 +8,10 @@
 // What the store's files (connection, accounts, ledger, statistics) share.
 namespace okey::server {
 
-inline int64_t unixNow() {
-    return std::chrono::duration_cast<std::chrono::seconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
-// The statistics' table, made beside the others when the database opens.
+// The statistics' table, made beside the others when the database opens, and the columns that
+// a file of an earlier version lacks.
 extern const char* const kStatisticsSchema;
+void upgradeStatistics(sqlite3* db);
 
 // A write transaction of the store that runs at once. What it moved reaches the balances in
 // memory (and the ranks) once it has committed, as changes rather than values, so movements

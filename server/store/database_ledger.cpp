@@ -1,6 +1,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <future>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -40,7 +41,7 @@ void Database::addChips(int64_t account, int64_t delta, const char* reason,
     } else {
         row.bindNull(4);
     }
-    row.bind(5, unixNow()).run();
+    row.bind(5, now()).run();
 }
 
 int64_t Database::balance(int64_t id) {
@@ -80,13 +81,13 @@ std::optional<int64_t> Database::spend(int64_t id, int64_t amount, const char* r
     std::lock_guard lock(m_mutex);
     // The chips are taken in memory first, where stakes are; whatever was queued until then is
     // written before this, so the file moves in the same order.
-    std::vector<std::function<void(sqlite3*)>> before;
-    int64_t after = 0;
+    const std::vector<Move> taken{{id, -amount}};
+    std::vector<Queued> before;
     {
         std::lock_guard held(m_heldMutex);
         if (heldLocked(id).chips < amount) return std::nullopt;
         moveLocked(id, -amount);
-        after = heldLocked(id).chips;
+        aheadLocked(taken, 1);
         before.swap(m_queue);
     }
     try {
@@ -100,10 +101,14 @@ std::optional<int64_t> Database::spend(int64_t id, int64_t amount, const char* r
     } catch (...) {
         m_memoryMoved = false;
         std::lock_guard held(m_heldMutex);
+        aheadLocked(taken, -1);
         moveLocked(id, amount);
         throw;
     }
-    return after;
+    std::lock_guard held(m_heldMutex);
+    aheadLocked(taken, -1);
+    // A queued write that failed just now may have read his balance back.
+    return heldLocked(id).chips;
 }
 
 std::optional<int64_t> Database::grantClaim(int64_t id, const char* reason,
@@ -131,17 +136,22 @@ int64_t Database::openHand(int64_t tableId, const std::vector<HandStake>& stakes
             throw SqlError("account " + std::to_string(account) + " cannot pay the stake");
         }
     }
-    for (const auto& s : stakes) moveLocked(s.account, -s.amount);
+    std::vector<Move> ahead;
+    for (const auto& s : stakes) {
+        moveLocked(s.account, -s.amount);
+        ahead.push_back({s.account, -s.amount});
+    }
     const int64_t hand = m_nextHand++;
     m_pots[hand] = pot;
-    queueLocked([this, hand, tableId, pot, stakes, at = unixNow()](sqlite3* db) {
+    auto work = [this, hand, tableId, pot, stakes, at = now()](sqlite3* db) {
         Statement insert(db,
                          "INSERT INTO hands (id, table_id, pot, open, started_at) "
                          "VALUES (?, ?, ?, 1, ?)",
                          *m_statements);
         insert.bind(1, hand).bind(2, tableId).bind(3, pot).bind(4, at).run();
         for (const auto& s : stakes) addChips(s.account, -s.amount, "stake", hand);
-    });
+    };
+    queueLocked(Queued{std::move(work), std::move(ahead), {}, 0});
     return hand;
 }
 
@@ -155,14 +165,15 @@ int64_t Database::payFromPot(int64_t hand, const PotCredit& credit) {
     heldLocked(credit.account);
     pot->second -= credit.amount;
     moveLocked(credit.account, credit.amount);
-    queueLocked(
-        [this, hand, credit = PotCredit(credit), reason = std::string(credit.reason)](sqlite3* db) {
-            Statement update(db, "UPDATE hands SET pot = pot - ? WHERE id = ? AND open = 1",
-                             *m_statements);
-            update.bind(1, credit.amount).bind(2, hand).run();
-            if (sqlite3_changes(db) != 1) throw SqlError("no open hand " + std::to_string(hand));
-            addChips(credit.account, credit.amount, reason.c_str(), hand);
-        });
+    auto work = [this, hand, credit = PotCredit(credit),
+                 reason = std::string(credit.reason)](sqlite3* db) {
+        Statement update(db, "UPDATE hands SET pot = pot - ? WHERE id = ? AND open = 1",
+                         *m_statements);
+        update.bind(1, credit.amount).bind(2, hand).run();
+        if (sqlite3_changes(db) != 1) throw SqlError("no open hand " + std::to_string(hand));
+        addChips(credit.account, credit.amount, reason.c_str(), hand);
+    };
+    queueLocked(Queued{std::move(work), {{credit.account, credit.amount}}, {}, 0});
     return heldLocked(credit.account).chips;
 }
 
@@ -173,16 +184,17 @@ int64_t Database::potOf(int64_t hand) {
     return q.step() ? q.integer(0) : 0;
 }
 
-void Database::settleHand(int64_t hand, const std::vector<PotCredit>& credits,
-                          const std::vector<ChipTransfer>& transfers,
-                          const std::vector<int64_t>& played, std::optional<int64_t> winner) {
+int64_t Database::settleHand(int64_t hand, const std::vector<PotCredit>& credits,
+                             const std::vector<ChipTransfer>& transfers,
+                             const std::vector<int64_t>& played, std::optional<int64_t> winner,
+                             Written written) {
     struct Movement {
         int64_t account;
         int64_t delta;
         std::string reason;
     };
     std::vector<Movement> movements;
-    std::unique_lock held(m_heldMutex);
+    std::lock_guard held(m_heldMutex);
     const auto pot = m_pots.find(hand);
     int64_t paid = 0;
     for (const auto& c : credits) {
@@ -201,9 +213,13 @@ void Database::settleHand(int64_t hand, const std::vector<PotCredit>& credits,
     // Nothing below throws: the pot is emptied and each doubled stake capped at what its payer
     // holds once the pot is paid.
     m_pots.erase(pot);
+    int64_t gained = 0;
+    std::vector<Move> ahead;
     for (const auto& c : credits) {
         moveLocked(c.account, c.amount);
         movements.push_back({c.account, c.amount, c.reason});
+        ahead.push_back({c.account, c.amount});
+        if (winner && c.account == *winner) gained += c.amount;
     }
     std::vector<Movement> doubled;
     for (const auto& t : transfers) {
@@ -213,30 +229,45 @@ void Database::settleHand(int64_t hand, const std::vector<PotCredit>& credits,
         moveLocked(t.to, amount);
         doubled.push_back({t.from, -amount, t.reason});
         doubled.push_back({t.to, amount, t.reason});
+        ahead.push_back({t.from, -amount});
+        ahead.push_back({t.to, amount});
+        if (winner && t.to == *winner) gained += amount;
     }
-    const uint64_t place =
-        queueLocked([this, hand, paid, winner, played, movements = std::move(movements),
-                     doubled = std::move(doubled), at = unixNow()](sqlite3* db) {
-            for (const auto& m : movements) addChips(m.account, m.delta, m.reason.c_str(), hand);
-            Statement close(db,
-                            "UPDATE hands SET pot = pot - ?, open = 0, winner = ?, ended_at = ? "
-                            "WHERE id = ? AND open = 1 AND pot = ?",
-                            *m_statements);
-            close.bind(1, paid);
-            if (winner) {
-                close.bind(2, *winner);
-            } else {
-                close.bindNull(2);
-            }
-            close.bind(3, at).bind(4, hand).bind(5, paid).run();
-            if (sqlite3_changes(db) != 1) {
-                throw SqlError("hand " + std::to_string(hand) +
-                               " is not open or its pot does not match");
-            }
-            for (const auto& m : doubled) addChips(m.account, m.delta, m.reason.c_str(), hand);
-            recordPlayed(db, played, winner);
-        });
-    m_writtenSignal.wait(held, [this, place] { return m_written >= place; });
+    auto work = [this, hand, paid, winner, played, movements = std::move(movements),
+                 doubled = std::move(doubled), at = now()](sqlite3* db) {
+        for (const auto& m : movements) addChips(m.account, m.delta, m.reason.c_str(), hand);
+        Statement close(db,
+                        "UPDATE hands SET pot = pot - ?, open = 0, winner = ?, ended_at = ? "
+                        "WHERE id = ? AND open = 1 AND pot = ?",
+                        *m_statements);
+        close.bind(1, paid);
+        if (winner) {
+            close.bind(2, *winner);
+        } else {
+            close.bindNull(2);
+        }
+        close.bind(3, at).bind(4, hand).bind(5, paid).run();
+        if (sqlite3_changes(db) != 1) {
+            throw SqlError("hand " + std::to_string(hand) +
+                           " is not open or its pot does not match");
+        }
+        for (const auto& m : doubled) addChips(m.account, m.delta, m.reason.c_str(), hand);
+        recordPlayed(db, played, winner);
+    };
+    queueLocked(Queued{std::move(work), std::move(ahead), std::move(written), hand});
+    return gained;
+}
+
+void Database::settleHand(int64_t hand, const std::vector<PotCredit>& credits,
+                          const std::vector<ChipTransfer>& transfers,
+                          const std::vector<int64_t>& played, std::optional<int64_t> winner) {
+    std::promise<bool> written;
+    auto inFile = written.get_future();
+    settleHand(hand, credits, transfers, played, winner,
+               [&written](bool ok) { written.set_value(ok); });
+    if (!inFile.get()) {
+        throw SqlError("the settlement of hand " + std::to_string(hand) + " was not written");
+    }
 }
 
 int Database::recoverOpenHands() {
@@ -252,25 +283,31 @@ int Database::recoverOpenHands() {
         std::erase_if(open, [this](int64_t hand) { return m_pots.contains(hand); });
     }
     for (int64_t hand : open) {
-        Write tx(*this);
-        // Undo each account's net movement in the hand: stakes come back, a bonus goes back.
-        std::vector<std::pair<int64_t, int64_t>> nets;
-        {
-            Statement q(m_db,
-                        "SELECT account_id, SUM(delta) FROM ledger WHERE hand_id = ? "
-                        "GROUP BY account_id");
-            q.bind(1, hand);
-            while (q.step()) nets.emplace_back(q.integer(0), q.integer(1));
-        }
-        for (auto [account, net] : nets) {
-            if (net != 0) addChips(account, -net, "refund", hand);
-        }
-        Statement close(m_db, "UPDATE hands SET pot = 0, open = 0, ended_at = ? WHERE id = ?",
-                        *m_statements);
-        close.bind(1, unixNow()).bind(2, hand).run();
-        tx.commit();
+        refundOpenHand(hand);
+        m_unsettled.erase(hand);
     }
     return static_cast<int>(open.size());
+}
+
+void Database::refundOpenHand(int64_t hand) {
+    Write tx(*this);
+    // Undo each account's net movement in the hand: stakes come back, a bonus goes back.
+    std::vector<std::pair<int64_t, int64_t>> nets;
+    {
+        Statement q(m_db,
+                    "SELECT account_id, SUM(delta) FROM ledger WHERE hand_id = ? "
+                    "GROUP BY account_id");
+        q.bind(1, hand);
+        while (q.step()) nets.emplace_back(q.integer(0), q.integer(1));
+    }
+    for (auto [account, net] : nets) {
+        if (net != 0) addChips(account, -net, "refund", hand);
+    }
+    Statement close(m_db,
+                    "UPDATE hands SET pot = 0, open = 0, ended_at = ? WHERE id = ? AND open = 1",
+                    *m_statements);
+    close.bind(1, now()).bind(2, hand).run();
+    tx.commit();
 }
 
 ChipTotals Database::totals() {

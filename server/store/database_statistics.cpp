@@ -1,15 +1,28 @@
+#include <sqlite3.h>
+
 #include "server/store/database_internal.h"
 
-// Hands played and won per account.
+// Hands played, won and left while they ran, per account.
 namespace okey::server {
 
 const char* const kStatisticsSchema = R"sql(
 CREATE TABLE IF NOT EXISTS stats (
     account_id INTEGER PRIMARY KEY REFERENCES accounts(id),
     played INTEGER NOT NULL DEFAULT 0,
-    won INTEGER NOT NULL DEFAULT 0
+    won INTEGER NOT NULL DEFAULT 0,
+    hands_left INTEGER NOT NULL DEFAULT 0
 );
 )sql";
+
+void upgradeStatistics(sqlite3* db) {
+    bool upToDate = false;
+    {
+        Statement column(db, "SELECT 1 FROM pragma_table_info('stats') WHERE name = 'hands_left'");
+        upToDate = column.step();
+    }
+    if (upToDate) return;
+    execute(db, "ALTER TABLE stats ADD COLUMN hands_left INTEGER NOT NULL DEFAULT 0");
+}
 
 void Database::recordPlayed(sqlite3* db, const std::vector<int64_t>& played,
                             std::optional<int64_t> winner) {
@@ -22,6 +35,23 @@ void Database::recordPlayed(sqlite3* db, const std::vector<int64_t>& played,
         upsert.reset();
         upsert.bind(1, account).bind(2, static_cast<int64_t>(winner && *winner == account)).run();
     }
+}
+
+void Database::recordLeft(int64_t account) {
+    post([this, account](sqlite3* db) {
+        Statement upsert(db,
+                         "INSERT INTO stats (account_id, hands_left) VALUES (?, 1) "
+                         "ON CONFLICT(account_id) DO UPDATE SET hands_left = hands_left + 1",
+                         *m_statements);
+        upsert.bind(1, account).run();
+    });
+}
+
+int64_t Database::handsLeft(int64_t account) {
+    std::lock_guard lock(m_mutex);
+    Statement q(m_db, "SELECT hands_left FROM stats WHERE account_id = ?");
+    q.bind(1, account);
+    return q.step() ? q.integer(0) : 0;
 }
 
 }  // namespace okey::server

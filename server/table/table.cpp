@@ -8,6 +8,12 @@
 #include "server/table/guarded.h"
 
 namespace okey::server {
+namespace {
+
+// Watchers of one table; each more makes every seat and spectator list longer for all of them.
+constexpr size_t kMostSpectators = 50;
+
+}  // namespace
 
 Table::Table(boost::asio::any_io_executor executor, TableSettings settings, TableServices services)
     : m_strand(boost::asio::make_strand(executor)),
@@ -97,6 +103,9 @@ void Table::doJoin(Member spectator) {
     if (Member* watching = this->spectator(spectator.account)) {
         // Watching already, from a connection that another login has taken over.
         watching->peer = spectator.peer;
+    } else if (m_spectators.size() >= kMostSpectators) {
+        deliver(spectator, wire::toast("Bu masada izleyici yeri kalmadı."));
+        return;
     } else {
         m_spectators.push_back(spectator);
     }
@@ -110,6 +119,8 @@ void Table::doLeave(int64_t account, const std::weak_ptr<Peer>& peer, bool answe
     bool wasHere = true;
     if (const int seat = seatOf(account); seat != 0) {
         if (m_hand && m_hand->inPlay(seat)) {
+            // His stake stays in the pot: a bot plays his seat out and has what the seat wins.
+            m_services.db.recordLeft(account);
             replaceWithBot(seat);
         } else {
             m_seats[seat] = Seat{};
@@ -164,7 +175,9 @@ void Table::doRejoin(const Member& member) {
 
 void Table::afterMembershipChange() {
     if (humanCount() == 0) {
-        close();
+        // A hand under way is never called off for want of people: the bots play it out, and
+        // the table closes at its end.
+        if (!m_hand && !m_settling) close();
         return;
     }
     sendPlayers();
@@ -200,10 +213,7 @@ void Table::doRequest(int64_t account, const Request& request) {
     if (name == "start") return requestStart(account);
     if (!m_hand || !m_hand->inPlay(seat)) return;
     if (m_seats[seat].autoplay) return;  // a bot plays his seat for the rest of this hand
-    if (name == "tile") {
-        m_seats[seat].missedTurns = 0;
-        return onMove(seat, request.value);
-    }
+    if (name == "tile") return onMove(seat, request.value);
     if (name == "hand") return declare(seat, request);
     if (name == "cg") return goPairs(seat);
     // "t" (a client's countdown ran out) is not acted on: any seated player could send it early
@@ -218,7 +228,7 @@ void Table::takeSeat(int64_t account, const boost::json::value& value) {
     if (std::find(seats.begin(), seats.end(), seat) == seats.end()) {
         throw BadRequest("no such seat");
     }
-    if (m_hand) {
+    if (m_hand || m_settling) {
         deliver(*watcher, wire::com("lk"));
         return;
     }
@@ -369,8 +379,8 @@ void Table::refreshSummary() {
 }
 
 void Table::close() {
+    // Only without a hand in play: one under way is played out first.
     if (m_closed) return;
-    if (m_hand) refundPot();  // nobody is left to win it
     m_closed = true;
     m_turnTimer.cancel();
     m_botTimer.cancel();

@@ -152,11 +152,17 @@ class Table : public std::enable_shared_from_this<Table> {
     void finishHand(int seat, std::vector<std::vector<TileId>> groups, TileId finishing,
                     FinishKind kind);
     void endWithoutWinner();
-    // A hand with no winner: the pot goes back to those who paid its stakes.
-    void refundPot();
+    // What the players are told of a hand's end once its chips are in the file; `gained` is
+    // what the winner got.
+    using Announcement = std::function<void(int64_t gained)>;
+    // A hand with no winner: the pot goes back to those seated at its end.
+    void refundPot(Announcement announce);
+    // Moves the hand's chips and ends it; the announcement waits for the store's commit.
     void settle(std::vector<std::pair<int64_t, int64_t>> credits,
                 const std::vector<std::pair<int64_t, int64_t>>& transfers,
-                std::optional<int64_t> winner);
+                std::optional<int64_t> winner, Announcement announce);
+    // Back on the strand once the settlement of `hand` is in the file, or failed to get there.
+    void settled(int64_t hand, bool written);
     void sendScores();
     void payIndicatorBonus(int seat);
     void replaceWithBot(int seat);
@@ -184,6 +190,16 @@ class Table : public std::enable_shared_from_this<Table> {
     int64_t m_handsPlayed = 0;
     int m_lastFirstSeat = 0;
     std::vector<std::pair<int, int64_t>> m_stakesPaid;  // seat and account of each stake
+    // A hand that ended and waits for its settlement's commit; no hand starts meanwhile.
+    struct Settling {
+        int64_t hand = 0;
+        std::vector<int64_t> played;
+        std::optional<int64_t> winner;
+        int64_t gained = 0;
+        int lastSeat = 0;
+        Announcement announce;
+    };
+    std::optional<Settling> m_settling;
     uint64_t m_turnToken = 0;
     boost::asio::steady_timer m_turnTimer;
     boost::asio::steady_timer m_botTimer;

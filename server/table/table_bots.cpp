@@ -50,7 +50,8 @@ bool Table::playedByBot(int seat) const {
 }
 
 void Table::scheduleBotMove() {
-    if (m_services.options.botPaceSeconds <= 0) {
+    // With nobody left to watch, the bots play a hand out at once.
+    if (m_services.options.botPaceSeconds <= 0 || humanCount() == 0) {
         boost::asio::post(m_strand, [self = shared_from_this(), token = m_turnToken] {
             guarded(self->m_settings.id, "bot move", [&] { self->botMove(token); });
         });

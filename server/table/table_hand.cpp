@@ -57,8 +57,8 @@ std::vector<std::vector<TileId>> readGroups(const boost::json::value& value) {
 
 void Table::requestStart(int64_t) {
     // A seat kept for a player whose link dropped holds the next hand back until he is back or
-    // the wait is over.
-    if (m_hand || occupiedSeats().size() < 2 || anySeatHeld()) return;
+    // the wait is over; so does a hand whose end is not yet in the file.
+    if (m_hand || m_settling || occupiedSeats().size() < 2 || anySeatHeld()) return;
     startHand();
 }
 
@@ -154,7 +154,12 @@ void Table::onMove(int seat, const boost::json::value& value) {
     if (!isValidTile(static_cast<int>(tile)) || tile != static_cast<int>(tile)) {
         throw BadRequest("no such tile");
     }
-    discardFor(seat, static_cast<TileId>(tile));
+    const auto discard = static_cast<TileId>(tile);
+    refuse(m_hand->discard(seat, discard));
+    // Only a turn he ends himself counts as played: a refused frame, or a draw left to the clock,
+    // keeps counting towards his seat being played for.
+    m_seats[seat].missedTurns = 0;
+    afterDiscard(seat, discard);
 }
 
 void Table::drawFor(int seat) {
@@ -244,45 +249,49 @@ void Table::finishHand(int seat, std::vector<std::vector<TileId>> groups, TileId
                                    (multiplier - 1) * m_settings.stake);
         }
     }
-    settle({{winner.account, m_pot}}, transfers, winner.account);
-    deliver(winner, wire::com("w"));
-    if (okeyFinish) broadcast(wire::com("wb"));
-    if (kind == FinishKind::pairs) {
-        const int64_t gained = m_seats[seat].member->chips - winner.chips;
-        broadcast(wire::pairsWin(std::max(gained, won), winner.name));
-    }
-    // The winner is told by "w" and keeps his streak; the shown hand is for everyone else, whose
-    // streak it ends.
-    broadcastExcept(seat, wire::shownHand(groups, finishing, seat));
-    sendScores();
-    // The seating again: the clients wait their while before asking for the next hand, and the
-    // shown hand stays that long.
-    sendPlayers();
+    settle({{winner.account, m_pot}}, transfers, winner.account,
+           [this, seat, winner, won, okeyFinish, kind, groups = std::move(groups),
+            finishing](int64_t gained) {
+               const auto& sitting = m_seats[seat].member;
+               if (sitting && sitting->account == winner.account) deliver(*sitting, wire::com("w"));
+               if (okeyFinish) broadcast(wire::com("wb"));
+               if (kind == FinishKind::pairs) {
+                   broadcast(wire::pairsWin(std::max(gained, won), winner.name));
+               }
+               // The winner is told by "w" and keeps his streak; the shown hand is for everyone
+               // else, whose streak it ends.
+               broadcastExcept(seat, wire::shownHand(groups, finishing, seat));
+               sendScores();
+               // The seating again: the clients wait their while before asking for the next
+               // hand, and the shown hand stays that long.
+               sendPlayers();
+           });
 }
 
 void Table::endWithoutWinner() {
-    const int lastSeat = m_hand->turn();
-    refundPot();
-    broadcast(wire::shownHand({}, 0, lastSeat));
-    sendScores();
-    sendPlayers();
+    refundPot([this, lastSeat = m_hand->turn()](int64_t) {
+        broadcast(wire::shownHand({}, 0, lastSeat));
+        sendScores();
+        sendPlayers();
+    });
 }
 
-void Table::refundPot() {
-    // The payers as the hand began, in seat order: one who left since has his share all the
-    // same, and the bot that took his seat paid nothing, so it gets nothing.
+void Table::refundPot(Announcement announce) {
+    // Those seated at the end, in seat order, held seats included: a leaver's stake stays in
+    // the pot, and the bot playing his seat has the seat's share.
     std::vector<std::pair<int64_t, int64_t>> credits;
-    const auto payers = static_cast<int64_t>(m_stakesPaid.size());
-    for (int64_t i = 0; i < payers; ++i) {
-        const int64_t share = m_pot / payers + (i < m_pot % payers ? 1 : 0);
-        credits.emplace_back(m_stakesPaid[static_cast<size_t>(i)].second, share);
+    const auto seats = m_hand->seats();
+    const auto shares = static_cast<int64_t>(seats.size());
+    for (int64_t i = 0; i < shares; ++i) {
+        const int64_t share = m_pot / shares + (i < m_pot % shares ? 1 : 0);
+        credits.emplace_back(m_seats[seats[static_cast<size_t>(i)]].member->account, share);
     }
-    settle(credits, {}, std::nullopt);
+    settle(credits, {}, std::nullopt, std::move(announce));
 }
 
 void Table::settle(std::vector<std::pair<int64_t, int64_t>> credits,
                    const std::vector<std::pair<int64_t, int64_t>>& transfers,
-                   std::optional<int64_t> winner) {
+                   std::optional<int64_t> winner, Announcement announce) {
     std::vector<PotCredit> pot;
     for (auto [account, amount] : credits) {
         if (amount > 0) pot.push_back({account, amount, winner ? "win" : "pot_return"});
@@ -291,15 +300,17 @@ void Table::settle(std::vector<std::pair<int64_t, int64_t>> credits,
     for (auto [from, amount] : transfers) doubled.push_back({from, *winner, amount, "double"});
     std::vector<int64_t> played;
     for (auto [seat, account] : m_stakesPaid) played.push_back(account);
-    const int64_t winnerBefore =
-        winner && m_services.handEnded ? m_services.db.balance(*winner) : 0;
-    m_services.db.settleHand(m_handId, pot, doubled, played, winner);
-    if (m_services.handSettled) m_services.handSettled(m_handId);
-    const auto seated = occupiedSeats();
-    std::vector<int64_t> accounts;
-    for (int seat : seated) accounts.push_back(m_seats[seat].member->account);
-    const auto balances = m_services.db.balances(accounts);
-    for (size_t i = 0; i < seated.size(); ++i) m_seats[seated[i]].member->chips = balances[i];
+    const int64_t hand = m_handId;
+    // The store's writer tells of the commit; the rest happens back here, after this handler,
+    // so the table is never held up by the disk.
+    const int64_t gained = m_services.db.settleHand(
+        hand, pot, doubled, played, winner, [self = shared_from_this(), hand](bool written) {
+            boost::asio::post(self->m_strand, [self, hand, written] {
+                guarded(self->m_settings.id, "settlement", [&] { self->settled(hand, written); });
+            });
+        });
+    m_settling =
+        Settling{hand, std::move(played), winner, gained, m_hand->turn(), std::move(announce)};
     m_pot = 0;
     ++m_handsPlayed;
     m_hand.reset();
@@ -311,17 +322,40 @@ void Table::settle(std::vector<std::pair<int64_t, int64_t>> credits,
         m_seats[seat].missedTurns = 0;
     }
     refreshSummary();
-    if (m_services.handEnded) {
+}
+
+void Table::settled(int64_t hand, bool written) {
+    if (!m_settling || m_settling->hand != hand) return;
+    Settling s = std::move(*m_settling);
+    m_settling.reset();
+    if (written && m_services.handSettled) m_services.handSettled(hand);
+    const auto seated = occupiedSeats();
+    std::vector<int64_t> accounts;
+    for (int seat : seated) accounts.push_back(m_seats[seat].member->account);
+    const auto balances = m_services.db.balances(accounts);
+    for (size_t i = 0; i < seated.size(); ++i) m_seats[seated[i]].member->chips = balances[i];
+    if (!m_closed && written) {
+        s.announce(s.gained);
+    } else if (!m_closed) {
+        // The balances are the file's again; the store returns the pot by the crash rule.
+        broadcast(wire::toast("Bu elin sonucu kaydedilemedi; çanaktaki puanlar iade edilecek."));
+        broadcast(wire::shownHand({}, 0, s.lastSeat));
+        sendScores();
+        sendPlayers();
+    }
+    if (written && m_services.handEnded) {
         // Everyone who paid into the pot, also one who left during the hand.
-        const auto after = m_services.db.balances(played);
+        const auto after = m_services.db.balances(s.played);
         std::vector<HandRecord> records;
-        for (size_t i = 0; i < played.size(); ++i) {
-            const bool won = winner && *winner == played[i];
-            records.push_back(
-                {played[i], after[i], won, winner && !won, won ? after[i] - winnerBefore : 0});
+        for (size_t i = 0; i < s.played.size(); ++i) {
+            const bool won = s.winner && *s.winner == s.played[i];
+            records.push_back({s.played[i], after[i], won, s.winner && !won, won ? s.gained : 0});
         }
         m_services.handEnded(records);
     }
+    if (m_closed) return;
+    // Played out by the bots after the last person left: nobody is left to tell.
+    if (humanCount() == 0) return close();
     // Seats kept for players still away are looked at again once the hand's last frames are out.
     boost::asio::post(m_strand, [self = shared_from_this()] {
         guarded(self->m_settings.id, "kept seats", [&] { self->expireHolds(); });

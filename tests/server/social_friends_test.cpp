@@ -219,12 +219,12 @@ TEST_F(SocialFriends, FriendsLearnAPlayersChipsAtTheEndOfEachHand) {
     ASSERT_TRUE(runUntil([&] { return seatedCount(*banu) == 4; }));
     banu->send(R"({"start": "-" })");
     ASSERT_TRUE(runUntil([&] { return find(*banu, "hand") != std::string::npos; }));
-    // He leaves the table alone with bots: it closes and the pot goes back.
+    // He leaves the table alone with bots: they play the hand out, his stake stays in the pot.
     banu->send(R"(["lg"])");
     ASSERT_TRUE(runUntil([&] { return count(*ali, "fscore") == 1; }));
     const auto chips = frames(*ali, "fscore").at(0).at("fscore").as_array();
     EXPECT_EQ(text(chips.at(0)), std::to_string(id(*banu)));
-    EXPECT_EQ(chips.at(1), "10000");
+    EXPECT_EQ(chips.at(1), "9900");
 }
 
 }  // namespace

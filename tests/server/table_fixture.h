@@ -86,7 +86,11 @@ class TableFixture {
         return true;
     }
 
+    // Turns the loop until it is idle, the store's commits and what they bring back included.
     void settle() {
+        io.restart();
+        io.poll();
+        db.flush();
         io.restart();
         io.poll();
     }

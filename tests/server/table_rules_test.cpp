@@ -80,7 +80,11 @@ struct RulesTable {
         run();
     }
 
+    // Turns the loop until it is idle, the store's commits and what they bring back included.
     void run() {
+        io.restart();
+        io.poll();
+        db.flush();
         io.restart();
         io.poll();
     }
@@ -242,9 +246,9 @@ std::vector<TileId> rackWithTheTwin() {
     return rack;
 }
 
-// The bonus stays paid and the rest of the pot is shared by the two who paid the stakes,
-// also the one who left, and not by the bot that took his seat.
-TEST_F(TableRules, WhenThePileRunsOutThePotGoesBackToThoseWhoPaid) {
+// The bonus stays paid and the rest of the pot is shared by those seated at the end: the one
+// who stayed and the bot that took the leaver's seat. The leaver's stake stays in the pot.
+TEST_F(TableRules, WhenThePileRunsOutThePotGoesBackToThoseSeatedAtItsEnd) {
     open(true, rackWithTheTwin(), kIndicator);
     send(a.id, R"({"tile":)" + std::to_string(K(1)) + "}");
     // Both draw and put the drawn tile down; the last tile is seat 1's, so the bot that takes
@@ -269,38 +273,24 @@ TEST_F(TableRules, WhenThePileRunsOutThePotGoesBackToThoseWhoPaid) {
     EXPECT_TRUE(mini->at("mini").as_array().empty()) << "nobody won";
     const int64_t share = kStake / 2;  // two stakes less the bonus, in two
     EXPECT_EQ(db.balance(a.id), kNewAccountChips - kStake + kStake + share);
-    EXPECT_EQ(db.balance(b.id), kNewAccountChips - kStake + share);
+    EXPECT_EQ(db.balance(b.id), kNewAccountChips - kStake) << "the leaver's stake stays";
+    EXPECT_EQ(db.handsLeft(b.id), 1);
+    EXPECT_EQ(db.handsLeft(a.id), 0);
     EXPECT_TRUE(balanced());
     EXPECT_EQ(db.totals().pots, 0);
 }
 
-// The bots that sat down before the hand paid stakes and get their shares back; the one that
-// took the leaver's seat gets none. Three stakes in four: the two chips over go to seats 1, 2.
-TEST_F(TableRules, WhenEveryPersonLeftThePotGoesBackToThoseWhoPaid) {
-    const auto seatedBots = [&] {
-        std::vector<std::pair<int, int64_t>> seated;
-        const json::object* newest = nullptr;
-        for (const auto& f : peerA->frames) {
-            if (f.contains("oyuncu")) newest = &f;
-        }
-        for (const auto& e : newest->at("oyuncu").as_array()) {
-            const auto& o = e.as_object();
-            const int64_t pid = std::stoll(std::string(o.at("pid").as_string()));
-            if (pid != a.id) seated.emplace_back(static_cast<int>(o.at("p").as_int64()), pid);
-        }
-        return seated;
-    };
+// A lone player who leaves at once, with the bonus already paid to him, forfeits his stake all
+// the same: the bots play the hand to its end (nobody watches, so at once), then the table
+// closes.
+TEST_F(TableRules, WhenEveryPersonLeftTheBotsPlayTheHandOut) {
     open(true, rackWithTheTwin(), kIndicator, true);
-    const auto paying = seatedBots();
-    ASSERT_EQ(paying.size(), 3u);
-    std::vector<int64_t> before;
-    for (auto [seat, bot] : paying) before.push_back(db.balance(bot));
+    ASSERT_NE(peerA->first("doGosterge"), nullptr);
+    EXPECT_EQ(db.balance(a.id), kNewAccountChips) << "the bonus paid his stake back";
     leave(a, peerA);
-    EXPECT_EQ(db.balance(a.id), kNewAccountChips - kStake + kStake + 38);
-    for (size_t i = 0; i < paying.size(); ++i) {
-        SCOPED_TRACE(paying[i].first);
-        EXPECT_EQ(db.balance(paying[i].second), before[i] + (paying[i].first == 2 ? 38 : 37));
-    }
+    EXPECT_EQ(db.balance(a.id), kNewAccountChips - kStake + kStake);
+    EXPECT_EQ(table->summary().players, 0) << "closed at the hand's end";
+    EXPECT_EQ(db.handsLeft(a.id), 1);
     EXPECT_TRUE(balanced());
     EXPECT_EQ(db.totals().pots, 0);
 }
