@@ -44,11 +44,15 @@ class ClientSession : public Peer, public std::enable_shared_from_this<ClientSes
 
     // On the session's strand only.
     const std::optional<Account>& account() const { return m_account; }
+    // Where the player connects from: what every limit per network address counts by.
+    const std::string& address() const { return m_address; }
 
   private:
     void dispatch(const Request& request);
     void deviceLogin(const Request& request);
     void socialLogin(const Request& request);
+    // Throws when this address logged in too often just now.
+    void admitLogin();
     // `device` is the device id the client named, empty when it named none.
     void loggedIn(const Account& account, const std::string& device);
     void onDisplaced(int64_t account);

@@ -20,7 +20,7 @@ constexpr size_t kKeptLinesPerPair = 50;
 constexpr size_t kKeptLinesAtLogin = 2000;
 constexpr auto kInvitationGap = std::chrono::minutes(1);  // per invited player
 constexpr size_t kCandidateRows = 51;                     // the invitation panel's rows
-constexpr size_t kReportsPerHour = 3;                     // per reporter
+constexpr size_t kComplaintsPerHour = 3;                  // per reporter
 constexpr size_t kReportLength = 500;                     // code points
 
 }  // namespace okey::server::social_limits
