@@ -8,6 +8,7 @@
 #include "server/lobby/hub.h"
 #include "server/lobby/rooms.h"
 #include "server/log.h"
+#include "server/protocol/look_alike.h"
 #include "server/protocol/player_text.h"
 #include "server/protocol/wire.h"
 #include "server/rankings/rankings.h"
@@ -238,7 +239,16 @@ void ClientSession::rename(const Request& request) {
         throw BadRequest("bad name",
                          "İsim 3 ile 20 karakter arasında olmalı, özel karakter içermemeli.");
     }
+    // Whoever reads "Yetkili" beside a line takes it for the staff's word.
+    if (!m_hub.staff().isStaff(*m_account) && soundsLikeStaff(name)) {
+        throw BadRequest("a staff title", "Bu isim yetkililere ayrılmıştır.");
+    }
+    // Two names that read alike are one name: the second is taken.
+    if (!m_hub.social().claimName(m_account->id, name)) {
+        throw BadRequest("name taken", "Bu isim kullanılıyor.");
+    }
     if (!m_hub.db().rename(m_account->id, name)) {
+        m_hub.social().claimName(m_account->id, m_account->name);
         throw BadRequest("name taken", "Bu isim kullanılıyor.");
     }
     m_account->name = name;

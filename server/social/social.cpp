@@ -130,6 +130,10 @@ void Social::handEnded(const std::vector<HandRecord>& players) {
     for (const auto& p : players) chipsChanged(p.account, p.chips);
 }
 
+bool Social::claimName(int64_t account, const std::string& name) {
+    return m_profiles.claimName(account, name);
+}
+
 void Social::chipsChanged(int64_t account, int64_t chips) {
     tellFriends(account, wire::friendChips(account, chips));
 }

@@ -60,6 +60,10 @@ class Social {
     // The players online who muted `sender`; sorted.
     std::vector<int64_t> mutedBy(int64_t sender) const;
 
+    // Whether `account` may be called `name` now that no other name reads the same; when so,
+    // the name is his (the caller renames the account).
+    bool claimName(int64_t account, const std::string& name);
+
     // Handles one of the social requests; false for any other request.
     bool request(const SocialAsker& asker, const Request& request);
 
