@@ -3,6 +3,7 @@
 #include <boost/asio/any_io_executor.hpp>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -78,7 +79,8 @@ class ClientSession : public Peer, public std::enable_shared_from_this<ClientSes
     bool m_loggedInOnce = false;
     int m_room = 1;
     std::shared_ptr<Table> m_table;
-    int64_t m_viewed = 0;  // the player of the last {"ps":...}
+    int64_t m_viewed = 0;         // the player of the last {"ps":...}
+    std::set<int64_t> m_offered;  // the players of the last ["dlist"]
 };
 
 }  // namespace okey::server

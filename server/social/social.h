@@ -31,6 +31,7 @@ struct SocialAsker {
     const Account& account;
     int64_t& viewed;  // the player of his last {"ps":...}: ["freq"], ["frex"], ["sus"], report
     const std::shared_ptr<Table>& table;  // where his connection is, seated or watching
+    std::set<int64_t>& offered;  // the players his last ["dlist"] listed: the ones he may invite
 };
 
 // Friends, friend requests and presence, table and friend chat, invitations and player
@@ -117,6 +118,7 @@ class Social {
     AddressLimit m_lines;                              // chat lines per player
     AddressLimit m_lineNotices;                        // "too fast" notices per player
     AddressLimit m_invitations;                        // invitations per invited player
+    AddressLimit m_invitationsSent;                    // invitations per inviter
     std::map<int64_t, std::set<int64_t>> m_mutes;      // online viewer -> whom he muted
     std::map<int64_t, std::vector<int64_t>> m_deafTo;  // muted player -> online viewers, sorted
 };
