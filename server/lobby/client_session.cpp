@@ -21,6 +21,8 @@ namespace {
 
 constexpr const char* kTooManySignups =
     "Bu bağlantıdan kısa sürede çok fazla yeni hesap açıldı. Lütfen daha sonra tekrar deneyin.";
+constexpr const char* kNoNewAccounts =
+    "Bu bağlantıdan şu anda yeni hesap açılamıyor. Lütfen daha sonra tekrar deneyin.";
 constexpr const char* kTooManyLogins =
     "Bu bağlantıdan kısa sürede çok fazla giriş yapıldı. Lütfen biraz sonra tekrar deneyin.";
 
@@ -169,6 +171,7 @@ void ClientSession::deviceLogin(const Request& request) {
     admitLogin();
     auto account = m_hub.db().findDeviceAccount(device);
     if (!account) {
+        admitNewAccount();
         if (!m_hub.allowSignup(address())) {
             logLine("session: refused a new guest account from " + address());
             throw BadRequest("too many new accounts", kTooManySignups);
@@ -192,6 +195,7 @@ void ClientSession::socialLogin(const Request& request) {
     const SocialIdentity& who = it->second;
     auto account = m_hub.db().findSocialAccount(who.socialId);
     if (!account) {
+        admitNewAccount();
         if (!m_hub.allowSignup(address())) {
             logLine("session: refused a new social account from " + address());
             throw BadRequest("too many new accounts", kTooManySignups);
@@ -213,6 +217,12 @@ void ClientSession::admitLogin() {
     // Not logged: a refused client may try again with every frame.
     if (m_hub.allowLogin(address())) return;
     throw BadRequest("too many logins", kTooManyLogins);
+}
+
+void ClientSession::admitNewAccount() {
+    if (m_hub.staff().admitsNewAccount(address())) return;
+    logLine("session: refused a new account from " + address() + ", where a banned one was");
+    throw BadRequest("new accounts held back after a ban", kNoNewAccounts);
 }
 
 void ClientSession::loggedIn(const Account& account, const std::string& device) {

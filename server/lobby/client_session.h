@@ -54,6 +54,8 @@ class ClientSession : public Peer, public std::enable_shared_from_this<ClientSes
     void socialLogin(const Request& request);
     // Throws when this address logged in too often just now.
     void admitLogin();
+    // Throws when no new account may be opened from this address now.
+    void admitNewAccount();
     // `device` is the device id the client named, empty when it named none.
     void loggedIn(const Account& account, const std::string& device);
     void onDisplaced(int64_t account);
