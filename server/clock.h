@@ -36,6 +36,12 @@ class Clock {
             .count();
     }
 
+    int64_t unixMilliseconds() const {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   (Wall::now() + offset()).time_since_epoch())
+            .count();
+    }
+
     void advance(std::chrono::milliseconds by) { m_offsetMs += by.count(); }
 
   private:

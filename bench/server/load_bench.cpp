@@ -226,9 +226,19 @@ class IdlePlayer {
 };
 
 std::vector<std::string> serverArgs(const std::string& botPace) {
-    // Every client of the load is a new guest from the loopback address.
-    std::vector<std::string> args = {"--bot-delay",        "0", "--bot-pace", botPace,
-                                     "--signups-per-hour", "0"};
+    // Every client of the load is a new guest from the loopback address, all of them at once.
+    std::vector<std::string> args = {"--bot-delay",
+                                     "0",
+                                     "--bot-pace",
+                                     botPace,
+                                     "--signups-per-hour",
+                                     "0",
+                                     "--connections-per-address",
+                                     "0",
+                                     "--logins-per-minute",
+                                     "0",
+                                     "--max-connections",
+                                     "0"};
     // Extra server flags for experiments, e.g. OKEY_BENCH_SERVER_ARGS="--threads 4".
     if (const char* extra = std::getenv("OKEY_BENCH_SERVER_ARGS")) {
         std::istringstream words(extra);

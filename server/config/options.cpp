@@ -66,7 +66,8 @@ Flags parseFlags(const std::vector<std::string>& args) {
     known.add_options()("help,h", po::value<std::vector<std::string>>()->zero_tokens());
     for (const char* name : {"port", "data-dir", "bot-delay", "bot-pace", "turn-seconds", "seed",
                              "cert", "key", "bind", "threads", "deal-file", "seat-hold", "staff",
-                             "staff-social", "signups-per-hour", "friend-request-wins"}) {
+                             "staff-social", "signups-per-hour", "friend-request-wins",
+                             "connections-per-address", "logins-per-minute", "max-connections"}) {
         // Values are collected, so a flag given twice keeps the last one.
         known.add_options()(name, po::value<std::vector<std::string>>());
     }
@@ -168,6 +169,16 @@ void applySettingsFile(Options& options, const std::filesystem::path& file) {
     if (auto v = whole("friend_request_wins", 0, 1000000)) {
         options.friendRequestWins = static_cast<int>(*v);
     }
+    if (auto v = whole("connections_per_address", 0, 1000000)) {
+        options.connectionsPerAddress = static_cast<int>(*v);
+    }
+    if (auto v = whole("logins_per_minute", 0, 1000000)) {
+        options.loginsPerMinute = static_cast<int>(*v);
+    }
+    if (auto v = whole("max_connections", 0, 10000000)) {
+        options.maxConnections = static_cast<int>(*v);
+    }
+    if (auto v = seconds("advert_seconds")) options.advertSeconds = *v;
     if (auto v = whole("daily_bonus", 0, 1000000000)) options.dailyBonus = static_cast<int64_t>(*v);
     if (auto v = whole("advert_reward", 0, 1000000000)) {
         options.advertReward = static_cast<int64_t>(*v);
@@ -286,6 +297,10 @@ std::string usageText() {
            "                      0: no limit)\n"
            "  --friend-request-wins N  won hands a player needs to ask for friendship (default\n"
            "                      10)\n"
+           "  --connections-per-address N  connections one address may hold (default 32; 0: no\n"
+           "                      limit)\n"
+           "  --logins-per-minute N  logins from one address per minute (default 20; 0: none)\n"
+           "  --max-connections N connections in all (default 20000; 0: no limit)\n"
            "  --deal-file FILE    tests and demos only: deal every hand with the tile ids of FILE\n"
            "                      on top (the indicator, then the first player's 15 tiles, then\n"
            "                      14 for each next player); the rest shuffled; '#' comments\n"
@@ -293,11 +308,13 @@ std::string usageText() {
            "  --staff-social ID[,ID...]  the social accounts of these social ids are staff\n"
            "  --help              this text\n"
            "settings.json in the data folder may hold: port, bind, bot_delay, bot_pace,\n"
-           "turn_seconds, seed, seat_hold, signups_per_hour, friend_request_wins, cert, key,\n"
+           "turn_seconds, seed, seat_hold, signups_per_hour, friend_request_wins,\n"
+           "connections_per_address, logins_per_minute, max_connections, cert, key,\n"
            "picture_token (made on first start) and\n"
            "social_tokens: {\"TOKEN\": {\"id\": 3000001, \"name\": \"NAME\"}} for social logins,\n"
            "staff: [player ids] and staff_social: [social ids] for the staff accounts,\n"
-           "daily_bonus (chips, default 2500) and advert_reward (chips, default 1000).\n";
+           "daily_bonus (chips, default 2500), advert_reward (chips, default 1000) and\n"
+           "advert_seconds (how long the advert runs, default 5).\n";
 }
 
 std::optional<Options> loadOptions(const std::vector<std::string>& args) {
@@ -337,6 +354,16 @@ std::optional<Options> loadOptions(const std::vector<std::string>& args) {
     }
     if (auto* v = flag("--friend-request-wins")) {
         options.friendRequestWins = parseNumber<int>("--friend-request-wins", *v, 0, 1000000);
+    }
+    if (auto* v = flag("--connections-per-address")) {
+        options.connectionsPerAddress =
+            parseNumber<int>("--connections-per-address", *v, 0, 1000000);
+    }
+    if (auto* v = flag("--logins-per-minute")) {
+        options.loginsPerMinute = parseNumber<int>("--logins-per-minute", *v, 0, 1000000);
+    }
+    if (auto* v = flag("--max-connections")) {
+        options.maxConnections = parseNumber<int>("--max-connections", *v, 0, 10000000);
     }
     if (auto* v = flag("--deal-file")) options.dealTiles = readDealFile(*v);
     if (auto* v = flag("--staff")) {

@@ -28,7 +28,12 @@ struct Options {
     // A player whose link drops during a hand keeps his seat, played for him, for the rest of
     // the hand and at least this long, so logging in again seats him back.
     double seatHoldSeconds = 60.0;
-    int signupsPerHour = 5;      // new accounts per network address; 0: no limit
+    int signupsPerHour = 5;  // new accounts per network address; 0: no limit
+    // What one network address may hold and do; 0: no limit. Tests and benchmarks that open
+    // many connections from the loopback address raise them.
+    int connectionsPerAddress = 32;
+    int loginsPerMinute = 20;    // logins per network address
+    int maxConnections = 20000;  // connections in all
     int friendRequestWins = 10;  // won hands a player needs before he may ask for friendship
     std::optional<uint64_t> seed;
     std::filesystem::path certFile;  // both empty: the server's own CA issues one
@@ -45,6 +50,8 @@ struct Options {
     std::set<uint64_t> staffSocialIds;
     int64_t dailyBonus = 2500;    // chips, once per calendar day; 0: none offered
     int64_t advertReward = 1000;  // chips per advert watched; 0: none offered
+    // The advert runs this long: a reward claimed sooner after its advert loaded is not paid.
+    double advertSeconds = 5.0;
 };
 
 // The tile ids of a deal file: numbers 1..106 apart by spaces, commas or line ends, "#" starting

@@ -19,14 +19,15 @@ void Extras::welcome(Peer& to, const Account& account) {
     offerAdvert(to, account);
 }
 
-bool Extras::request(Peer& to, const Account& account, const Request& request) {
+bool Extras::request(Peer& to, const Account& account, const std::string& address,
+                     const Request& request) {
     const std::string& name = request.name;
     if (name == "bonus") {
         claimBonus(to, account);
     } else if (name == "ral") {
         advertLoaded(to, account);
     } else if (name == "reward") {
-        reward(to, account);
+        reward(to, account, address);
     } else {
         return false;
     }
@@ -49,11 +50,23 @@ void Extras::claimBonus(Peer& to, const Account& account) {
 }
 
 void Extras::advertLoaded(Peer& to, const Account& account) {
-    if (m_store.advertLoaded(account.id, now())) to.send(wire::com("ral"));
+    if (m_store.advertLoaded(account.id, m_hub.clock().unixMilliseconds())) {
+        to.send(wire::com("ral"));
+    }
 }
 
-void Extras::reward(Peer& to, const Account& account) {
-    const auto credit = m_store.rewardAdvert(account.id, now());
+// The server cannot see the advert, only the time: a reward claimed before the advert could
+// have run to its end is not paid (and the offer stays open for the honest claim after it).
+void Extras::reward(Peer& to, const Account& account, const std::string& address) {
+    ExtrasStore::RewardClaim claim;
+    claim.account = account.id;
+    claim.address = address;
+    claim.atMs = m_hub.clock().unixMilliseconds();
+    claim.day = turkeyDay(claim.atMs / 1000);
+    claim.advertMs = static_cast<int64_t>(m_hub.options().advertSeconds * 1000);
+    claim.perAccount = kAdvertsPerDay;
+    claim.perAddress = kAdvertsPerAddressPerDay;
+    const auto credit = m_store.rewardAdvert(claim);
     if (!credit) return;
     to.send(wire::advertCredited(credit->amount));
     credited(to, account.id, credit->balance);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "server/protocol/request.h"
 #include "server/store/extras_store.h"
@@ -14,24 +15,29 @@ class Hub;
 // calendar day (Turkey's) it was not taken, and paid once a day. The rewarded advert: an offer
 // ("ik" with the amount), the client's word that its advert loaded (["ral"], answered "ral" so
 // the watch button shows), then its word that the advert was watched to the end (["reward"]),
-// which pays the offer once; the next offer follows, five a day at most. Amounts are settings.
-// Called from the sessions' strands; it keeps nothing of its own outside the store.
+// which pays the offer once, and only when the advert's length has passed since it loaded; the
+// next offer follows, five a day at most per account and ten a day per network address.
+// Amounts and the advert's length are settings. Called from the sessions' strands; it keeps
+// nothing of its own outside the store.
 class Extras {
   public:
     static constexpr int64_t kAdvertsPerDay = 5;
+    // Several accounts of one person (or of one household) share an address.
+    static constexpr int64_t kAdvertsPerAddressPerDay = 10;
 
     Extras(Hub& hub, Database& db);
 
     // After a login: the offers open to him.
     void welcome(Peer& to, const Account& account);
-    // ["bonus"], ["ral"], ["reward"]; false for any other request.
-    bool request(Peer& to, const Account& account, const Request& request);
+    // ["bonus"], ["ral"], ["reward"] from `address`; false for any other request.
+    bool request(Peer& to, const Account& account, const std::string& address,
+                 const Request& request);
     bool bonusTakenToday(int64_t account);
 
   private:
     void claimBonus(Peer& to, const Account& account);
     void advertLoaded(Peer& to, const Account& account);
-    void reward(Peer& to, const Account& account);
+    void reward(Peer& to, const Account& account, const std::string& address);
     void offerAdvert(Peer& to, const Account& account);
     // His new balance: to him, and to his friends online.
     void credited(Peer& to, int64_t account, int64_t balance);

@@ -8,6 +8,7 @@
 #include "server/lobby/hub.h"
 #include "server/lobby/rooms.h"
 #include "server/log.h"
+#include "server/protocol/look_alike.h"
 #include "server/protocol/player_text.h"
 #include "server/protocol/wire.h"
 #include "server/rankings/rankings.h"
@@ -20,6 +21,10 @@ namespace {
 
 constexpr const char* kTooManySignups =
     "Bu bağlantıdan kısa sürede çok fazla yeni hesap açıldı. Lütfen daha sonra tekrar deneyin.";
+constexpr const char* kNoNewAccounts =
+    "Bu bağlantıdan şu anda yeni hesap açılamıyor. Lütfen daha sonra tekrar deneyin.";
+constexpr const char* kTooManyLogins =
+    "Bu bağlantıdan kısa sürede çok fazla giriş yapıldı. Lütfen biraz sonra tekrar deneyin.";
 
 bool readFlag(const boost::json::object& o, const char* key) {
     const auto* v = o.if_contains(key);
@@ -132,11 +137,11 @@ void ClientSession::dispatch(const Request& request) {
     if (name == "jg") return joinTable(request);
     if (name == "lg") return leaveTable(true);
     if (name == "admin") return m_hub.staff().request(*this, *m_account, request);
-    if (m_hub.extras().request(*this, *m_account, request)) return;
+    if (m_hub.extras().request(*this, *m_account, address(), request)) return;
     if (name == "leaders") return send(m_hub.rankings().leaders());
     if (name == "weekly") return send(m_hub.rankings().weekly());
     if (name == "tecrube") return send(m_hub.rankings().experience());
-    const SocialAsker asker{*this, weak_from_this(), *m_account, m_viewed, m_table};
+    const SocialAsker asker{*this, weak_from_this(), *m_account, m_viewed, m_table, m_offered};
     if (name == "pl" || name == "pw" || name == "pt") {
         // A leaderboard row opens the same statistics as a profile.
         Request stats = request;
@@ -163,10 +168,12 @@ void ClientSession::deviceLogin(const Request& request) {
     const std::string device(request.value.as_string());
     auto length = printableLength(device);
     if (!length || *length < 1 || *length > 128) throw BadRequest("bad device id");
+    admitLogin();
     auto account = m_hub.db().findDeviceAccount(device);
     if (!account) {
-        if (!m_hub.allowSignup(m_address)) {
-            logLine("session: refused a new guest account from " + m_address);
+        admitNewAccount();
+        if (!m_hub.allowSignup(address())) {
+            logLine("session: refused a new guest account from " + address());
             throw BadRequest("too many new accounts", kTooManySignups);
         }
         account = m_hub.db().createDeviceAccount(device);
@@ -177,6 +184,7 @@ void ClientSession::deviceLogin(const Request& request) {
 void ClientSession::socialLogin(const Request& request) {
     if (m_loggedInOnce) return;
     if (!request.value.is_string()) throw BadRequest("token is a text");
+    admitLogin();
     const std::string token(request.value.as_string());
     const auto& tokens = m_hub.options().socialTokens;
     auto it = tokens.find(token);
@@ -187,8 +195,9 @@ void ClientSession::socialLogin(const Request& request) {
     const SocialIdentity& who = it->second;
     auto account = m_hub.db().findSocialAccount(who.socialId);
     if (!account) {
-        if (!m_hub.allowSignup(m_address)) {
-            logLine("session: refused a new social account from " + m_address);
+        admitNewAccount();
+        if (!m_hub.allowSignup(address())) {
+            logLine("session: refused a new social account from " + address());
             throw BadRequest("too many new accounts", kTooManySignups);
         }
         account = m_hub.db().createSocialAccount(who.socialId, who.name);
@@ -200,6 +209,20 @@ void ClientSession::socialLogin(const Request& request) {
         if (length && *length >= 1 && *length <= 128) device = std::string(uniq->as_string());
     }
     loggedIn(*account, device);
+}
+
+// Many connections from one address, each logging in once, would look up account after account
+// (and guess at device ids) as fast as they connect.
+void ClientSession::admitLogin() {
+    // Not logged: a refused client may try again with every frame.
+    if (m_hub.allowLogin(address())) return;
+    throw BadRequest("too many logins", kTooManyLogins);
+}
+
+void ClientSession::admitNewAccount() {
+    if (m_hub.staff().admitsNewAccount(address())) return;
+    logLine("session: refused a new account from " + address() + ", where a banned one was");
+    throw BadRequest("new accounts held back after a ban", kNoNewAccounts);
 }
 
 void ClientSession::loggedIn(const Account& account, const std::string& device) {
@@ -215,7 +238,7 @@ void ClientSession::loggedIn(const Account& account, const std::string& device) 
     send(wire::online(m_hub.online()));
     send(wire::roomCounts(m_hub.roomCounts()));
     m_hub.social().welcome(*this, account.id);
-    m_hub.staff().loggedIn(*this, this, account, m_address, device);
+    m_hub.staff().loggedIn(*this, this, account, address(), device);
     m_hub.extras().welcome(*this, account);
 }
 
@@ -226,7 +249,16 @@ void ClientSession::rename(const Request& request) {
         throw BadRequest("bad name",
                          "İsim 3 ile 20 karakter arasında olmalı, özel karakter içermemeli.");
     }
+    // Whoever reads "Yetkili" beside a line takes it for the staff's word.
+    if (!m_hub.staff().isStaff(*m_account) && soundsLikeStaff(name)) {
+        throw BadRequest("a staff title", "Bu isim yetkililere ayrılmıştır.");
+    }
+    // Two names that read alike are one name: the second is taken.
+    if (!m_hub.social().claimName(m_account->id, name)) {
+        throw BadRequest("name taken", "Bu isim kullanılıyor.");
+    }
     if (!m_hub.db().rename(m_account->id, name)) {
+        m_hub.social().claimName(m_account->id, m_account->name);
         throw BadRequest("name taken", "Bu isim kullanılıyor.");
     }
     m_account->name = name;
@@ -335,7 +367,7 @@ void ClientSession::noteTable() {
 }
 
 void ClientSession::errorReport(const Request& request) {
-    if (!m_hub.allowReport(m_address)) return;
+    if (!m_hub.allowReport(address())) return;
     const std::string text =
         request.value.is_string() ? std::string(request.value.as_string()) : std::string();
     logLine("client report from player " + std::to_string(m_account->id) + ": " +

@@ -3,6 +3,7 @@
 #include <boost/asio/any_io_executor.hpp>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -44,11 +45,17 @@ class ClientSession : public Peer, public std::enable_shared_from_this<ClientSes
 
     // On the session's strand only.
     const std::optional<Account>& account() const { return m_account; }
+    // Where the player connects from: what every limit per network address counts by.
+    const std::string& address() const { return m_address; }
 
   private:
     void dispatch(const Request& request);
     void deviceLogin(const Request& request);
     void socialLogin(const Request& request);
+    // Throws when this address logged in too often just now.
+    void admitLogin();
+    // Throws when no new account may be opened from this address now.
+    void admitNewAccount();
     // `device` is the device id the client named, empty when it named none.
     void loggedIn(const Account& account, const std::string& device);
     void onDisplaced(int64_t account);
@@ -76,7 +83,8 @@ class ClientSession : public Peer, public std::enable_shared_from_this<ClientSes
     bool m_loggedInOnce = false;
     int m_room = 1;
     std::shared_ptr<Table> m_table;
-    int64_t m_viewed = 0;  // the player of the last {"ps":...}
+    int64_t m_viewed = 0;         // the player of the last {"ps":...}
+    std::set<int64_t> m_offered;  // the players of the last ["dlist"]
 };
 
 }  // namespace okey::server

@@ -16,7 +16,11 @@ namespace okey::server {
 namespace {
 
 // Error reports of a client are for finding faults; a few an hour per address are plenty.
-constexpr size_t kReportsPerHour = 30;
+constexpr size_t kErrorReportsPerHour = 30;
+
+size_t limitOf(int setting) {
+    return static_cast<size_t>(std::max(0, setting));
+}
 
 }  // namespace
 
@@ -32,6 +36,7 @@ Hub::Hub(boost::asio::any_io_executor executor, Database& db, const Options& opt
       m_gifts(std::make_unique<GiftStore>(db)),
       m_rankings(std::make_unique<Rankings>(db, db.clock())),
       m_signups(std::chrono::hours(1)),
+      m_logins(std::chrono::minutes(1)),
       m_reports(std::chrono::hours(1)) {}
 
 Hub::~Hub() = default;
@@ -173,15 +178,33 @@ std::shared_ptr<Table> Hub::seatedTable(int64_t account) const {
     return table == m_tables.end() ? nullptr : table->second;
 }
 
+std::unique_ptr<Hub::ConnectionSlot> Hub::openConnection(const std::string& address) {
+    std::lock_guard lock(m_mutex);
+    if (!m_connections.open(address, limitOf(m_options.connectionsPerAddress),
+                            limitOf(m_options.maxConnections))) {
+        return nullptr;
+    }
+    return std::make_unique<ConnectionSlot>(*this, address);
+}
+
+void Hub::closeConnection(const std::string& address) {
+    std::lock_guard lock(m_mutex);
+    m_connections.close(address);
+}
+
 bool Hub::allowSignup(const std::string& address) {
     std::lock_guard lock(m_mutex);
-    const auto limit = static_cast<size_t>(std::max(0, m_options.signupsPerHour));
-    return m_signups.allow(address, limit, AddressLimit::Clock::now());
+    return m_signups.allow(address, limitOf(m_options.signupsPerHour), m_clock.steady());
+}
+
+bool Hub::allowLogin(const std::string& address) {
+    std::lock_guard lock(m_mutex);
+    return m_logins.allow(address, limitOf(m_options.loginsPerMinute), m_clock.steady());
 }
 
 bool Hub::allowReport(const std::string& address) {
     std::lock_guard lock(m_mutex);
-    return m_reports.allow(address, kReportsPerHour, AddressLimit::Clock::now());
+    return m_reports.allow(address, kErrorReportsPerHour, m_clock.steady());
 }
 
 void Hub::setRoom(const ClientSession* session, int64_t account, int room) {

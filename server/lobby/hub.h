@@ -11,6 +11,7 @@
 #include "server/clock.h"
 #include "server/config/options.h"
 #include "server/lobby/address_limit.h"
+#include "server/lobby/connection_count.h"
 #include "server/lobby/rooms.h"
 #include "server/protocol/wire.h"
 #include "server/table/table.h"
@@ -77,8 +78,27 @@ class Hub {
     // Up to `limit` idle players in the lobby of `room`, leaving out `except`.
     std::vector<int64_t> idleInRoom(int room, size_t limit, const std::set<int64_t>& except) const;
 
-    // Whether this address may open one more account now / send one more error report.
+    // A connection from `address`, counted against the limits per address and in all while
+    // its slot lives; empty when a limit refuses it.
+    class ConnectionSlot {
+      public:
+        ConnectionSlot(Hub& hub, std::string address) : m_hub(hub), m_address(std::move(address)) {}
+        ~ConnectionSlot() { m_hub.closeConnection(m_address); }
+        ConnectionSlot(const ConnectionSlot&) = delete;
+        ConnectionSlot& operator=(const ConnectionSlot&) = delete;
+        const std::string& address() const { return m_address; }
+
+      private:
+        Hub& m_hub;
+        std::string m_address;
+    };
+    std::unique_ptr<ConnectionSlot> openConnection(const std::string& address);
+
+    // Whether this address may open one more account now / log in once more / send one more
+    // error report. The address is the session's (ClientSession::address), the one place
+    // that says where a player connects from.
     bool allowSignup(const std::string& address);
+    bool allowLogin(const std::string& address);
     bool allowReport(const std::string& address);
 
     void setRoom(const ClientSession* session, int64_t account, int room);
@@ -100,6 +120,7 @@ class Hub {
     };
 
     void tableClosed(int64_t id);
+    void closeConnection(const std::string& address);
     bool idle(int64_t account) const;  // under m_mutex
     void reindex(int64_t account);     // under m_mutex
 
@@ -121,7 +142,9 @@ class Hub {
     std::array<std::set<int64_t>, kRoomCount + 1> m_idle;
     std::map<const ClientSession*, int> m_rooms;
     std::map<int64_t, std::shared_ptr<Table>> m_tables;
+    ConnectionCount m_connections;
     AddressLimit m_signups;
+    AddressLimit m_logins;
     AddressLimit m_reports;
 };
 

@@ -31,8 +31,8 @@ bool isPlainHost(std::string_view host) {
 class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   public:
     HttpConnection(boost::asio::ip::tcp::socket socket, boost::asio::ssl::context& tls, Hub& hub,
-                   uint16_t port)
-        : m_stream(std::move(socket), tls), m_hub(hub), m_port(port) {}
+                   uint16_t port, std::unique_ptr<Hub::ConnectionSlot> slot)
+        : m_stream(std::move(socket), tls), m_hub(hub), m_port(port), m_slot(std::move(slot)) {}
 
     void run() {
         beast::get_lowest_layer(m_stream).expires_after(std::chrono::seconds(15));
@@ -57,7 +57,8 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
 
     void onRequest(http::request<http::string_body> request) {
         if (beast::websocket::is_upgrade(request)) {
-            std::make_shared<WsSession>(std::move(m_stream), m_hub)->run(std::move(request));
+            std::make_shared<WsSession>(std::move(m_stream), m_hub, std::move(m_slot))
+                ->run(std::move(request));
             return;
         }
         auto response = std::make_shared<http::response<http::string_body>>();
@@ -94,15 +95,29 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     beast::ssl_stream<beast::tcp_stream> m_stream;
     Hub& m_hub;
     uint16_t m_port;
+    std::unique_ptr<Hub::ConnectionSlot> m_slot;
     beast::flat_buffer m_buffer;
     std::optional<http::request_parser<http::string_body>> m_parser;
 };
 
 }  // namespace
 
+std::string remoteAddress(const boost::asio::ip::tcp::socket& socket) {
+    boost::system::error_code ec;
+    const auto remote = socket.remote_endpoint(ec);
+    return ec ? std::string() : remote.address().to_string();
+}
+
 void startConnection(boost::asio::ip::tcp::socket socket, boost::asio::ssl::context& tls, Hub& hub,
                      uint16_t port) {
-    std::make_shared<HttpConnection>(std::move(socket), tls, hub, port)->run();
+    const std::string address = remoteAddress(socket);
+    auto slot = address.empty() ? nullptr : hub.openConnection(address);
+    if (!slot) {
+        boost::system::error_code ignored;
+        socket.close(ignored);
+        return;
+    }
+    std::make_shared<HttpConnection>(std::move(socket), tls, hub, port, std::move(slot))->run();
 }
 
 }  // namespace okey::server

@@ -14,12 +14,11 @@ constexpr size_t kMaxFrame = 8 * 1024;
 constexpr size_t kMaxMessage = 64 * 1024;
 // A client that keeps sending after this many refusals in a row is cut off.
 constexpr int kFloodLimit = 60;
-// Frames waiting for a client that does not read: past this the client is dropped.
-constexpr size_t kMaxQueued = 4096;
 
 }  // namespace
 
-WsSession::WsSession(Stream&& stream, Hub& hub) : m_ws(std::move(stream)), m_hub(hub) {}
+WsSession::WsSession(Stream&& stream, Hub& hub, std::unique_ptr<Hub::ConnectionSlot> slot)
+    : m_ws(std::move(stream)), m_hub(hub), m_slot(std::move(slot)) {}
 
 void WsSession::run(beast::http::request<beast::http::string_body> upgrade) {
     beast::get_lowest_layer(m_ws).expires_never();
@@ -30,11 +29,9 @@ void WsSession::run(beast::http::request<beast::http::string_body> upgrade) {
     m_ws.read_message_max(kMaxMessage);
     m_ws.async_accept(upgrade, [self = shared_from_this()](beast::error_code ec) {
         if (ec) return self->finish("accept", ec);
-        boost::system::error_code ignored;
-        const auto remote = beast::get_lowest_layer(self->m_ws).socket().remote_endpoint(ignored);
-        self->m_client = std::make_shared<ClientSession>(self->m_hub, self->weak_from_this(),
-                                                         self->m_ws.get_executor(),
-                                                         remote.address().to_string());
+        self->m_client =
+            std::make_shared<ClientSession>(self->m_hub, self->weak_from_this(),
+                                            self->m_ws.get_executor(), self->m_slot->address());
         self->m_client->opened();
         self->read();
     });
@@ -64,8 +61,8 @@ void WsSession::deliver(std::string frame) {
     boost::asio::post(m_ws.get_executor(),
                       [self = shared_from_this(), frame = std::move(frame)]() mutable {
                           if (self->m_finished || self->m_closing) return;
-                          if (self->m_queue.size() >= kMaxQueued) return self->disconnect();
-                          self->m_queue.push_back(std::move(frame));
+                          // A client that reads slower than that is gone for good.
+                          if (!self->m_queue.push(std::move(frame))) return self->disconnect();
                           if (self->m_queue.size() == 1) self->write();
                       });
 }
@@ -79,7 +76,7 @@ void WsSession::write() {
 
 void WsSession::onWrite(beast::error_code ec) {
     if (ec) return finish("write", ec);
-    m_queue.pop_front();
+    m_queue.pop();
     if (!m_queue.empty() && !m_closing) write();
 }
 

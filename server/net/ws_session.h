@@ -4,12 +4,13 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
-#include <deque>
 #include <memory>
 #include <string>
 
 #include "server/lobby/client_session.h"
+#include "server/lobby/hub.h"
 #include "server/net/rate_limit.h"
+#include "server/net/write_queue.h"
 
 namespace okey::server {
 
@@ -21,7 +22,8 @@ class WsSession : public Transport, public std::enable_shared_from_this<WsSessio
   public:
     using Stream = boost::beast::ssl_stream<boost::beast::tcp_stream>;
 
-    WsSession(Stream&& stream, Hub& hub);
+    // `slot` counts the connection against its address's limit for as long as it lives.
+    WsSession(Stream&& stream, Hub& hub, std::unique_ptr<Hub::ConnectionSlot> slot);
     void run(boost::beast::http::request<boost::beast::http::string_body> upgrade);
 
     void deliver(std::string frame) override;
@@ -36,8 +38,9 @@ class WsSession : public Transport, public std::enable_shared_from_this<WsSessio
 
     boost::beast::websocket::stream<Stream> m_ws;
     Hub& m_hub;
+    std::unique_ptr<Hub::ConnectionSlot> m_slot;
     boost::beast::flat_buffer m_buffer;
-    std::deque<std::string> m_queue;
+    WriteQueue m_queue;
     std::shared_ptr<ClientSession> m_client;
     // Far above what a person sends (a move is two frames), far below a flood.
     RateLimit m_rate{40.0, 80.0};

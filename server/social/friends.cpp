@@ -35,13 +35,21 @@ void Social::askFriendship(const SocialAsker& asker) {
         asker.peer.send(wire::com("ftx"));
         return;
     }
-    switch (m_friends.ask(me, them, now())) {
+    // Whoever muted him hears nothing from him, requests included; he is answered as ever,
+    // so he cannot tell.
+    if (m_chat.mutes(them, me)) {
+        asker.peer.send(wire::com("freq"));
+        return;
+    }
+    const int64_t at = now();
+    switch (m_friends.ask(me, them, at, at - kRequestShownAgainAfter)) {
         case FriendsStore::Asked::alreadyFriends:
             return;
         case FriendsStore::Asked::theyAskedFirst:
             // Both want it: asking is accepting his request.
             return befriend(them, asker);
         case FriendsStore::Asked::duplicate:
+        case FriendsStore::Asked::shownRecently:
             asker.peer.send(wire::com("freq"));
             return;
         case FriendsStore::Asked::stored:
@@ -51,7 +59,7 @@ void Social::askFriendship(const SocialAsker& asker) {
     // Offline, he finds it at his next login.
     if (auto session = m_hub.sessionOf(them)) {
         session->send(wire::friendRequest(asker.account));
-        m_friends.delivered(me, them);
+        m_friends.delivered(me, them, at);
     }
 }
 

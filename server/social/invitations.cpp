@@ -23,19 +23,25 @@ void Social::listCandidates(const SocialAsker& asker) {
          m_hub.idleInRoom(table->settings().room, kCandidateRows - ids.size(), listed)) {
         ids.push_back(other);
     }
+    asker.offered = std::set<int64_t>(ids.begin(), ids.end());
     asker.peer.send(wire::inviteCandidates(m_profiles.summaries(ids)));
 }
 
-// {"dav":playerid}: reaches the player only while he is online and at no table, and at most
-// once a minute whoever invites him.
+// {"dav":playerid}: reaches a player that the inviter's last list offered him, only while he
+// is online and at no table, at most once a minute whoever invites him, and never when he
+// muted the inviter; an inviter sends ten a minute at most. A refused one is dropped silently.
 void Social::invite(const SocialAsker& asker, const Request& request) {
     const int64_t me = asker.account.id;
     const int64_t them = readInteger(request.value, "dav");
+    // Without the list, any id would do: one player could ring the whole lobby.
+    if (them == me || !asker.offered.contains(them)) return;
     const auto table = m_hub.seatedTable(me);
-    if (!table || them == me || !m_hub.isIdle(them)) return;
+    if (!table || !m_hub.isIdle(them) || m_chat.mutes(them, me)) return;
     {
         std::lock_guard lock(m_mutex);
-        if (!m_invitations.allow(std::to_string(them), 1, m_hub.clock().steady())) return;
+        const auto at = m_hub.clock().steady();
+        if (!m_invitationsSent.allow(std::to_string(me), kInvitationsPerMinute, at)) return;
+        if (!m_invitations.allow(std::to_string(them), 1, at)) return;
     }
     if (auto session = m_hub.sessionOf(them)) {
         session->send(wire::invitation(table->summary(), asker.account));

@@ -94,7 +94,7 @@ void Social::reportPlayer(const SocialAsker& asker, const Request& request) {
     if (text.empty()) return;
     const int64_t at = now();
     const Complaint complaint{0, at, me, them, text};
-    if (!m_complaints.file(complaint, at - 3600 + 1, kReportsPerHour)) {
+    if (!m_complaints.file(complaint, at - 3600 + 1, kComplaintsPerHour)) {
         asker.peer.send(wire::toast(kTooManyReports));
     }
 }

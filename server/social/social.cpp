@@ -39,7 +39,8 @@ Social::Social(Hub& hub, Database& db)
       m_requests(kRequestGap),
       m_lines(kBurst),
       m_lineNotices(kBurst),
-      m_invitations(kInvitationGap) {}
+      m_invitations(kInvitationGap),
+      m_invitationsSent(std::chrono::minutes(1)) {}
 
 int64_t Social::now() const {
     return m_hub.clock().unixSeconds();
@@ -102,8 +103,9 @@ void Social::welcome(Peer& to, int64_t account) {
     for (const auto& line : m_chat.takeLines(account, kKeptLinesAtLogin)) {
         to.send(wire::friendChat(line.text, line.from, false));
     }
-    for (const auto& asker : m_friends.takeUndelivered(account, kRequestsAtLogin)) {
-        to.send(wire::friendRequest(asker));
+    for (const auto& asker : m_friends.takeUndelivered(account, kRequestsAtLogin, now())) {
+        // Asked before he was muted: it goes the way of his lines.
+        if (!m_chat.mutes(account, asker.id)) to.send(wire::friendRequest(asker));
     }
 }
 
@@ -128,6 +130,10 @@ void Social::seatingChanged(int64_t account, const TableSettings& table, bool se
 void Social::handEnded(const std::vector<HandRecord>& players) {
     m_profiles.recordHand(players, now());
     for (const auto& p : players) chipsChanged(p.account, p.chips);
+}
+
+bool Social::claimName(int64_t account, const std::string& name) {
+    return m_profiles.claimName(account, name);
 }
 
 void Social::chipsChanged(int64_t account, int64_t chips) {

@@ -31,6 +31,7 @@ struct SocialAsker {
     const Account& account;
     int64_t& viewed;  // the player of his last {"ps":...}: ["freq"], ["frex"], ["sus"], report
     const std::shared_ptr<Table>& table;  // where his connection is, seated or watching
+    std::set<int64_t>& offered;  // the players his last ["dlist"] listed: the ones he may invite
 };
 
 // Friends, friend requests and presence, table and friend chat, invitations and player
@@ -59,6 +60,10 @@ class Social {
     void chipsChanged(int64_t account, int64_t chips);
     // The players online who muted `sender`; sorted.
     std::vector<int64_t> mutedBy(int64_t sender) const;
+
+    // Whether `account` may be called `name` now that no other name reads the same; when so,
+    // the name is his (the caller renames the account).
+    bool claimName(int64_t account, const std::string& name);
 
     // Handles one of the social requests; false for any other request.
     bool request(const SocialAsker& asker, const Request& request);
@@ -113,6 +118,7 @@ class Social {
     AddressLimit m_lines;                              // chat lines per player
     AddressLimit m_lineNotices;                        // "too fast" notices per player
     AddressLimit m_invitations;                        // invitations per invited player
+    AddressLimit m_invitationsSent;                    // invitations per inviter
     std::map<int64_t, std::set<int64_t>> m_mutes;      // online viewer -> whom he muted
     std::map<int64_t, std::vector<int64_t>> m_deafTo;  // muted player -> online viewers, sorted
 };

@@ -24,6 +24,8 @@ constexpr int64_t kMostDays = 3650;
 // A client that sends admin requests without being staff gets a few log lines an hour, not a
 // line for every frame of a flood.
 constexpr size_t kRefusalLinesPerHour = 20;
+// After a ban, no new account from the addresses the banned account used, for this long.
+constexpr int64_t kNewAccountsHeldBackSeconds = 24 * 3600;
 
 constexpr const char* kBadId = "Oyuncu numarası bir tam sayı olmalı.";
 constexpr const char* kNoSuchPlayer = "Bu numarada bir oyuncu yok.";
@@ -140,6 +142,10 @@ bool Staff::admit(Peer& to, const Account& account) {
     logLine("staff: player " + std::to_string(account.id) + " is kept out until " +
             wire::turkeyTime(s.until));
     return false;
+}
+
+bool Staff::admitsNewAccount(const std::string& address) {
+    return !m_store.bannedFromAddress(address, now() - kNewAccountsHeldBackSeconds);
 }
 
 void Staff::loggedIn(Peer& to, const ClientSession* session, const Account& account,
@@ -282,7 +288,7 @@ void Staff::act(Peer& to, const Account& staff, const boost::json::array& form) 
         audit(staff, name, id, std::nullopt, "shown");
         lookUp(to, *id);
         if (action == kSamePerson) {
-            to.send(wire::sameAccounts(m_store.sharingDevice(*id, kSameAccountsListed)));
+            to.send(wire::sameAccounts(m_store.sharingDeviceOrAddress(*id, kSameAccountsListed)));
             to.send(wire::friendsOfPlayer(m_friends.friendIds(*id, kFriendsListed)));
         }
         return;

@@ -34,6 +34,9 @@ class Staff {
     // Whether the account may log in now; when a ban or a suspension keeps him out, `to` is
     // told which and until when.
     bool admit(Peer& to, const Account& account);
+    // Whether a new account may be opened from `address`: not for a day after an account that
+    // logged in from there was banned or suspended, which a new guest account would evade.
+    bool admitsNewAccount(const std::string& address);
     // `session` logged in to `account`: the login is recorded, staff learn they are staff
     // ("adm"), a muted player is reminded and unseen warnings are shown.
     void loggedIn(Peer& to, const ClientSession* session, const Account& account,

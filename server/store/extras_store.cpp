@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "server/store/added_column.h"
 #include "server/store/sqlite.h"
 
 namespace okey::server {
@@ -29,11 +30,32 @@ CREATE INDEX IF NOT EXISTS advert_offers_by_account ON advert_offers(account_id,
 CREATE INDEX IF NOT EXISTS advert_offers_open ON advert_offers(account_id, paid_at);
 )sql";
 
+// Made once advert_offers holds the columns that tables of an older server lack: when its
+// advert loaded (Unix milliseconds), and the day and address of the payment.
+const char* kPaidIndexes = R"sql(
+CREATE INDEX IF NOT EXISTS advert_offers_paid_by_account ON advert_offers(account_id, paid_day);
+CREATE INDEX IF NOT EXISTS advert_offers_paid_from ON advert_offers(paid_from, paid_day);
+)sql";
+
+// Payments of `day` to the account or from the address `column` names.
+template <typename Who>
+int64_t countPaid(sqlite3* db, const char* column, const Who& who, int64_t day) {
+    Statement q(db, std::string("SELECT COUNT(*) FROM advert_offers WHERE ") + column +
+                        " = ? AND paid_day = ?");
+    q.bind(1, who).bind(2, day);
+    return q.step() ? q.integer(0) : 0;
+}
+
 }  // namespace
 
 ExtrasStore::ExtrasStore(Database& store) : m_store(store) {
     std::lock_guard lock(m_store.m_mutex);
-    execute(m_store.m_db, kSchema);
+    sqlite3* db = m_store.m_db;
+    execute(db, kSchema);
+    addColumnUnlessPresent(db, "advert_offers", "loaded_ms", "INTEGER");
+    addColumnUnlessPresent(db, "advert_offers", "paid_day", "INTEGER");
+    addColumnUnlessPresent(db, "advert_offers", "paid_from", "TEXT");
+    execute(db, kPaidIndexes);
 }
 
 bool ExtrasStore::bonusTaken(int64_t account, int64_t day) {
@@ -71,7 +93,9 @@ std::optional<ExtrasStore::Offer> ExtrasStore::offerAdvert(int64_t account, int6
         open.bind(1, account);
         if (open.step()) {
             const Offer offer{open.integer(0), open.integer(1)};
-            Statement rearm(db, "UPDATE advert_offers SET loaded_at = NULL WHERE id = ?");
+            Statement rearm(db,
+                            "UPDATE advert_offers SET loaded_at = NULL, loaded_ms = NULL "
+                            "WHERE id = ?");
             rearm.bind(1, offer.id).run();
             tx.commit();
             return offer;
@@ -91,31 +115,41 @@ std::optional<ExtrasStore::Offer> ExtrasStore::offerAdvert(int64_t account, int6
     return offer;
 }
 
-bool ExtrasStore::advertLoaded(int64_t account, int64_t at) {
+bool ExtrasStore::advertLoaded(int64_t account, int64_t atMs) {
     std::lock_guard lock(m_store.m_mutex);
+    // The first word counts: saying it again does not move the advert's start.
     Statement q(m_store.m_db,
-                "UPDATE advert_offers SET loaded_at = ? WHERE account_id = ? AND paid_at IS NULL");
-    q.bind(1, at).bind(2, account).run();
+                "UPDATE advert_offers SET loaded_at = COALESCE(loaded_at, ?), "
+                "loaded_ms = COALESCE(loaded_ms, ?) WHERE account_id = ? AND paid_at IS NULL");
+    q.bind(1, atMs / 1000).bind(2, atMs).bind(3, account).run();
     return sqlite3_changes(m_store.m_db) > 0;
 }
 
-std::optional<ExtrasStore::Credit> ExtrasStore::rewardAdvert(int64_t account, int64_t at) {
+std::optional<ExtrasStore::Credit> ExtrasStore::rewardAdvert(const RewardClaim& claim) {
     sqlite3* db = m_store.m_db;
     int64_t amount = 0;
+    const int64_t at = claim.atMs / 1000;
     // Under the store's lock, inside the transaction of the credit.
-    const auto balance = m_store.grantClaim(account, "reward", [&]() -> int64_t {
+    const auto balance = m_store.grantClaim(claim.account, "reward", [&]() -> int64_t {
         int64_t offer = 0;
         {
             Statement open(db,
                            "SELECT id, amount FROM advert_offers WHERE account_id = ? AND "
-                           "paid_at IS NULL AND loaded_at IS NOT NULL ORDER BY id DESC LIMIT 1");
-            open.bind(1, account);
+                           "paid_at IS NULL AND loaded_ms IS NOT NULL AND loaded_ms <= ? "
+                           "ORDER BY id DESC LIMIT 1");
+            open.bind(1, claim.account).bind(2, claim.atMs - claim.advertMs);
             if (!open.step()) return 0;
             offer = open.integer(0);
             amount = open.integer(1);
         }
-        Statement pay(db, "UPDATE advert_offers SET paid_at = ? WHERE id = ?");
-        pay.bind(1, at).bind(2, offer).run();
+        if (countPaid(db, "account_id", claim.account, claim.day) >= claim.perAccount ||
+            countPaid(db, "paid_from", claim.address, claim.day) >= claim.perAddress) {
+            return 0;
+        }
+        Statement pay(db,
+                      "UPDATE advert_offers SET paid_at = ?, paid_day = ?, paid_from = ? "
+                      "WHERE id = ?");
+        pay.bind(1, at).bind(2, claim.day).bind(3, claim.address).bind(4, offer).run();
         return amount;
     });
     if (!balance) return std::nullopt;

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "server/store/database.h"
 
@@ -28,15 +29,26 @@ class ExtrasStore {
     // offer of `amount` when fewer than `perDay` were made on `day`.
     std::optional<Offer> offerAdvert(int64_t account, int64_t day, int64_t amount, int64_t at,
                                      int64_t perDay);
-    // The open offer's advert has loaded; false when no offer is open.
-    bool advertLoaded(int64_t account, int64_t at);
+    // The open offer's advert has loaded (at `atMs`, Unix milliseconds), unless it had already;
+    // false when no offer is open.
+    bool advertLoaded(int64_t account, int64_t atMs);
 
+    struct RewardClaim {
+        int64_t account = 0;
+        std::string address;     // where the claim comes from
+        int64_t atMs = 0;        // Unix milliseconds
+        int64_t day = 0;         // the calendar day of `atMs`
+        int64_t advertMs = 0;    // how long its advert runs
+        int64_t perAccount = 0;  // payments a day, at most
+        int64_t perAddress = 0;
+    };
     struct Credit {
         int64_t amount = 0;
         int64_t balance = 0;
     };
-    // Pays the open offer whose advert loaded and closes it.
-    std::optional<Credit> rewardAdvert(int64_t account, int64_t at);
+    // Pays the open offer and closes it, when its advert loaded at least `advertMs` before and
+    // neither the account nor the address has had its payments of the day.
+    std::optional<Credit> rewardAdvert(const RewardClaim& claim);
 
   private:
     Database& m_store;

@@ -28,7 +28,22 @@ CREATE TABLE IF NOT EXISTS friend_requests (
     PRIMARY KEY (from_id, to_id)
 );
 CREATE INDEX IF NOT EXISTS friend_requests_to ON friend_requests(to_id, delivered, at);
+-- When a request last reached the asked player's screen; kept when the request goes (taken
+-- back, declined, accepted), so asking again cannot show it again sooner.
+CREATE TABLE IF NOT EXISTS friend_requests_shown (
+    from_id INTEGER NOT NULL REFERENCES accounts(id),
+    to_id INTEGER NOT NULL REFERENCES accounts(id),
+    at INTEGER NOT NULL,
+    PRIMARY KEY (from_id, to_id)
+);
 )sql";
+
+void noteShown(sqlite3* db, int64_t from, int64_t to, int64_t at) {
+    Statement q(db,
+                "INSERT INTO friend_requests_shown (from_id, to_id, at) VALUES (?, ?, ?) "
+                "ON CONFLICT (from_id, to_id) DO UPDATE SET at = excluded.at");
+    q.bind(1, from).bind(2, to).bind(3, at).run();
+}
 
 // The pair as the friendships table keys it.
 std::pair<int64_t, int64_t> ordered(int64_t a, int64_t b) {
@@ -94,7 +109,7 @@ std::vector<int64_t> FriendsStore::friendIds(int64_t account, size_t limit) {
     return ids;
 }
 
-FriendsStore::Asked FriendsStore::ask(int64_t from, int64_t to, int64_t at) {
+FriendsStore::Asked FriendsStore::ask(int64_t from, int64_t to, int64_t at, int64_t shownSince) {
     std::lock_guard lock(m_store.m_mutex);
     sqlite3* db = m_store.m_db;
     if (friends(db, from, to)) return Asked::alreadyFriends;
@@ -102,6 +117,13 @@ FriendsStore::Asked FriendsStore::ask(int64_t from, int64_t to, int64_t at) {
         Statement theirs(db, "SELECT 1 FROM friend_requests WHERE from_id = ? AND to_id = ?");
         theirs.bind(1, to).bind(2, from);
         if (theirs.step()) return Asked::theyAskedFirst;
+    }
+    {
+        Statement shown(db,
+                        "SELECT 1 FROM friend_requests_shown WHERE from_id = ? AND to_id = ? "
+                        "AND at >= ?");
+        shown.bind(1, from).bind(2, to).bind(3, shownSince);
+        if (shown.step()) return Asked::shownRecently;
     }
     {
         Statement waiting(db,
@@ -120,14 +142,17 @@ FriendsStore::Asked FriendsStore::ask(int64_t from, int64_t to, int64_t at) {
     return Asked::stored;
 }
 
-void FriendsStore::delivered(int64_t from, int64_t to) {
+void FriendsStore::delivered(int64_t from, int64_t to, int64_t at) {
     std::lock_guard lock(m_store.m_mutex);
-    Statement q(m_store.m_db,
-                "UPDATE friend_requests SET delivered = 1 WHERE from_id = ? AND to_id = ?");
+    sqlite3* db = m_store.m_db;
+    Transaction tx(db);
+    Statement q(db, "UPDATE friend_requests SET delivered = 1 WHERE from_id = ? AND to_id = ?");
     q.bind(1, from).bind(2, to).run();
+    noteShown(db, from, to, at);
+    tx.commit();
 }
 
-std::vector<Account> FriendsStore::takeUndelivered(int64_t to, size_t limit) {
+std::vector<Account> FriendsStore::takeUndelivered(int64_t to, size_t limit, int64_t at) {
     std::lock_guard lock(m_store.m_mutex);
     sqlite3* db = m_store.m_db;
     Transaction tx(db);
@@ -146,6 +171,7 @@ std::vector<Account> FriendsStore::takeUndelivered(int64_t to, size_t limit) {
     for (const auto& asker : askers) {
         mark.reset();
         mark.bind(1, asker.id).bind(2, to).run();
+        noteShown(db, asker.id, to, at);
     }
     tx.commit();
     return askers;

@@ -26,12 +26,14 @@ class FriendsStore {
         duplicate,       // the same request waits undelivered already
         theyAskedFirst,  // the asked player has asked the asker: accepting it is the answer
         alreadyFriends,
+        shownRecently,  // his request reached the asked player's screen at `shownSince` or later
     };
-    Asked ask(int64_t from, int64_t to, int64_t at);
-    // The request reached the asked player's screen.
-    void delivered(int64_t from, int64_t to);
-    // Requests to `to` not delivered yet, oldest first, marked delivered: the askers.
-    std::vector<Account> takeUndelivered(int64_t to, size_t limit);
+    Asked ask(int64_t from, int64_t to, int64_t at, int64_t shownSince);
+    // The request reached the asked player's screen at `at`.
+    void delivered(int64_t from, int64_t to, int64_t at);
+    // Requests to `to` not delivered yet, oldest first, marked delivered (shown at `at`): the
+    // askers.
+    std::vector<Account> takeUndelivered(int64_t to, size_t limit, int64_t at);
 
     enum class Accepted { friends, noRequest, listFull };
     // Only a waiting request from `requester` to `acceptor` makes them friends; the requests

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <string>
 
+#include "server/protocol/look_alike.h"
 #include "server/store/account_row.h"
 #include "server/store/sqlite.h"
 
@@ -17,7 +18,29 @@ CREATE TABLE IF NOT EXISTS player_records (
     max_chips INTEGER NOT NULL DEFAULT 0,
     last_seen INTEGER
 );
+-- Each account's name as a reader sees it (look_alike.h), so that no two names read alike.
+CREATE TABLE IF NOT EXISTS name_keys (
+    account_id INTEGER PRIMARY KEY REFERENCES accounts(id),
+    exact TEXT NOT NULL,
+    folded TEXT NOT NULL
+);
+CREATE INDEX IF NOT EXISTS name_keys_exact ON name_keys(exact);
+CREATE INDEX IF NOT EXISTS name_keys_folded ON name_keys(folded);
 )sql";
+
+// Keys the names of the accounts made since the last call (new accounts take the next ids);
+// under the lock.
+void keyNewNames(sqlite3* db) {
+    Statement fresh(db,
+                    "SELECT id, name FROM accounts WHERE id > "
+                    "(SELECT COALESCE(MAX(account_id), 0) FROM name_keys) ORDER BY id");
+    Statement insert(db, "INSERT INTO name_keys (account_id, exact, folded) VALUES (?, ?, ?)");
+    while (fresh.step()) {
+        const LookAlikeKeys keys = lookAlikeKeys(fresh.text(1));
+        insert.reset();
+        insert.bind(1, fresh.integer(0)).bind(2, keys.exact).bind(3, keys.folded).run();
+    }
+}
 
 }  // namespace
 
@@ -54,16 +77,40 @@ int64_t ProfileStore::wins(int64_t account) {
 }
 
 std::vector<Account> ProfileStore::summaries(const std::vector<int64_t>& accounts) {
+    std::string ids = "[";
+    for (int64_t id : accounts) ids += (ids.size() > 1 ? "," : "") + std::to_string(id);
+    ids += "]";
     std::lock_guard lock(m_store.m_mutex);
-    Statement q(m_store.m_db,
-                std::string("SELECT ") + kAccountColumns + " FROM accounts a WHERE a.id = ?");
+    // One query for the whole list, in its order.
+    Statement q(m_store.m_db, std::string("SELECT ") + kAccountColumns +
+                                  " FROM json_each(?) j JOIN accounts a ON a.id = j.value "
+                                  "ORDER BY j.key");
+    q.bind(1, ids);
     std::vector<Account> result;
-    for (int64_t id : accounts) {
-        q.reset();
-        q.bind(1, id);
-        if (q.step()) result.push_back(accountAt(q));
-    }
+    while (q.step()) result.push_back(accountAt(q));
     return result;
+}
+
+bool ProfileStore::claimName(int64_t account, const std::string& name) {
+    const LookAlikeKeys keys = lookAlikeKeys(name);
+    std::lock_guard lock(m_store.m_mutex);
+    sqlite3* db = m_store.m_db;
+    Transaction tx(db);
+    keyNewNames(db);
+    {
+        Statement taken(db,
+                        "SELECT 1 FROM name_keys WHERE (exact = ? OR folded = ?) AND "
+                        "account_id <> ? LIMIT 1");
+        taken.bind(1, keys.exact).bind(2, keys.folded).bind(3, account);
+        if (taken.step()) return false;
+    }
+    Statement claim(db,
+                    "INSERT INTO name_keys (account_id, exact, folded) VALUES (?, ?, ?) "
+                    "ON CONFLICT (account_id) DO UPDATE SET exact = excluded.exact, "
+                    "folded = excluded.folded");
+    claim.bind(1, account).bind(2, keys.exact).bind(3, keys.folded).run();
+    tx.commit();
+    return true;
 }
 
 void ProfileStore::seen(int64_t account, int64_t at, int64_t chips) {

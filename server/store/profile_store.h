@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "server/store/database.h"
@@ -37,6 +38,9 @@ class ProfileStore {
     int64_t wins(int64_t account);
     // Names, uids and chips of these accounts; unknown ones are left out.
     std::vector<Account> summaries(const std::vector<int64_t>& accounts);
+    // Gives the account the look-alike keys of `name` (look_alike.h); false, and nothing changes,
+    // when another account's name reads the same.
+    bool claimName(int64_t account, const std::string& name);
     // He was here at `at`, holding `chips`.
     void seen(int64_t account, int64_t at, int64_t chips);
     void recordHand(const std::vector<HandRecord>& players, int64_t at);

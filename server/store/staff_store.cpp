@@ -21,6 +21,7 @@ CREATE TABLE IF NOT EXISTS logins (
     device_hash TEXT
 );
 CREATE INDEX IF NOT EXISTS logins_by_account ON logins(account_id, id);
+CREATE INDEX IF NOT EXISTS logins_by_address ON logins(address, account_id);
 -- One row per player: his latest login, and his time online in finished logins.
 CREATE TABLE IF NOT EXISTS player_presence (
     account_id INTEGER PRIMARY KEY REFERENCES accounts(id),
@@ -49,6 +50,7 @@ CREATE TABLE IF NOT EXISTS sanctions (
     lifted_by INTEGER REFERENCES accounts(id)
 );
 CREATE INDEX IF NOT EXISTS sanctions_by_account ON sanctions(account_id, ends_at);
+CREATE INDEX IF NOT EXISTS sanctions_by_start ON sanctions(starts_at);
 -- The target is kept as the staff member typed it: a refused action may name no account.
 CREATE TABLE IF NOT EXISTS staff_audit (
     id INTEGER PRIMARY KEY,
@@ -61,8 +63,9 @@ CREATE TABLE IF NOT EXISTS staff_audit (
 );
 )sql";
 
-// Devices a look-up for same-person accounts starts from, the latest first.
+// Devices and addresses a look-up for same-person accounts starts from, the latest first.
 constexpr int64_t kDevicesCompared = 100;
+constexpr int64_t kAddressesCompared = 100;
 // Sanctions in force read at once; far more than staff ever give one player.
 constexpr int64_t kSanctionsRead = 50;
 
@@ -177,18 +180,32 @@ StaffStore::OnlineTime StaffStore::onlineTime(int64_t account, int64_t day) {
     return {q.integer(1), q.integer(0)};
 }
 
-std::vector<Account> StaffStore::sharingDevice(int64_t account, size_t limit) {
+std::vector<Account> StaffStore::sharingDeviceOrAddress(int64_t account, size_t limit) {
     std::lock_guard lock(m_store.m_mutex);
-    Statement q(m_store.m_db, std::string("SELECT DISTINCT ") + kAccountColumns +
-                                  " FROM account_devices o JOIN accounts a ON a.id = o.account_id "
-                                  "WHERE o.device_hash IN (SELECT device_hash FROM account_devices "
-                                  "WHERE account_id = ? ORDER BY last_at DESC LIMIT ?) "
-                                  "AND o.account_id <> ? ORDER BY a.id LIMIT ?");
-    q.bind(1, account).bind(2, kDevicesCompared).bind(3, account);
-    q.bind(4, static_cast<int64_t>(limit));
+    Statement q(m_store.m_db,
+                std::string("SELECT ") + kAccountColumns +
+                    " FROM accounts a WHERE a.id <> ? AND a.id IN ("
+                    "SELECT o.account_id FROM account_devices o WHERE o.device_hash IN "
+                    "(SELECT device_hash FROM account_devices WHERE account_id = ? "
+                    "ORDER BY last_at DESC LIMIT ?) "
+                    "UNION SELECT l.account_id FROM logins l WHERE l.address IN "
+                    "(SELECT address FROM logins WHERE account_id = ? GROUP BY address "
+                    "ORDER BY MAX(id) DESC LIMIT ?)) ORDER BY a.id LIMIT ?");
+    q.bind(1, account).bind(2, account).bind(3, kDevicesCompared).bind(4, account);
+    q.bind(5, kAddressesCompared).bind(6, static_cast<int64_t>(limit));
     std::vector<Account> result;
     while (q.step()) result.push_back(accountAt(q));
     return result;
+}
+
+bool StaffStore::bannedFromAddress(const std::string& address, int64_t since) {
+    std::lock_guard lock(m_store.m_mutex);
+    Statement q(m_store.m_db,
+                "SELECT 1 FROM sanctions s WHERE s.starts_at >= ? AND s.kind IN (1, 2, 4) AND "
+                "s.lifted_at IS NULL AND EXISTS (SELECT 1 FROM logins l WHERE l.address = ? AND "
+                "l.account_id = s.account_id) LIMIT 1");
+    q.bind(1, since).bind(2, address);
+    return q.step();
 }
 
 std::optional<int64_t> StaffStore::registeredAt(int64_t account) {

@@ -66,9 +66,12 @@ class StaffStore {
     };
     // Seconds online in finished logins: in all, and on calendar day `day`.
     OnlineTime onlineTime(int64_t account, int64_t day);
-    // Accounts that logged in from a device this account logged in from (of his 100 latest
-    // devices); at most `limit`, the account itself left out.
-    std::vector<Account> sharingDevice(int64_t account, size_t limit);
+    // Accounts that logged in from a device or a network address this account logged in from
+    // (of his 100 latest of each); at most `limit`, the account itself left out.
+    std::vector<Account> sharingDeviceOrAddress(int64_t account, size_t limit);
+    // Whether an account banned or suspended at `since` or later (and not lifted) logged in from
+    // `address`.
+    bool bannedFromAddress(const std::string& address, int64_t since);
     // When the account was made; nothing for an unknown account.
     std::optional<int64_t> registeredAt(int64_t account);
 

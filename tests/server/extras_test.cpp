@@ -34,6 +34,15 @@ class ExtrasTest : public ::testing::Test, public StaffFixture {
         settle();
     }
 
+    // The advert loads, runs its length and is watched to its end.
+    void watch(Client& c) {
+        send(c, {R"(["ral"])"});
+        hub.clock().advance(
+            std::chrono::milliseconds(static_cast<int64_t>(options.advertSeconds * 1000)));
+        c.send(R"(["reward"])");
+        settle();
+    }
+
     // The lobby's chip counter: the newest balance sent to him outside a hand.
     static int64_t ownChips(const Client& c) {
         for (size_t i = c.transport->frames.size(); i-- > 0;) {
@@ -108,6 +117,7 @@ TEST_F(ExtrasTest, AnAdvertPaysOnlyAfterItsOfferAndItsLoadOncePerOffer) {
     EXPECT_TRUE(amounts(*ali, "ik", "amount").empty()) << "no advert loaded yet";
     send(*ali, {R"(["ral"])"});
     EXPECT_EQ(count(*ali, "com", "ral"), 1u) << "the watch button may show";
+    hub.clock().advance(seconds(5));  // the advert runs
     send(*ali, {R"(["reward"])", R"(["reward"])"});
     EXPECT_EQ(amounts(*ali, "ik", "amount"), std::vector<int64_t>{1000}) << "once per offer";
     EXPECT_EQ(ownChips(*ali), 11000);
@@ -133,12 +143,12 @@ TEST_F(ExtrasTest, FiveAdvertsADayAndNoSixthOffer) {
     for (int i = 0; i < 3; ++i) ali = again(*ali, "Ali");
     EXPECT_EQ(amounts(*ali, "ik", "total").size(), 1u);
     for (int i = 1; i <= 5; ++i) {
-        send(*ali, {R"(["ral"])", R"(["reward"])"});
+        watch(*ali);
         EXPECT_EQ(amounts(*ali, "ik", "amount"), std::vector<int64_t>{1000}) << i;
         EXPECT_EQ(amounts(*ali, "ik", "total").size(), i < 5 ? 1u : 0u) << i;
     }
     EXPECT_EQ(db.balance(id(*ali)), 15000);
-    send(*ali, {R"(["ral"])", R"(["reward"])"});
+    watch(*ali);
     EXPECT_EQ(count(*ali, "com", "ral"), 5u) << "no sixth offer to load";
     EXPECT_EQ(db.balance(id(*ali)), 15000);
 
@@ -151,6 +161,57 @@ TEST_F(ExtrasTest, FiveAdvertsADayAndNoSixthOffer) {
     EXPECT_EQ(db.balance(id(*ali)), 15000);
 }
 
+TEST_F(ExtrasTest, ARewardClaimedBeforeTheAdvertCouldEndIsNotPaid) {
+    auto ali = player("Ali");
+    send(*ali, {R"(["ral"])"});
+    hub.clock().advance(std::chrono::milliseconds(4900));
+    send(*ali, {R"(["reward"])"});
+    EXPECT_TRUE(amounts(*ali, "ik", "amount").empty()) << "4.9 s of a 5 s advert";
+    // Saying again that it loaded does not start it anew; the honest claim still pays.
+    send(*ali, {R"(["ral"])"});
+    hub.clock().advance(std::chrono::milliseconds(100));
+    send(*ali, {R"(["reward"])"});
+    EXPECT_EQ(amounts(*ali, "ik", "amount"), std::vector<int64_t>{1000});
+
+    // A thousand claims a second in between change nothing.
+    send(*ali, {R"(["ral"])"});
+    for (int i = 0; i < 1000; ++i) {
+        hub.clock().advance(std::chrono::milliseconds(1));
+        ali->send(R"(["reward"])");
+    }
+    settle();
+    EXPECT_EQ(db.balance(id(*ali)), 11000);
+
+    options.advertSeconds = 30;  // a setting
+    auto banu = player("Banu");
+    send(*banu, {R"(["ral"])"});
+    hub.clock().advance(seconds(29));
+    send(*banu, {R"(["reward"])"});
+    EXPECT_EQ(db.balance(id(*banu)), 10000);
+    hub.clock().advance(seconds(1));
+    send(*banu, {R"(["reward"])"});
+    EXPECT_EQ(db.balance(id(*banu)), 11000);
+}
+
+TEST_F(ExtrasTest, AnAddressIsPaidTenAdvertsADay) {
+    hub.clock().advance(seconds(toMidnight() + 60));
+    auto fromOneAddress = [&](const std::string& device, const std::string& address) {
+        auto c = login(device, address);
+        settle();
+        int64_t paid = 0;
+        for (int i = 0; i < 5; ++i) {
+            watch(*c);
+            paid += static_cast<int64_t>(amounts(*c, "ik", "amount").size());
+        }
+        return paid;
+    };
+    EXPECT_EQ(fromOneAddress("one", "198.51.100.20"), 5);
+    EXPECT_EQ(fromOneAddress("two", "198.51.100.20"), 5);
+    EXPECT_EQ(fromOneAddress("three", "198.51.100.20"), 0) << "ten a day from one address";
+    EXPECT_EQ(fromOneAddress("four", "203.0.113.20"), 5);
+    EXPECT_TRUE(balanced());
+}
+
 // Two connections of one account (a login from a second device racing the first) may claim at
 // the same moment: the claim and its credit are one transaction, so one of them pays.
 TEST(ExtrasStoreRace, ClaimsArrivingTogetherArePaidOnce) {
@@ -159,13 +220,14 @@ TEST(ExtrasStoreRace, ClaimsArrivingTogetherArePaidOnce) {
     const int64_t player = db.createDeviceAccount("device-race").id;
     ASSERT_TRUE(store.offerAdvert(player, 1, 1000, 0, Extras::kAdvertsPerDay));
     ASSERT_TRUE(store.advertLoaded(player, 0));
+    ExtrasStore::RewardClaim claim{player, "192.0.2.1", 5000, 1, 5000, 5, 10};
     std::atomic<int> bonuses{0};
     std::atomic<int> rewards{0};
     std::vector<std::thread> claims;
     for (int i = 0; i < 8; ++i) {
         claims.emplace_back([&] {
             if (store.claimBonus(player, 1, 2500, 0)) ++bonuses;
-            if (store.rewardAdvert(player, 0)) ++rewards;
+            if (store.rewardAdvert(claim)) ++rewards;
         });
     }
     for (auto& t : claims) t.join();

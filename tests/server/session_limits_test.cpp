@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "server/net/write_queue.h"
 #include "tests/server/table_fixture.h"
 
 // What one connection and one network address may do: log in once, open a few accounts an
@@ -70,6 +71,67 @@ TEST_F(SessionLimits, ErrorReportsAreLoggedOnlyAfterLoginAndOnlySoMany) {
     EXPECT_EQ(lines, 30u);
     EXPECT_NE(log.find("NullReference \"x\"?at Foo"), std::string::npos)
         << "one line each, without the line break";
+}
+
+TEST_F(SessionLimits, AnAddressLogsInOnlySoOftenAMinute) {
+    options.loginsPerMinute = 3;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NE(find(*login("known-" + std::to_string(i), "198.51.100.9"), "name"),
+                  std::string::npos);
+    }
+    // Known accounts and new ones alike: each login is a look-up an attacker could repeat.
+    auto refused = login("known-0", "198.51.100.9");
+    EXPECT_EQ(find(*refused, "name"), std::string::npos);
+    const size_t toast = find(*refused, "toast");
+    ASSERT_NE(toast, std::string::npos);
+    EXPECT_EQ(refused->frame(toast).at("toast"),
+              "Bu bağlantıdan kısa sürede çok fazla giriş yapıldı. Lütfen biraz sonra tekrar "
+              "deneyin.");
+    options.socialTokens["known"] = {3000044, "Sosyal"};
+    auto social = connect("198.51.100.9");
+    social->send(R"({"token": "known","uniq": "d", "chz": "c", "plat": 0})");
+    EXPECT_EQ(find(*social, "name"), std::string::npos);
+    EXPECT_EQ(find(*login("known-0", "203.0.113.10"), "name") != std::string::npos, true)
+        << "another address is not held back";
+
+    hub.clock().advance(std::chrono::minutes(1));
+    refused->send(R"x({"dev": "known-0", "chz": "test (OS)"})x");
+    EXPECT_NE(find(*refused, "name"), std::string::npos) << "the refused connection may try again";
+}
+
+TEST_F(SessionLimits, AnAddressHoldsOnlySoManyConnectionsAndTheServerSoManyInAll) {
+    options.connectionsPerAddress = 32;
+    options.maxConnections = 40;
+    std::vector<std::unique_ptr<Hub::ConnectionSlot>> slots;
+    for (int i = 0; i < 32; ++i) {
+        slots.push_back(hub.openConnection("198.51.100.10"));
+        ASSERT_NE(slots.back(), nullptr);
+    }
+    EXPECT_EQ(hub.openConnection("198.51.100.10"), nullptr);
+    slots.pop_back();
+    slots.push_back(hub.openConnection("198.51.100.10"));
+    EXPECT_NE(slots.back(), nullptr) << "a closed connection frees its place";
+
+    for (int i = 0; i < 8; ++i) {
+        slots.push_back(hub.openConnection("203.0.113." + std::to_string(i)));
+        ASSERT_NE(slots.back(), nullptr);
+    }
+    EXPECT_EQ(hub.openConnection("203.0.113.200"), nullptr) << "40 in all";
+    options.maxConnections = 0;
+    options.connectionsPerAddress = 0;
+    EXPECT_NE(hub.openConnection("198.51.100.10"), nullptr) << "0 lifts both";
+}
+
+TEST(WriteQueue, HoldsAtMostAMebibyteForAClientThatDoesNotRead) {
+    WriteQueue queue;
+    const std::string frame(1000, 'x');
+    size_t taken = 0;
+    while (queue.push(frame)) ++taken;
+    EXPECT_EQ(taken, WriteQueue::kMaxBytes / frame.size()) << "a byte bound, not a frame count";
+    EXPECT_FALSE(queue.push(std::string(WriteQueue::kMaxBytes - queue.bytes() + 1, 'y')));
+    EXPECT_TRUE(queue.push(std::string(WriteQueue::kMaxBytes - queue.bytes(), 'y')));
+    queue.pop();
+    EXPECT_TRUE(queue.push(frame)) << "what was written makes room";
 }
 
 }  // namespace

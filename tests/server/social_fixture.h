@@ -14,8 +14,9 @@ namespace okey::server::testing_support {
 class SocialFixture : public TableFixture {
   public:
     // A guest account renamed `name`, logged in on a connection of its own.
-    std::unique_ptr<Client> player(const std::string& name) {
-        auto client = login("device-" + name);
+    std::unique_ptr<Client> player(const std::string& name,
+                                   const std::string& address = "192.0.2.1") {
+        auto client = login("device-" + name, address);
         client->send(R"({"name":")" + name + R"("})");
         client->seen = client->transport->frames.size();
         return client;

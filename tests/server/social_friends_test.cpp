@@ -130,6 +130,54 @@ TEST_F(SocialFriends, ARequestToAnOfflinePlayerWaitsForHisLoginAndAskingTwiceIsO
     EXPECT_EQ(count(*login("device-Banu"), "freq"), 0u) << "delivered once";
 }
 
+TEST_F(SocialFriends, ARequestShownIsNotShownAgainForADayWhateverTheAskerDoes) {
+    auto ali = player("Ali");
+    auto banu = player("Banu");
+    giveWins(*ali, 10);
+    view(*ali, *banu);
+    ali->send(R"(["freq"])");
+    ASSERT_EQ(count(*banu, "freq"), 1u);
+    // Banu lets the box go (which tells the server nothing); asking again, taking the request
+    // back and asking anew, or catching her at her next login: none of it shows it again.
+    for (int i = 0; i < 3; ++i) {
+        hub.clock().advance(std::chrono::seconds(10));
+        ali->send(R"(["freq"])");
+        hub.clock().advance(std::chrono::seconds(10));
+        ali->send(R"(["frex"])");
+        ali->send(R"(["freq"])");
+    }
+    banu = again(*banu, "Banu");
+    settle();
+    EXPECT_EQ(count(*banu, "freq"), 0u);
+    EXPECT_EQ(count(*ali, "com", "ftx"), 0u) << "he hears nothing of it";
+
+    hub.clock().advance(std::chrono::hours(24));
+    ali->send(R"(["freq"])");
+    EXPECT_EQ(count(*banu, "freq"), 1u) << "a day later";
+}
+
+TEST_F(SocialFriends, AMutedPlayersRequestsNeverReachTheOneWhoMutedHim) {
+    auto ali = player("Ali");
+    auto banu = player("Banu");
+    giveWins(*ali, 10);
+    view(*ali, *banu);
+    banu->session->closed();
+    settle();
+    ali->send(R"(["freq"])");  // waits for her login...
+    auto back = login("device-Banu");
+    settle();
+    ASSERT_EQ(count(*back, "freq"), 1u);
+    view(*back, *ali);
+    back->send(R"(["sus"])");
+    hub.clock().advance(std::chrono::hours(25));
+    ali->send(R"(["freq"])");
+    EXPECT_EQ(count(*back, "freq"), 1u) << "muted: not shown";
+    EXPECT_EQ(count(*ali, "com", "freq"), 2u) << "answered as ever";
+    back = again(*back, "Banu");
+    settle();
+    EXPECT_EQ(count(*back, "freq"), 0u) << "nor at her next login";
+}
+
 TEST_F(SocialFriends, TwoWhoAskEachOtherBecomeFriends) {
     auto ali = player("Ali");
     auto banu = player("Banu");

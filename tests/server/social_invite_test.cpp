@@ -77,9 +77,11 @@ TEST_F(SocialInvite, TheListFillsThePanelsRowsAndNoMore) {
 TEST_F(SocialInvite, AnInvitationReachesAnIdlePlayerOnceAMinute) {
     auto ali = host();
     auto cem = player("Cem");
+    cem->send(R"({"l":1})");
     auto dara = player("Dara");
     dara->send(R"({"jg":)" + tableId() + "}");
     settle();
+    ali->send(R"(["dlist"])");
     auto invite = [&](Client& from, const Client& to) {
         from.send(R"({"dav":)" + std::to_string(id(to)) + "}");
         settle();
@@ -119,6 +121,44 @@ TEST_F(SocialInvite, AnInvitationReachesAnIdlePlayerOnceAMinute) {
     hub.clock().advance(std::chrono::minutes(1));
     invite(*ali, *cem);
     EXPECT_EQ(count(*cem, "dav"), 2u) << "nor when he is gone";
+}
+
+TEST_F(SocialInvite, OnlyThoseTheListOfferedTenAMinuteAndNeverOneWhoMutedTheInviter) {
+    auto ali = host();
+    std::vector<std::unique_ptr<Client>> lobby;
+    for (int i = 0; i < 15; ++i) {
+        lobby.push_back(player("Oyuncu" + std::to_string(i)));
+        lobby.back()->send(R"({"l":1})");
+    }
+    auto elsewhere = player("Eren");  // in room 2: never on Ali's list
+    elsewhere->send(R"({"l":2})");
+    // One who muted Ali.
+    view(*lobby[0], *ali);
+    lobby[0]->send(R"(["sus"])");
+    auto invite = [&](const Client& to) { ali->send(R"({"dav":)" + std::to_string(id(to)) + "}"); };
+    auto reached = [&] {
+        size_t n = 0;
+        for (const auto& c : lobby) n += count(*c, "dav");
+        return n;
+    };
+
+    invite(*lobby[1]);
+    settle();
+    EXPECT_EQ(reached(), 0u) << "no list asked for yet";
+    ali->send(R"(["dlist"])");
+    invite(*elsewhere);
+    for (const auto& c : lobby) invite(*c);
+    settle();
+    EXPECT_EQ(count(*elsewhere, "dav"), 0u);
+    EXPECT_EQ(count(*lobby[0], "dav"), 0u) << "he muted Ali";
+    EXPECT_EQ(reached(), 10u) << "ten a minute";
+    EXPECT_EQ(count(*lobby[11], "dav"), 0u);
+
+    hub.clock().advance(std::chrono::minutes(1));
+    for (size_t i = 11; i < lobby.size(); ++i) invite(*lobby[i]);
+    settle();
+    EXPECT_EQ(reached(), 14u) << "the next minute, the rest";
+    EXPECT_EQ(count(*lobby[0], "dav"), 0u);
 }
 
 }  // namespace

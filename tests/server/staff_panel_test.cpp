@@ -220,18 +220,20 @@ TEST_F(StaffPanel, ALookUpShowsTheRecordOnlineTimeBonusAndSanction) {
     EXPECT_TRUE(sameMoment(r.at("bandate"), at + 3 * 86400));
 }
 
-TEST_F(StaffPanel, SamePersonListsAccountsFromOneDeviceAndTheFriends) {
+TEST_F(StaffPanel, SamePersonListsAccountsFromOneDeviceOrAddressAndTheFriends) {
     auto sefa = staffMember("Sefa");
-    auto ali = login("device-shared");
-    auto ece = socialPlayer("tok-ece", 3000321, "Ece", "device-shared");
-    auto cem = player("Cem");
-    auto dan = player("Dan");
+    auto ali = login("device-shared", "198.51.100.40");
+    auto ece = socialPlayer("tok-ece", 3000321, "Ece", "device-shared");  // from 192.0.2.1
+    auto efe = player("Efe", "198.51.100.40");                            // another device
+    auto cem = player("Cem", "203.0.113.41");
+    auto dan = player("Dan", "203.0.113.42");
     makeFriends(*ali, *cem);
     const auto answers = admin(*sefa, "[1, " + std::to_string(id(*ali)) + "]");
     ASSERT_EQ(answers.size(), 3u);
     EXPECT_TRUE(answers[0].contains("userq")) << "the record the two lists follow";
     EXPECT_EQ(answers[1].at("userdip"),
-              (json::array{json::object{{"playerid", std::to_string(id(*ece))}, {"name", "Ece"}}}));
+              (json::array{json::object{{"playerid", std::to_string(id(*ece))}, {"name", "Ece"}},
+                           json::object{{"playerid", std::to_string(id(*efe))}, {"name", "Efe"}}}));
     EXPECT_EQ(answers[2].at("userfc"),
               (json::array{json::object{{"target", std::to_string(id(*cem))}}}));
     EXPECT_EQ(

@@ -124,6 +124,36 @@ TEST_F(Sanctions, BansAndSuspensionsKeepThePlayerOutUntilTheirDate) {
     }
 }
 
+TEST_F(Sanctions, NoNewAccountFromABannedPlayersAddressForADay) {
+    const std::string refusal =
+        "Bu bağlantıdan şu anda yeni hesap açılamıyor. Lütfen daha sonra tekrar deneyin.";
+    auto cem = player("Cem", "198.51.100.50");
+    auto efe = player("Efe", "198.51.100.50");  // same address, not banned
+    auto dan = player("Dan", "203.0.113.51");
+    cem->session->closed();
+    settle();
+    sanction(4, id(*cem), 30);
+    auto evader = login("device-new", "198.51.100.50");
+    ASSERT_NE(find(*evader, "toast"), std::string::npos);
+    EXPECT_EQ(text(evader->frame(find(*evader, "toast")).at("toast")), refusal);
+    EXPECT_FALSE(db.findDeviceAccount("device-new").has_value());
+    options.socialTokens["tok-new"] = {3000777, "Yeni"};
+    auto social = connect("198.51.100.50");
+    social->send(R"({"token": "tok-new","uniq": "d", "chz": "c", "plat": 0})");
+    EXPECT_FALSE(db.findSocialAccount(3000777).has_value());
+    // Known accounts from there still log in, and new ones from elsewhere are made.
+    EXPECT_NE(find(*again(*efe, "Efe"), "name"), std::string::npos);
+    EXPECT_NE(find(*login("device-new", "203.0.113.52"), "name"), std::string::npos);
+
+    hub.clock().advance(hours(24) + seconds(1));
+    EXPECT_NE(find(*login("device-newer", "198.51.100.50"), "name"), std::string::npos)
+        << "a day later";
+    // A ban lifted at once holds nothing back.
+    sanction(3, id(*dan), 5);
+    admin(*sefa, "[7, " + std::to_string(id(*dan)) + ",0]");
+    EXPECT_NE(find(*login("device-other", "203.0.113.51"), "name"), std::string::npos);
+}
+
 TEST_F(Sanctions, TheNewestBanCountsAndALiftEndsEverything) {
     auto p = player("Ali");
     p->session->closed();

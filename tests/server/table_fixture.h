@@ -52,6 +52,7 @@ class TableFixture {
         o.seed = 1234;
         o.pictureToken = "t";
         o.signupsPerHour = 0;
+        o.loginsPerMinute = 0;
         return o;
     }();
     Database db{":memory:"};

@@ -79,6 +79,7 @@ class ThreadedServer {
               o.botPaceSeconds = 0;
               o.turnSeconds = 1;
               o.signupsPerHour = 0;
+              o.loginsPerMinute = 0;
               o.seatHoldSeconds = 0;  // so the server is idle once every link has ended
               o.pictureToken = "t";
               return o;
