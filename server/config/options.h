@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "server/net/trusted_proxies.h"
+
 namespace okey::server {
 
 // A social login token the server accepts, standing in for the social network locally.
@@ -45,6 +47,15 @@ struct Options {
     std::set<uint64_t> staffSocialIds;
     int64_t dailyBonus = 2500;    // chips, once per calendar day; 0: none offered
     int64_t advertReward = 1000;  // chips per advert watched; 0: none offered
+    // Cluster mode: the Redis the nodes share (empty: a node alone) and this node's id.
+    std::string clusterUrl;
+    int nodeId = 0;  // 0: none given (1 when alone)
+    // The status port (/health, /metrics); 0: none, unless statusPortGiven (0 then picks one).
+    uint16_t statusPort = 0;
+    bool statusPortGiven = false;
+    std::string statusBind = "127.0.0.1";
+    // Connections from these open with a PROXY protocol header, whose address is the player's.
+    TrustedProxies trustedProxies;
 };
 
 // The tile ids of a deal file: numbers 1..106 apart by spaces, commas or line ends, "#" starting

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "server/lobby/hub.h"
+#include "server/net/proxy_reader.h"
 #include "server/net/ws_session.h"
 #include "server/picture/picture_service.h"
 
@@ -35,14 +36,28 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
         : m_stream(std::move(socket), tls), m_hub(hub), m_port(port) {}
 
     void run() {
-        beast::get_lowest_layer(m_stream).expires_after(std::chrono::seconds(15));
+        auto& tcp = beast::get_lowest_layer(m_stream);
+        tcp.expires_after(std::chrono::seconds(15));
+        boost::system::error_code ec;
+        const auto peer = tcp.socket().remote_endpoint(ec);
+        if (ec) return;
+        m_address = peer.address().to_string();
+        if (!m_hub.options().trustedProxies.trusts(peer.address())) return handshake();
+        readProxyHeader(tcp, [self = shared_from_this()](auto error, ProxiedAddress player) {
+            if (error) return beast::get_lowest_layer(self->m_stream).close();
+            if (player) self->m_address = *player;
+            self->handshake();
+        });
+    }
+
+  private:
+    void handshake() {
         m_stream.async_handshake(boost::asio::ssl::stream_base::server,
                                  [self = shared_from_this()](beast::error_code ec) {
                                      if (!ec) self->read();
                                  });
     }
 
-  private:
     void read() {
         m_parser.emplace();
         m_parser->header_limit(8 * 1024);
@@ -57,7 +72,8 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
 
     void onRequest(http::request<http::string_body> request) {
         if (beast::websocket::is_upgrade(request)) {
-            std::make_shared<WsSession>(std::move(m_stream), m_hub)->run(std::move(request));
+            std::make_shared<WsSession>(std::move(m_stream), m_hub, m_address)
+                ->run(std::move(request));
             return;
         }
         auto response = std::make_shared<http::response<http::string_body>>();
@@ -94,6 +110,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     beast::ssl_stream<beast::tcp_stream> m_stream;
     Hub& m_hub;
     uint16_t m_port;
+    std::string m_address;  // the player's: the connection's own, or a trusted proxy's word
     beast::flat_buffer m_buffer;
     std::optional<http::request_parser<http::string_body>> m_parser;
 };

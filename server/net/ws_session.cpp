@@ -19,7 +19,8 @@ constexpr size_t kMaxQueued = 4096;
 
 }  // namespace
 
-WsSession::WsSession(Stream&& stream, Hub& hub) : m_ws(std::move(stream)), m_hub(hub) {}
+WsSession::WsSession(Stream&& stream, Hub& hub, std::string address)
+    : m_ws(std::move(stream)), m_hub(hub), m_address(std::move(address)) {}
 
 void WsSession::run(beast::http::request<beast::http::string_body> upgrade) {
     beast::get_lowest_layer(m_ws).expires_never();
@@ -30,11 +31,8 @@ void WsSession::run(beast::http::request<beast::http::string_body> upgrade) {
     m_ws.read_message_max(kMaxMessage);
     m_ws.async_accept(upgrade, [self = shared_from_this()](beast::error_code ec) {
         if (ec) return self->finish("accept", ec);
-        boost::system::error_code ignored;
-        const auto remote = beast::get_lowest_layer(self->m_ws).socket().remote_endpoint(ignored);
-        self->m_client = std::make_shared<ClientSession>(self->m_hub, self->weak_from_this(),
-                                                         self->m_ws.get_executor(),
-                                                         remote.address().to_string());
+        self->m_client = std::make_shared<ClientSession>(
+            self->m_hub, self->weak_from_this(), self->m_ws.get_executor(), self->m_address);
         self->m_client->opened();
         self->read();
     });

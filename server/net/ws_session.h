@@ -21,7 +21,8 @@ class WsSession : public Transport, public std::enable_shared_from_this<WsSessio
   public:
     using Stream = boost::beast::ssl_stream<boost::beast::tcp_stream>;
 
-    WsSession(Stream&& stream, Hub& hub);
+    // `address`: the player's network address (the connection's, or a trusted proxy's word).
+    WsSession(Stream&& stream, Hub& hub, std::string address);
     void run(boost::beast::http::request<boost::beast::http::string_body> upgrade);
 
     void deliver(std::string frame) override;
@@ -36,6 +37,7 @@ class WsSession : public Transport, public std::enable_shared_from_this<WsSessio
 
     boost::beast::websocket::stream<Stream> m_ws;
     Hub& m_hub;
+    const std::string m_address;
     boost::beast::flat_buffer m_buffer;
     std::deque<std::string> m_queue;
     std::shared_ptr<ClientSession> m_client;
