@@ -8,10 +8,12 @@
 #include <thread>
 #include <vector>
 
+#include "server/cluster/node_bus.h"
 #include "server/config/options.h"
 #include "server/lobby/bot_roster.h"
 #include "server/lobby/hub.h"
 #include "server/log.h"
+#include "server/metrics/node_status.h"
 #include "server/net/io_pool.h"
 #include "server/net/listener.h"
 #include "server/store/database.h"
@@ -46,6 +48,7 @@ int serve(const Options& options) {
     tls.use_certificate_chain_file(certificates.serverCert.string());
     tls.use_private_key_file(certificates.serverKey.string(), boost::asio::ssl::context::pem);
 
+    const auto bus = makeBus(options);
     Database db(options.dataDir / "okey.sqlite");
     if (const int recovered = db.recoverOpenHands(); recovered > 0) {
         std::cout << "returned the pots of " << recovered << " unfinished hands" << std::endl;
@@ -56,6 +59,7 @@ int serve(const Options& options) {
     IoPool loops(threads);
     BotRoster bots(db, options.seed.value_or(std::random_device{}()));
     Hub hub(loops.first().get_executor(), db, options, bots);
+    const auto status = startNodeStatus(options, hub, db, *bus);
 
     const auto address = boost::asio::ip::make_address(options.bindAddress);
     auto listener = std::make_shared<Listener>(
@@ -80,6 +84,9 @@ int main(int argc, char** argv) {
             return 0;
         }
         return serve(*options);
+    } catch (const BusSettingError& e) {
+        std::cerr << "okey-server: " << e.what() << std::endl;
+        return 2;
     } catch (const UsageError& e) {
         std::cerr << "okey-server: " << e.what() << "\n" << usageText();
         return 2;

@@ -55,6 +55,14 @@ double parseSeconds(const std::string& flag, const std::string& text) {
     return value;
 }
 
+TrustedProxies trustedProxies(const std::string& setting, const std::string& list) {
+    try {
+        return TrustedProxies(list);
+    } catch (const std::invalid_argument& e) {
+        throw UsageError(setting + ": " + e.what());
+    }
+}
+
 struct Flags {
     std::map<std::string, std::string> values;
     bool help = false;
@@ -69,6 +77,10 @@ Flags parseFlags(const std::vector<std::string>& args) {
                              "staff-social", "signups-per-hour", "friend-request-wins",
                              "connections-per-address", "logins-per-minute", "max-connections"}) {
         // Values are collected, so a flag given twice keeps the last one.
+        known.add_options()(name, po::value<std::vector<std::string>>());
+    }
+    for (const char* name :
+         {"cluster", "node-id", "status-port", "status-bind", "trusted-proxies"}) {
         known.add_options()(name, po::value<std::vector<std::string>>());
     }
     po::variables_map given;
@@ -206,6 +218,15 @@ void applySettingsFile(Options& options, const std::filesystem::path& file) {
     for (double id : wholes("staff_social", 3000001, kLargestWholeInJson)) {
         options.staffSocialIds.insert(static_cast<uint64_t>(id));
     }
+    if (auto v = text_("cluster")) options.clusterUrl = *v;
+    if (auto v = whole("node_id", 1, 1000000)) options.nodeId = static_cast<int>(*v);
+    if (auto v = whole("status_port", 0, 65535)) {
+        options.statusPort = static_cast<uint16_t>(*v);
+        options.statusPortGiven = true;
+    }
+    if (auto v = text_("status_bind")) options.statusBind = *v;
+    if (auto v = text_("trusted_proxies"))
+        options.trustedProxies = trustedProxies(file.string() + ": 'trusted_proxies'", *v);
     if (auto v = text_("cert")) options.certFile = *v;
     if (auto v = text_("key")) options.keyFile = *v;
     if (auto v = text_("picture_token")) options.pictureToken = *v;
@@ -306,6 +327,15 @@ std::string usageText() {
            "                      14 for each next player); the rest shuffled; '#' comments\n"
            "  --staff ID[,ID...]  these player ids are staff (beside the settings' list)\n"
            "  --staff-social ID[,ID...]  the social accounts of these social ids are staff\n"
+           "  --cluster URL       run as a node of a cluster sharing the Redis at URL\n"
+           "                      (redis://HOST[:PORT][/DB] or unix:///PATH)\n"
+           "  --node-id N         this node's id in the cluster, its own (1 or more)\n"
+           "  --status-port N     serve /health and /metrics over HTTP on this port (0 picks\n"
+           "                      a free one; default: none)\n"
+           "  --status-bind ADDR  address of the status port (default 127.0.0.1)\n"
+           "  --trusted-proxies ADDR[/BITS][,...]  connections from these open with a PROXY\n"
+           "                      protocol header (HAProxy's send-proxy), whose address is the\n"
+           "                      player's; from anyone else no header is read\n"
            "  --help              this text\n"
            "settings.json in the data folder may hold: port, bind, bot_delay, bot_pace,\n"
            "turn_seconds, seed, seat_hold, signups_per_hour, friend_request_wins,\n"
@@ -313,8 +343,9 @@ std::string usageText() {
            "picture_token (made on first start) and\n"
            "social_tokens: {\"TOKEN\": {\"id\": 3000001, \"name\": \"NAME\"}} for social logins,\n"
            "staff: [player ids] and staff_social: [social ids] for the staff accounts,\n"
-           "daily_bonus (chips, default 2500), advert_reward (chips, default 1000) and\n"
-           "advert_seconds (how long the advert runs, default 5).\n";
+           "daily_bonus (chips, default 2500), advert_reward (chips, default 1000),\n"
+           "advert_seconds (how long the advert runs, default 5),\n"
+           "cluster, node_id, status_port, status_bind and trusted_proxies (\"ADDR,...\").\n";
 }
 
 std::optional<Options> loadOptions(const std::vector<std::string>& args) {
@@ -372,6 +403,19 @@ std::optional<Options> loadOptions(const std::vector<std::string>& args) {
     if (auto* v = flag("--staff-social")) {
         options.staffSocialIds.merge(
             parseList<uint64_t>("--staff-social", *v, 3000001, UINT64_MAX));
+    }
+    if (auto* v = flag("--cluster")) options.clusterUrl = *v;
+    if (auto* v = flag("--node-id")) options.nodeId = parseNumber<int>("--node-id", *v, 1, 1000000);
+    if (auto* v = flag("--status-port")) {
+        options.statusPort = parseNumber<uint16_t>("--status-port", *v, 0, 65535);
+        options.statusPortGiven = true;
+    }
+    if (auto* v = flag("--status-bind")) options.statusBind = *v;
+    if (auto* v = flag("--trusted-proxies")) {
+        options.trustedProxies = trustedProxies("--trusted-proxies", *v);
+    }
+    if (!options.clusterUrl.empty() && options.nodeId == 0) {
+        throw UsageError("--node-id: each node of a cluster (--cluster) needs an id of its own");
     }
     if (auto* v = flag("--cert")) options.certFile = *v;
     if (auto* v = flag("--key")) options.keyFile = *v;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "server/net/trusted_proxies.h"
+
 namespace okey::server {
 
 // A social login token the server accepts, standing in for the social network locally.
@@ -52,6 +54,15 @@ struct Options {
     int64_t advertReward = 1000;  // chips per advert watched; 0: none offered
     // The advert runs this long: a reward claimed sooner after its advert loaded is not paid.
     double advertSeconds = 5.0;
+    // Cluster mode: the Redis the nodes share (empty: a node alone) and this node's id.
+    std::string clusterUrl;
+    int nodeId = 0;  // 0: none given (1 when alone)
+    // The status port (/health, /metrics); 0: none, unless statusPortGiven (0 then picks one).
+    uint16_t statusPort = 0;
+    bool statusPortGiven = false;
+    std::string statusBind = "127.0.0.1";
+    // Connections from these open with a PROXY protocol header, whose address is the player's.
+    TrustedProxies trustedProxies;
 };
 
 // The tile ids of a deal file: numbers 1..106 apart by spaces, commas or line ends, "#" starting

@@ -273,6 +273,12 @@ size_t Hub::tableCount() const {
     return m_tables.size();
 }
 
+Hub::Figures Hub::figures() const {
+    std::lock_guard lock(m_mutex);
+    return Figures{m_online, static_cast<int64_t>(m_accounts.size()),
+                   static_cast<int64_t>(m_seated.size()), static_cast<int64_t>(m_tables.size())};
+}
+
 void Hub::tableClosed(int64_t id) {
     std::lock_guard lock(m_mutex);
     m_tables.erase(id);

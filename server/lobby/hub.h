@@ -111,6 +111,15 @@ class Hub {
     std::shared_ptr<Table> findTable(int64_t id) const;
     size_t tableCount() const;
 
+    // What /metrics shows of the hub, read at once.
+    struct Figures {
+        int64_t connections = 0;
+        int64_t loggedIn = 0;
+        int64_t seated = 0;
+        int64_t tables = 0;
+    };
+    Figures figures() const;
+
   private:
     // An account that is logged in, and where its connection is.
     struct Presence {

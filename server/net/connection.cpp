@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "server/lobby/hub.h"
+#include "server/net/proxy_reader.h"
 #include "server/net/ws_session.h"
 #include "server/picture/picture_service.h"
 
@@ -31,18 +32,36 @@ bool isPlainHost(std::string_view host) {
 class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   public:
     HttpConnection(boost::asio::ip::tcp::socket socket, boost::asio::ssl::context& tls, Hub& hub,
-                   uint16_t port, std::unique_ptr<Hub::ConnectionSlot> slot)
-        : m_stream(std::move(socket), tls), m_hub(hub), m_port(port), m_slot(std::move(slot)) {}
+                   uint16_t port)
+        : m_stream(std::move(socket), tls), m_hub(hub), m_port(port) {}
 
     void run() {
-        beast::get_lowest_layer(m_stream).expires_after(std::chrono::seconds(15));
+        auto& tcp = beast::get_lowest_layer(m_stream);
+        tcp.expires_after(std::chrono::seconds(15));
+        boost::system::error_code ec;
+        const auto peer = tcp.socket().remote_endpoint(ec);
+        if (ec) return;
+        if (!m_hub.options().trustedProxies.trusts(peer.address())) {
+            return handshake(peer.address().to_string());
+        }
+        readProxyHeader(tcp, [self = shared_from_this(), proxy = peer.address().to_string()](
+                                 auto error, ProxiedAddress player) {
+            if (error) return beast::get_lowest_layer(self->m_stream).close();
+            self->handshake(player ? *player : proxy);
+        });
+    }
+
+  private:
+    // The address limits count the player's address, so the slot is taken once it is known.
+    void handshake(const std::string& address) {
+        m_slot = m_hub.openConnection(address);
+        if (!m_slot) return beast::get_lowest_layer(m_stream).close();
         m_stream.async_handshake(boost::asio::ssl::stream_base::server,
                                  [self = shared_from_this()](beast::error_code ec) {
                                      if (!ec) self->read();
                                  });
     }
 
-  private:
     void read() {
         m_parser.emplace();
         m_parser->header_limit(8 * 1024);
@@ -95,6 +114,8 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     beast::ssl_stream<beast::tcp_stream> m_stream;
     Hub& m_hub;
     uint16_t m_port;
+    // Counts the connection against the player's address (the connection's own, or a trusted
+    // proxy's word) for as long as it lives.
     std::unique_ptr<Hub::ConnectionSlot> m_slot;
     beast::flat_buffer m_buffer;
     std::optional<http::request_parser<http::string_body>> m_parser;
@@ -102,22 +123,9 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
 
 }  // namespace
 
-std::string remoteAddress(const boost::asio::ip::tcp::socket& socket) {
-    boost::system::error_code ec;
-    const auto remote = socket.remote_endpoint(ec);
-    return ec ? std::string() : remote.address().to_string();
-}
-
 void startConnection(boost::asio::ip::tcp::socket socket, boost::asio::ssl::context& tls, Hub& hub,
                      uint16_t port) {
-    const std::string address = remoteAddress(socket);
-    auto slot = address.empty() ? nullptr : hub.openConnection(address);
-    if (!slot) {
-        boost::system::error_code ignored;
-        socket.close(ignored);
-        return;
-    }
-    std::make_shared<HttpConnection>(std::move(socket), tls, hub, port, std::move(slot))->run();
+    std::make_shared<HttpConnection>(std::move(socket), tls, hub, port)->run();
 }
 
 }  // namespace okey::server

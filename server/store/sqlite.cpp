@@ -1,5 +1,9 @@
 #include "server/store/sqlite.h"
 
+#include <chrono>
+
+#include "server/metrics/server_metrics.h"
+
 namespace okey::server {
 
 Statement::Statement(sqlite3* db, std::string_view sql) : m_db(db) {
@@ -108,8 +112,10 @@ Transaction::~Transaction() {
 }
 
 void Transaction::commit() {
+    const auto began = std::chrono::steady_clock::now();
     execute(m_db, "COMMIT");
     m_done = true;
+    serverMetrics().storeCommit.observeSince(began);
 }
 
 }  // namespace okey::server

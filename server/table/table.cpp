@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "server/lobby/bot_roster.h"
+#include "server/metrics/server_metrics.h"
 #include "server/protocol/player_text.h"
 #include "server/store/database.h"
 #include "server/table/guarded.h"
@@ -81,10 +82,12 @@ void Table::tellPlaces(std::weak_ptr<Peer> to) {
 }
 
 void Table::request(int64_t account, Request request) {
-    post("request", [this, account, request = std::move(request)] {
+    const auto arrived = std::chrono::steady_clock::now();
+    post("request", [this, account, request = std::move(request), arrived] {
         if (m_closed) return;
         try {
             doRequest(account, request);
+            if (request.name == "tile") serverMetrics().moveToBroadcast.observeSince(arrived);
         } catch (const BadRequest& refused) {
             const int seat = seatOf(account);
             const Member* watcher = spectator(account);

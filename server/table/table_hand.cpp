@@ -3,6 +3,7 @@
 #include "server/game/bot.h"
 #include "server/game/declaration.h"
 #include "server/game/shuffle.h"
+#include "server/metrics/server_metrics.h"
 #include "server/store/database.h"
 #include "server/table/guarded.h"
 #include "server/table/table.h"
@@ -112,6 +113,7 @@ void Table::startHand() {
     }
     m_hand.emplace(seats, first,
                    m_services.dealer ? m_services.dealer() : TileShuffler(seed).shuffled());
+    serverMetrics().handDealt();
     for (int seat = 1; seat <= 4; ++seat) {
         Member keep = m_seats[seat].member.value_or(Member{});
         const bool seated = m_seats[seat].member.has_value();

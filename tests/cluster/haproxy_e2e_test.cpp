@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <boost/asio/local/stream_protocol.hpp>
+#include <map>
+#include <string>
+
+#include "tests/cluster/engine_process.h"
+#include "tests/cluster/wss_login.h"
+#include "tests/e2e/server_process.h"
+
+namespace okey::cluster_test {
+namespace {
+
+// A port nothing listens on: a Redis that is away.
+uint16_t unusedPort() {
+    net::io_context io;
+    net::ip::tcp::acceptor probe(io, net::ip::tcp::endpoint(net::ip::make_address("127.0.0.1"), 0));
+    return probe.local_endpoint().port();
+}
+
+uint16_t statusPortOf(const e2e::ServerProcess& node) {
+    const std::string log = node.log();
+    const std::string mark = "status on http://127.0.0.1:";
+    const auto at = log.find(mark);
+    if (at == std::string::npos) throw std::runtime_error("no status port in:\n" + log);
+    return static_cast<uint16_t>(std::stoi(log.substr(at + mark.size())));
+}
+
+// What HAProxy's stats socket says of each server of the nodes' backend: UP, DOWN...
+std::map<std::string, std::string> serverStates(const std::filesystem::path& socketPath) {
+    net::io_context io;
+    net::local::stream_protocol::socket socket(io);
+    socket.connect(net::local::stream_protocol::endpoint(socketPath.string()));
+    net::write(socket, net::buffer(std::string("show stat\n")));
+    std::string text;
+    boost::system::error_code ec;
+    char chunk[4096];
+    for (;;) {
+        const size_t n = socket.read_some(net::buffer(chunk), ec);
+        if (ec) break;
+        text.append(chunk, n);
+    }
+    // CSV: proxy name, server name, ... the 18th field is the status.
+    std::map<std::string, std::string> states;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = text.find('\n', start);
+        const std::string line = text.substr(start, end - start);
+        start = end == std::string::npos ? text.size() : end + 1;
+        if (!line.starts_with("nodes,")) continue;
+        std::vector<std::string> fields;
+        for (size_t f = 0; f <= line.size();) {
+            const size_t comma = std::min(line.find(',', f), line.size());
+            fields.push_back(line.substr(f, comma - f));
+            f = comma + 1;
+        }
+        if (fields.size() > 17) states[fields[1]] = fields[17];
+    }
+    return states;
+}
+
+// A raw TCP connection from `source` that writes `bytes` and then tries a TLS handshake.
+bool tlsAfter(const std::string& source, uint16_t port, const std::string& bytes,
+              const std::string& caFile) {
+    net::io_context io;
+    net::ssl::context tls(net::ssl::context::tls_client);
+    tls.load_verify_file(caFile);
+    tls.set_verify_mode(net::ssl::verify_peer);
+    beast::ssl_stream<net::ip::tcp::socket> stream(io, tls);
+    auto& socket = stream.next_layer();
+    socket.open(net::ip::tcp::v4());
+    socket.bind(net::ip::tcp::endpoint(net::ip::make_address(source), 0));
+    timeval patience{static_cast<time_t>(e2e::kPatienceSeconds), 0};
+    ::setsockopt(socket.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+    socket.connect(net::ip::tcp::endpoint(net::ip::make_address("127.0.0.1"), port));
+    if (!bytes.empty()) net::write(socket, net::buffer(bytes));
+    boost::system::error_code ec;
+    stream.handshake(net::ssl::stream_base::client, ec);
+    return !ec;
+}
+
+// Two nodes behind a real HAProxy, as the shipped configuration has it: node 1 on a Redis that
+// answers, node 2 on one that is away, so its /health says not ready.
+class HaproxyFront : public ::testing::Test {
+  protected:
+    HaproxyFront()
+        : m_scratch("haproxy-front"),
+          m_redis("redis", m_scratch.path() / "redis"),
+          m_ready(nodeSetup("front-ready", m_redis.address(), 1, {})),
+          m_away(nodeSetup("front-away", "redis://127.0.0.1:" + std::to_string(unusedPort()), 2,
+                           {"--cert", (m_ready.dataDir() / "server.pem").string(), "--key",
+                            (m_ready.dataDir() / "server-key.pem").string()})),
+          m_haproxy("haproxy", m_scratch.path() / "haproxy",
+                    {"--node",
+                     std::to_string(m_ready.port()) + ":" + std::to_string(statusPortOf(m_ready)),
+                     "--node",
+                     std::to_string(m_away.port()) + ":" + std::to_string(statusPortOf(m_away))}) {}
+
+    static e2e::ServerProcess::Setup nodeSetup(const std::string& name, const std::string& redis,
+                                               int node, std::vector<std::string> more) {
+        e2e::ServerProcess::Setup setup;
+        setup.name = name;
+        setup.args = {"--cluster",     redis, "--node-id",         std::to_string(node),
+                      "--status-port", "0",   "--trusted-proxies", "127.0.0.1"};
+        setup.args.insert(setup.args.end(), more.begin(), more.end());
+        setup.printLogAtStop = [] { return ::testing::Test::HasFailure(); };
+        return setup;
+    }
+
+    std::string ca() const { return m_ready.caFile().string(); }
+
+    ScratchFolder m_scratch;
+    EngineProcess m_redis;
+    e2e::ServerProcess m_ready;
+    e2e::ServerProcess m_away;
+    EngineProcess m_haproxy;
+};
+
+TEST_F(HaproxyFront, ThePlayersAddressReachesTheReadyNodeAndTheOtherGetsNoConnection) {
+    const auto socket = m_scratch.path() / "haproxy" / "haproxy.sock";
+    ASSERT_TRUE(eventually([&] {
+        const auto states = serverStates(socket);
+        return states.count("node1") && states.at("node1") == "UP" && states.count("node2") &&
+               states.at("node2").starts_with("DOWN");
+    })) << "HAProxy never saw node 2 as down";
+
+    // Through HAProxy, from an address of the machine that is not HAProxy's own.
+    for (int i = 0; i < 4; ++i) {
+        const std::string frame =
+            loginFrom("127.0.0.2", m_haproxy.port(), ca(), "front-device-" + std::to_string(i));
+        EXPECT_FALSE(frame.empty());
+    }
+    EXPECT_TRUE(eventually([&] { return loginAddresses(m_ready.dataDir()).size() == 4; }));
+    for (const auto& address : loginAddresses(m_ready.dataDir())) EXPECT_EQ(address, "127.0.0.2");
+    EXPECT_TRUE(loginAddresses(m_away.dataDir()).empty());
+    EXPECT_EQ(serverStates(socket).at("node2").substr(0, 4), "DOWN");
+}
+
+TEST_F(HaproxyFront, APROXYHeaderCountsOnlyFromATrustedProxyWhichMustSendOne) {
+    const uint16_t node = m_ready.port();
+    // Straight to the node from an untrusted address: its own address, no header read.
+    EXPECT_FALSE(loginFrom("127.0.0.3", node, ca(), "direct-device").empty());
+    // A header from there is no header but bytes before TLS: the handshake fails.
+    EXPECT_FALSE(tlsAfter("127.0.0.3", node, "PROXY TCP4 6.6.6.6 127.0.0.1 1 2\r\n", ca()));
+    // From the trusted address a header must come first; without one the connection ends.
+    EXPECT_FALSE(tlsAfter("127.0.0.1", node, "", ca()));
+    EXPECT_TRUE(tlsAfter("127.0.0.1", node, "PROXY TCP4 198.51.100.4 127.0.0.1 1 2\r\n", ca()));
+    ASSERT_TRUE(eventually([&] { return !loginAddresses(m_ready.dataDir()).empty(); }));
+    EXPECT_EQ(loginAddresses(m_ready.dataDir()), std::vector<std::string>{"127.0.0.3"});
+}
+
+}  // namespace
+}  // namespace okey::cluster_test
