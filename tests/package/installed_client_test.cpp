@@ -17,11 +17,15 @@ namespace {
 
 // The client finds its layout, art and fonts with no hint (its share/okey, the system's fonts),
 // reaches the installed server over TLS with that server's own CA, and shows the login screen
-// with the guest login the server offers.
+// with the guest login the server offers. The server reads the shipped settings as its unit
+// makes it: from a file apart from its data.
 TEST(InstalledClient, ShowsTheLoginScreenAgainstTheInstalledServer) {
     ::unsetenv("OKEY_ASSETS");
-    e2e::ServerProcess server(
-        e2e::ServerProcess::Setup{{}, "package", {}, [] { return ::testing::Test::HasFailure(); }});
+    e2e::ServerProcess server(e2e::ServerProcess::Setup{
+        {"--settings", OKEY_PACKAGE_CHECK_DIR "/root/etc/okey-server/settings.json"},
+        "package",
+        {},
+        [] { return ::testing::Test::HasFailure(); }});
     TableClient client(server, "package");
     ASSERT_TRUE(client.waitUntil("the guest login button",
                                  [&] { return client.shown("LOGINSCREEN/GuestLoginButton"); }));
