@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "app/asset_directory.h"
 #include "app/audio/sdl_audio_out.h"
 #include "app/automation/command_channel.h"
 #include "app/device/linux_device_info.h"
@@ -32,15 +33,6 @@
 #include "ui/layout_loader.h"
 
 namespace okey {
-
-std::string assetDirectory() {
-    if (const char* env = std::getenv("OKEY_ASSETS"); env && *env) return env;
-#ifdef OKEY_SOURCE_DIR
-    return std::string(OKEY_SOURCE_DIR) + "/assets";
-#else
-    return "assets";
-#endif
-}
 
 Application::Application(AppOptions options) : m_options(std::move(options)) {
 #ifdef __GLIBC__

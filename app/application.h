@@ -153,7 +153,4 @@ class Application : private automation::AutomationHost {
     long long m_framesDrawn = 0;
 };
 
-// The asset folder: $OKEY_ASSETS, else the source tree's assets/.
-std::string assetDirectory();
-
 }  // namespace okey

@@ -19,6 +19,10 @@ int main(int argc, char** argv) {
         std::cout << okey::optionsHelp();
         return 0;
     }
+    if (parsed.options->version) {
+        std::cout << okey::versionText();
+        return 0;
+    }
     try {
         okey::Application app(*parsed.options);
         // Without the layout the placeholder screen shows, which runs without the game.

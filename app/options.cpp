@@ -31,7 +31,7 @@ const po::options_description& flags() {
         // appends its caller's flags to its own expects.
         po::options_description d;
         auto add = d.add_options();
-        for (const char* name : {"help,h", "headless", "automation"})
+        for (const char* name : {"help,h", "version", "headless", "automation"})
             add(name, po::value<std::vector<std::string>>()->zero_tokens());
         for (const auto& [name, need] : valueNeeds())
             add(name.c_str(), po::value<std::vector<std::string>>());
@@ -84,6 +84,7 @@ OptionsResult parseOptions(const std::vector<std::string>& args) {
     auto refused = [](const char* name) -> OptionsResult { return {{}, valueNeeds().at(name)}; };
     AppOptions o;
     o.help = values.count("help") > 0;
+    o.version = values.count("version") > 0;
     o.headless = values.count("headless") > 0;
     o.automation = values.count("automation") > 0;
     if (auto v = given(values, "host")) {
@@ -123,7 +124,12 @@ std::string optionsHelp() {
            "  --automation         read commands from standard input, answer in JSON lines\n"
            "  --screenshot FILE    write the frame as PNG, then exit\n"
            "  --after SECONDS      time before the screenshot (default 0)\n"
+           "  --version            the version\n"
            "  --help               this list\n";
+}
+
+std::string versionText() {
+    return "okey " OKEY_APP_VERSION "\n";
 }
 
 std::string defaultSettingsDir() {

@@ -21,6 +21,7 @@ struct AppOptions {
     std::string screenshotFile;
     double screenshotAfterSeconds = 0;
     bool help = false;
+    bool version = false;
 };
 
 struct OptionsResult {
@@ -30,6 +31,7 @@ struct OptionsResult {
 
 OptionsResult parseOptions(const std::vector<std::string>& args);
 std::string optionsHelp();
+std::string versionText();
 
 // $XDG_CONFIG_HOME/okey, else ~/.config/okey.
 std::string defaultSettingsDir();

@@ -22,8 +22,9 @@ function(okey_library name)
 endfunction()
 
 # A test executable made of every .cpp in tests/<dir>; LABELS "unit" also run under sanitizers.
+# PROPERTIES are more test properties of each of its tests (FIXTURES_REQUIRED ...).
 function(okey_test name)
-  cmake_parse_arguments(A "" "DIR" "DEPS;LABELS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(A "" "DIR" "DEPS;LABELS;EXCLUDE;PROPERTIES" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${A_DIR}/*.cpp)
   foreach(e IN LISTS A_EXCLUDE)
     list(FILTER srcs EXCLUDE REGEX "${e}")
@@ -36,7 +37,8 @@ function(okey_test name)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE OKEY_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                              OKEY_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "${A_LABELS}"
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+                       PROPERTIES LABELS "${A_LABELS}" ${A_PROPERTIES}
                        WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
 endfunction()
 

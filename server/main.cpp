@@ -78,9 +78,10 @@ int serve(const Options& options) {
 
 int main(int argc, char** argv) {
     try {
-        auto options = loadOptions(std::vector<std::string>(argv + 1, argv + argc));
+        std::string reply;
+        auto options = loadOptions(std::vector<std::string>(argv + 1, argv + argc), &reply);
         if (!options) {
-            std::cout << usageText();
+            std::cout << reply;
             return 0;
         }
         return serve(*options);

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "app/application.h"
+#include "app/asset_directory.h"
 #include "app/display.h"
 #include "app/render/art_files.h"
 #include "app/render/fill_shape.h"

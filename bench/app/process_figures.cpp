@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/application.h"
+#include "app/asset_directory.h"
 
 extern char** environ;
 

@@ -66,16 +66,20 @@ TrustedProxies trustedProxies(const std::string& setting, const std::string& lis
 struct Flags {
     std::map<std::string, std::string> values;
     bool help = false;
+    bool version = false;
 };
 
 Flags parseFlags(const std::vector<std::string>& args) {
     namespace po = boost::program_options;
     po::options_description known;
-    known.add_options()("help,h", po::value<std::vector<std::string>>()->zero_tokens());
-    for (const char* name : {"port", "data-dir", "bot-delay", "bot-pace", "turn-seconds", "seed",
-                             "cert", "key", "bind", "threads", "deal-file", "seat-hold", "staff",
-                             "staff-social", "signups-per-hour", "friend-request-wins",
-                             "connections-per-address", "logins-per-minute", "max-connections"}) {
+    for (const char* name : {"help,h", "version"}) {
+        known.add_options()(name, po::value<std::vector<std::string>>()->zero_tokens());
+    }
+    for (const char* name :
+         {"port", "data-dir", "settings", "bot-delay", "bot-pace", "turn-seconds", "seed", "cert",
+          "key", "bind", "threads", "deal-file", "seat-hold", "staff", "staff-social",
+          "signups-per-hour", "friend-request-wins", "connections-per-address",
+          "logins-per-minute", "max-connections"}) {
         // Values are collected, so a flag given twice keeps the last one.
         known.add_options()(name, po::value<std::vector<std::string>>());
     }
@@ -108,9 +112,10 @@ Flags parseFlags(const std::vector<std::string>& args) {
     }
     Flags flags;
     flags.help = given.count("help") > 0;
+    flags.version = given.count("version") > 0;
     for (const auto& [name, value] : given) {
         const auto& values = value.as<std::vector<std::string>>();
-        if (name != "help" && !values.empty()) flags.values["--" + name] = values.back();
+        if (!values.empty()) flags.values["--" + name] = values.back();
     }
     return flags;
 }
@@ -127,8 +132,10 @@ std::string randomToken() {
     return token;
 }
 
-void applySettingsFile(Options& options, const std::filesystem::path& file) {
+// A missing file is no settings, unless it was named on the command line.
+void applySettingsFile(Options& options, const std::filesystem::path& file, bool required) {
     std::ifstream in(file);
+    if (!in && required) throw UsageError("--settings: cannot read " + file.string());
     if (!in) return;
     std::stringstream text;
     text << in.rdbuf();
@@ -306,6 +313,8 @@ std::string usageText() {
            "  --port N            port of the wss service (default 2096; 0 picks a free one)\n"
            "  --bind ADDR         address to listen on (default 127.0.0.1)\n"
            "  --data-dir DIR      accounts, certificates and settings.json (CA: DIR/ca.pem)\n"
+           "  --settings FILE     settings read after DIR/settings.json, winning over it (the\n"
+           "                      server never writes FILE, so it may be read-only)\n"
            "  --bot-delay SECONDS how long a player waits alone before bots sit (default 5)\n"
            "  --bot-pace SECONDS  bots' thinking time per move (default 1.5)\n"
            "  --turn-seconds N    length of every turn (default 15 on fast tables, else 25)\n"
@@ -336,11 +345,12 @@ std::string usageText() {
            "  --trusted-proxies ADDR[/BITS][,...]  connections from these open with a PROXY\n"
            "                      protocol header (HAProxy's send-proxy), whose address is the\n"
            "                      player's; from anyone else no header is read\n"
+           "  --version           the version\n"
            "  --help              this text\n"
-           "settings.json in the data folder may hold: port, bind, bot_delay, bot_pace,\n"
-           "turn_seconds, seed, seat_hold, signups_per_hour, friend_request_wins,\n"
-           "connections_per_address, logins_per_minute, max_connections, cert, key,\n"
-           "picture_token (made on first start) and\n"
+           "settings.json in the data folder and the --settings file may hold: port, bind,\n"
+           "bot_delay, bot_pace, turn_seconds, seed, seat_hold, signups_per_hour,\n"
+           "friend_request_wins, connections_per_address, logins_per_minute, max_connections,\n"
+           "cert, key, picture_token (made on first start) and\n"
            "social_tokens: {\"TOKEN\": {\"id\": 3000001, \"name\": \"NAME\"}} for social logins,\n"
            "staff: [player ids] and staff_social: [social ids] for the staff accounts,\n"
            "daily_bonus (chips, default 2500), advert_reward (chips, default 1000),\n"
@@ -348,9 +358,16 @@ std::string usageText() {
            "cluster, node_id, status_port, status_bind and trusted_proxies (\"ADDR,...\").\n";
 }
 
-std::optional<Options> loadOptions(const std::vector<std::string>& args) {
+std::string versionText() {
+    return "okey-server " OKEY_SERVER_VERSION "\n";
+}
+
+std::optional<Options> loadOptions(const std::vector<std::string>& args, std::string* reply) {
     Flags flags = parseFlags(args);
-    if (flags.help) return std::nullopt;
+    if (flags.help || flags.version) {
+        if (reply) *reply = flags.help ? usageText() : versionText();
+        return std::nullopt;
+    }
     Options options;
     auto flag = [&](const char* name) -> const std::string* {
         auto it = flags.values.find(name);
@@ -367,7 +384,8 @@ std::optional<Options> loadOptions(const std::vector<std::string>& args) {
     } catch (const std::filesystem::filesystem_error& e) {
         throw UsageError(std::string("--data-dir: ") + e.what());
     }
-    applySettingsFile(options, settingsFile);
+    applySettingsFile(options, settingsFile, false);
+    if (auto* v = flag("--settings")) applySettingsFile(options, *v, true);
     if (auto* v = flag("--port")) options.port = parseNumber<uint16_t>("--port", *v, 0, 65535);
     if (auto* v = flag("--bind")) options.bindAddress = *v;
     if (auto* v = flag("--bot-delay")) options.botDelaySeconds = parseSeconds("--bot-delay", *v);

@@ -75,10 +75,13 @@ class UsageError : public std::runtime_error {
 };
 
 std::string usageText();
+std::string versionText();
 
-// Flags win over the settings file (DATA_DIR/settings.json), which wins over the defaults.
-// Returns nullopt when --help was asked for. Throws UsageError on a bad flag or value.
-std::optional<Options> loadOptions(const std::vector<std::string>& args);
+// Flags win over the settings file named by --settings, which wins over DATA_DIR/settings.json,
+// which wins over the defaults. Returns nullopt when --help or --version was asked for, with
+// `reply` set to what to print. Throws UsageError on a bad flag or value.
+std::optional<Options> loadOptions(const std::vector<std::string>& args,
+                                   std::string* reply = nullptr);
 
 std::filesystem::path defaultDataDir();
 

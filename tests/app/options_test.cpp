@@ -67,9 +67,11 @@ TEST(Options, TheLastOfARepeatedFlagWins) {
 TEST(Options, HelpNamesEveryFlag) {
     std::string help = optionsHelp();
     for (const char* flag : {"--host", "--port", "--ca-file", "--settings-dir", "--headless",
-                             "--automation", "--screenshot", "--after", "--help"})
+                             "--automation", "--screenshot", "--after", "--version", "--help"})
         EXPECT_NE(help.find(flag), std::string::npos) << flag;
     EXPECT_TRUE(parseOptions({"--help"}).options->help);
+    EXPECT_TRUE(parseOptions({"--version"}).options->version);
+    EXPECT_EQ(versionText(), "okey " OKEY_APP_VERSION "\n");
 }
 
 }  // namespace

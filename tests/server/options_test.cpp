@@ -96,5 +96,43 @@ TEST(Options, SocialIdsMustLookSocial) {
     EXPECT_THROW(loadOptions({"--data-dir", dir.string()}), UsageError);
 }
 
+// The service's settings live apart from its data, in a file the server may only read: they win
+// over the data folder's, and the token the server makes still goes into its own folder.
+TEST(Options, ASettingsFileWinsOverTheDataFoldersAndIsNeverWritten) {
+    const auto dir = freshDir("okey-options-settings");
+    const auto etc = freshDir("okey-options-settings-etc");
+    std::filesystem::create_directories(dir);
+    std::filesystem::create_directories(etc);
+    std::ofstream(dir / "settings.json") << R"({"port": 3000, "bot_pace": 2})";
+    const std::string admin = R"({"port": 3001, "staff": [7]})";
+    std::ofstream(etc / "settings.json") << admin;
+    auto options =
+        loadOptions({"--data-dir", dir.string(), "--settings", (etc / "settings.json").string()});
+    ASSERT_TRUE(options.has_value());
+    EXPECT_EQ(options->port, 3001);
+    EXPECT_EQ(options->botPaceSeconds, 2);
+    EXPECT_EQ(options->staffPlayers, std::set<int64_t>{7});
+    EXPECT_FALSE(options->pictureToken.empty());
+    std::ifstream in(etc / "settings.json");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), admin);
+    EXPECT_EQ(loadOptions({"--data-dir", dir.string()})->pictureToken, options->pictureToken);
+
+    // Named on the command line, a file that is not there is a mistake, not an empty file.
+    EXPECT_THROW(loadOptions({"--data-dir", dir.string(), "--settings", (etc / "none").string()}),
+                 UsageError);
+}
+
+// --help and --version answer without touching the data folder.
+TEST(Options, HelpAndVersionAnswerWithoutADataFolder) {
+    const auto dir = freshDir("okey-options-version");
+    for (const auto& [flag, starts] :
+         {std::pair{"--version", "okey-server "}, {"--help", "usage: okey-server"}}) {
+        std::string reply;
+        EXPECT_FALSE(loadOptions({flag, "--data-dir", dir.string()}, &reply).has_value());
+        EXPECT_TRUE(reply.starts_with(starts)) << reply;
+        EXPECT_FALSE(std::filesystem::exists(dir)) << flag;
+    }
+}
+
 }  // namespace
 }  // namespace okey::server
