@@ -76,6 +76,9 @@ Application::Application(AppOptions options) : m_options(std::move(options)) {
         },
         [this] { m_quitRequested = true; });
     m_input = std::make_unique<InputTranslator>(m_scene.events(), [this] { return now(); });
+    // A frame after a still spell has a long delta: what its events and messages start counts
+    // from when it was made, not from the frame before the spell.
+    m_tweener.setTimeSource([this] { return now(); });
 
     SDL_StopTextInput();
     m_layout = loadSceneContent(m_scene, assets);

@@ -56,11 +56,10 @@ int seatOf(const json::Value& msg, std::string_view key) {
     return seat;
 }
 
-// The seat a "gf" names, or none when it is a spectator's name. A name that reads as a number is
-// taken for a seat, as the server knows, so it must be one.
+// The seat a "gf" names, or none when it is a spectator's name (an absent one is empty). A name
+// that reads as a number is taken for a seat, as the server knows, so it must be one.
 std::optional<int> senderSeat(const json::Value& msg) {
     const std::string gf = msg.text("gf");
-    if (gf.empty()) throw std::invalid_argument("a gift from nobody");
     try {
         fmt::parseInt16(gf);
     } catch (const fmt::FormatError&) {
@@ -97,7 +96,7 @@ GiftScript::GiftScript(SocialContext& ctx) : m_ctx(ctx) {
         bindNode(choice(id), where + " name", "#2", Needs::Label);
     }
     Node& images = bindNode(root, "GiftImages", "VIREL/*GiftImages", Needs::Node);
-    for (int i = 0; i <= kGifts; ++i) {
+    for (int i = 0; i < kPictures; ++i) {
         const std::string where = "GiftImages/#" + std::to_string(i);
         GiftImages.push_back(
             bindNode(images, where, "#" + std::to_string(i), Needs::Image).get<Image>()->sprite());
@@ -220,6 +219,16 @@ void GiftScript::logLine(const std::string& line) {
     if (!text.empty()) text += '\n';
     text += "<size=20>" + line + "</size>";
     log.setText(std::move(text));
+}
+
+// A gift to oneself carries its line break at the end of its line, not before it, whatever the
+// log holds already.
+void GiftScript::logSelfLine(const std::string& line) {
+    Label& log = *labelIn(m_ctx.state.GameChatLorem);
+    log.setText(log.text() + "<size=20>" + line + "</size>\n");
+}
+
+void GiftScript::scrollLog() {
     if (ScrollView* view = m_ctx.state.GChatScrollRect->get<ScrollView>())
         m_ctx.tweener.scrollVertical(*view, 0, kLogScroll).ease(Ease::Linear);
 }
@@ -228,8 +237,9 @@ void GiftScript::received(const json::Value& msg) {
     FunctionsState& s = m_ctx.state;
     // Everything is read and checked first: a bad number leaves the table as it was.
     const std::string giftText = msg.text("gift");
-    const std::optional<int> gift = giftId(giftText);
-    if (!gift) throw std::out_of_range("no such gift: " + giftText);
+    // Ids 0 and 15 have a picture but no choice: they cost nothing and are named "-".
+    const int gift = fmt::parseInt16(giftText);
+    if (gift < 0 || gift >= kPictures) throw std::out_of_range("no such gift: " + giftText);
     const int r = seatOf(msg, "gt");
     const std::optional<int> from = senderSeat(msg);
     const std::int32_t price = giftCost(giftText);
@@ -246,13 +256,14 @@ void GiftScript::received(const json::Value& msg) {
     }
 
     m_ctx.audio.play("Audio/gift");
-    GiftButton[r - 1]->get<Image>()->setSprite(GiftImages[*gift]);
+    GiftButton[r - 1]->get<Image>()->setSprite(GiftImages[gift]);
     std::string line;
     if (!from) {
         // A spectator: he holds no seat whose chips could show the price.
         const std::string sender = escapeRichText(msg.text("gf"));
         line = sender + ", " + receiver + "'e " + name + " gönderdi.";
         dropInto(r);
+        logLine(line);
     } else {
         Node& senderView = *s.playersObjArr[*from - 1].get();
         StatusScript& record = statusScriptOf(senderView);
@@ -262,16 +273,18 @@ void GiftScript::received(const json::Value& msg) {
         if (*from == r) {
             line = receiver + " kendine " + name + " aldı.";
             dropInto(r);
+            logSelfLine(line);
         } else {
             line = escapeRichText(record.nomre) + ", " + receiver + "'e " + name + " gönderdi.";
             flyFrom(r, GiftButton[*from - 1]->position());
+            logLine(line);
+            scrollLog();
         }
         if (ownChips) {
             s.ProfileObject->get<StatusScript>()->chip = std::to_string(*ownChips);
             setText(s.ChipButton, fmt::formatThousands(*ownChips));
         }
     }
-    logLine(line);
     m_ctx.game.ToastBox(line);
 }
 

@@ -21,6 +21,8 @@ namespace okey {
 class GiftScript {
   public:
     static constexpr int kGifts = 14;
+    // GiftImages: no gift at 0, gift n at n, and one more at 15.
+    static constexpr int kPictures = 16;
 
     // Binds its nodes (throws LayoutBindingError naming a missing one) and wires the slots and
     // the panel's buttons.
@@ -54,6 +56,8 @@ class GiftScript {
     void dropInto(int seat);
     // A gift line at the end of the table log, which scrolls down to it.
     void logLine(const std::string& line);
+    void logSelfLine(const std::string& line);
+    void scrollLog();
 
     SocialContext& m_ctx;
     NodeHandle GiftPanel;

@@ -45,8 +45,8 @@ constexpr int kGozRows = 4;
 constexpr double kGozSlideIn = 0.4;
 constexpr double kGozStays = 9;
 constexpr double kGozSlideOut = 0.7;
-// The white of the message after its bold number; the labels know colours by their hex code.
-constexpr std::string_view kWhite = "</b><color=#FFFFFF>";
+// The white of the message after its bold number.
+constexpr std::string_view kWhite = "</b><color=white>";
 
 void setLabel(Node& n, std::string text) {
     n.getInChildren<Label>()->setText(std::move(text));

@@ -31,6 +31,19 @@ constexpr double kSpinTurn = 2;
 constexpr int kSpinTurns = 6;
 constexpr double kFold = 0.2;
 
+// A time written with its zone is the device's local time of that moment; one without a zone is
+// taken as written.
+fmt::DateTime seenLocally(std::string_view text, const WallClock& clock) {
+    const fmt::ZonedDateTime written = fmt::parseZonedDateTime(text);
+    if (!written.utcOffsetMinutes) return written.dateTime;
+    const fmt::DateTime& w = written.dateTime;
+    const LocalDateTime utc =
+        addMilliseconds({w.year, w.month, w.day, w.hour, w.minute, w.second, w.millisecond},
+                        -*written.utcOffsetMinutes * 60'000LL);
+    const LocalDateTime l = clock.localFromUtc(utc);
+    return {l.year, l.month, l.day, l.hour, l.minute, l.second, l.millisecond};
+}
+
 bool contains(std::string_view text, std::string_view part) {
     return text.find(part) != std::string_view::npos;
 }
@@ -103,9 +116,10 @@ void PlayerProfile::panelStatsFill(const json::Value& msg) {
     const std::int64_t maxwin = ps["maxwin"].toInt64();
     const std::int64_t maxchip = ps["maxchip"].toInt64();
     const std::string lastseen = msg.text("lastseen");
-    const std::string seen = lastseen.empty() ? std::string()
-                                              : social::lastSeenText(fmt::parseDateTime(lastseen),
-                                                                     m_ctx.wallClock.now());
+    const std::string seen =
+        lastseen.empty()
+            ? std::string()
+            : social::lastSeenText(seenLocally(lastseen, m_ctx.wallClock), m_ctx.wallClock.now());
 
     setShown(s.FriendAddButton, false);
     setText(s.FriendAddButton, "Arkadaş Ekle");

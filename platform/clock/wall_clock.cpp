@@ -31,6 +31,23 @@ LocalDateTime SystemWallClock::now() const {
             local.tm_sec > 59 ? 59 : local.tm_sec, static_cast<int>(ms < 0 ? ms + 1000 : ms)};
 }
 
+LocalDateTime SystemWallClock::localFromUtc(const LocalDateTime& utc) const {
+    std::tm written{};
+    written.tm_year = utc.year - 1900;
+    written.tm_mon = utc.month - 1;
+    written.tm_mday = utc.day;
+    written.tm_hour = utc.hour;
+    written.tm_min = utc.minute;
+    written.tm_sec = utc.second;
+    const std::time_t seconds = timegm(&written);
+    std::tm local{};
+    if (seconds == -1 || !localtime_r(&seconds, &local))
+        throw std::runtime_error("local time is not available");
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+            local.tm_hour,        local.tm_min,     local.tm_sec > 59 ? 59 : local.tm_sec,
+            utc.millisecond};
+}
+
 void FakeWallClock::set(const LocalDateTime& t) {
     if (!dateOf(t).ok() || t.hour < 0 || t.hour > 23 || t.minute < 0 || t.minute > 59 ||
         t.second < 0 || t.second > 59 || t.millisecond < 0 || t.millisecond > 999)
@@ -38,20 +55,24 @@ void FakeWallClock::set(const LocalDateTime& t) {
     m_now = t;
 }
 
-void FakeWallClock::advanceMilliseconds(long long ms) {
-    const auto timeOfDay = std::chrono::hours{m_now.hour} + std::chrono::minutes{m_now.minute} +
-                           std::chrono::seconds{m_now.second} + milliseconds{m_now.millisecond};
-    const auto moved = sys_days{dateOf(m_now)} + timeOfDay + milliseconds{ms};
+LocalDateTime addMilliseconds(const LocalDateTime& t, long long ms) {
+    const auto timeOfDay = std::chrono::hours{t.hour} + std::chrono::minutes{t.minute} +
+                           std::chrono::seconds{t.second} + milliseconds{t.millisecond};
+    const auto moved = sys_days{dateOf(t)} + timeOfDay + milliseconds{ms};
     const auto day = std::chrono::floor<days>(moved);
     const std::chrono::year_month_day date{day};
     const std::chrono::hh_mm_ss clock{moved - day};
-    m_now = {static_cast<int>(date.year()),
-             static_cast<int>(static_cast<unsigned>(date.month())),
-             static_cast<int>(static_cast<unsigned>(date.day())),
-             static_cast<int>(clock.hours().count()),
-             static_cast<int>(clock.minutes().count()),
-             static_cast<int>(clock.seconds().count()),
-             static_cast<int>(clock.subseconds().count())};
+    return {static_cast<int>(date.year()),
+            static_cast<int>(static_cast<unsigned>(date.month())),
+            static_cast<int>(static_cast<unsigned>(date.day())),
+            static_cast<int>(clock.hours().count()),
+            static_cast<int>(clock.minutes().count()),
+            static_cast<int>(clock.seconds().count()),
+            static_cast<int>(clock.subseconds().count())};
+}
+
+void FakeWallClock::advanceMilliseconds(long long ms) {
+    m_now = addMilliseconds(m_now, ms);
 }
 
 void FakeWallClock::advanceSeconds(double seconds) {

@@ -20,12 +20,18 @@ class WallClock {
   public:
     virtual ~WallClock() = default;
     virtual LocalDateTime now() const = 0;
+    // The local time of the moment whose calendar time at UTC is `utc`.
+    virtual LocalDateTime localFromUtc(const LocalDateTime& utc) const = 0;
     int secondOfMinute() const { return now().second; }
 };
+
+// The calendar time `ms` milliseconds later (earlier when negative), carrying into the date.
+LocalDateTime addMilliseconds(const LocalDateTime& t, long long ms);
 
 class SystemWallClock : public WallClock {
   public:
     LocalDateTime now() const override;
+    LocalDateTime localFromUtc(const LocalDateTime& utc) const override;
 };
 
 // A wall clock for tests: stands still until set or advanced.
@@ -34,6 +40,11 @@ class FakeWallClock : public WallClock {
     FakeWallClock() = default;
     explicit FakeWallClock(const LocalDateTime& start) { set(start); }
     LocalDateTime now() const override { return m_now; }
+    // Local time is UTC plus the offset set here (0 until set).
+    LocalDateTime localFromUtc(const LocalDateTime& utc) const override {
+        return addMilliseconds(utc, m_utcOffsetMinutes * 60'000LL);
+    }
+    void setUtcOffsetMinutes(int minutes) { m_utcOffsetMinutes = minutes; }
     // Throws std::invalid_argument for a date or time that does not exist on the calendar.
     void set(const LocalDateTime& t);
     // Moves on by whole milliseconds (may be negative), carrying into the date.
@@ -42,6 +53,7 @@ class FakeWallClock : public WallClock {
 
   private:
     LocalDateTime m_now;
+    int m_utcOffsetMinutes = 0;
 };
 
 }  // namespace okey

@@ -43,7 +43,25 @@ int hexDigit(char c) {
     return -1;
 }
 
+// The colour names rich text has always known, as UI toolkits spell them.
+struct NamedColor {
+    std::string_view name;
+    int r, g, b;
+};
+constexpr NamedColor kNamedColors[] = {
+    {"aqua", 0, 255, 255},    {"black", 0, 0, 0},           {"blue", 0, 0, 255},
+    {"brown", 165, 42, 42},   {"cyan", 0, 255, 255},        {"darkblue", 0, 0, 160},
+    {"fuchsia", 255, 0, 255}, {"green", 0, 128, 0},         {"grey", 128, 128, 128},
+    {"gray", 128, 128, 128},  {"lightblue", 173, 216, 230}, {"lime", 0, 255, 0},
+    {"magenta", 255, 0, 255}, {"maroon", 128, 0, 0},        {"navy", 0, 0, 128},
+    {"olive", 128, 128, 0},   {"orange", 255, 165, 0},      {"purple", 128, 0, 128},
+    {"red", 255, 0, 0},       {"silver", 192, 192, 192},    {"teal", 0, 128, 128},
+    {"white", 255, 255, 255}, {"yellow", 255, 255, 0},
+};
+
 std::optional<Color> parseColor(std::string_view s) {
+    for (const NamedColor& c : kNamedColors)
+        if (equalsIgnoreCase(s, c.name)) return Color::rgb255(c.r, c.g, c.b);
     if (s.empty() || s[0] != '#' || (s.size() != 7 && s.size() != 9)) return std::nullopt;
     int channels[4] = {0, 0, 0, 255};
     for (size_t i = 1, k = 0; i < s.size(); i += 2, ++k) {

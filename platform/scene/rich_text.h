@@ -24,9 +24,10 @@ struct TextStyle {
 };
 
 // Splits rich text into styled runs. Understood: <size=N>, <color=#RRGGBB>, <color=#RRGGBBAA>,
-// <b>, their closings </size> </color> </b>, and <noparse>...</noparse> whose inside is literal.
-// Tags nest; a closing tag ends the latest opening of its kind. Anything else that looks like a
-// tag, and a closing tag with no opening, is shown as text. Adjacent runs of one style merge.
+// <color=NAME> (white, black, red, green, blue, yellow, orange, grey, ... in any case), <b>, their
+// closings </size> </color> </b>, and <noparse>...</noparse> whose inside is literal. Tags nest; a
+// closing tag ends the latest opening of its kind. Anything else that looks like a tag, and a
+// closing tag with no opening, is shown as text. Adjacent runs of one style merge.
 std::vector<TextRun> parseRichText(std::string_view text, const TextStyle& base);
 
 // The text without its tags, as it is shown.

@@ -119,6 +119,10 @@ class Tween : public std::enable_shared_from_this<Tween> {
     double m_delay = 0;
     double m_delayElapsed = 0;
     double m_elapsed = 0;
+    // When it was made, by the tweener's time source; it counts from then, not from the update
+    // before (which may lie far back after a still spell).
+    double m_madeAt = 0;
+    bool m_updatedOnce = false;
     Vec3 m_start;
     Vec3 m_end;
     PunchPath m_punch;

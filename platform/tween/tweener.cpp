@@ -1,5 +1,6 @@
 #include "platform/tween/tweener.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -31,12 +32,19 @@ void Tweener::update(double dt, double unscaledDt) {
     m_updating = true;
     // Tweens started by callbacks during this pass land behind `count` and wait for the next.
     const std::size_t count = m_tweens.size();
+    const double now = m_now ? m_now() : 0;
     // The sweep walks the whole list again; skip it in the usual frame where nothing ended. A
     // tween ended behind the pass is seen on the next one.
     bool sweep = false;
     for (std::size_t i = 0; i < count; ++i) {
         Tween* t = m_tweens[i].get();
-        t->advance(t->ignoresTimeScale() ? unscaledDt : dt);
+        double share = 1;
+        if (!t->m_updatedOnce) {
+            t->m_updatedOnce = true;
+            if (m_now && unscaledDt > 0)
+                share = std::clamp((now - t->m_madeAt) / unscaledDt, 0.0, 1.0);
+        }
+        t->advance((t->ignoresTimeScale() ? unscaledDt : dt) * share);
         sweep = sweep || !t->isPlaying();
     }
     m_updating = false;
@@ -70,6 +78,7 @@ Tween& Tweener::add(TweenTarget target, Tween::Motion motion, double duration) {
     checkDuration(duration, "tween duration");
     m_tweens.push_back(
         std::shared_ptr<Tween>(new Tween(std::move(target), motion, duration, m_failures)));
+    if (m_now) m_tweens.back()->m_madeAt = m_now();
     return *m_tweens.back();
 }
 

@@ -38,6 +38,11 @@ class Tweener {
     // without a handler there the first one is raised once the update (or kill) is done.
     void update(double dt, double unscaledDt);
     void update(const Clock& clock) { update(clock.deltaTime(), clock.unscaledDeltaTime()); }
+    // Real seconds now, on the clock that measures the updates' unscaledDt. With it, a tween made
+    // between two updates moves in the first one only by the part of the frame since it was made
+    // (a message handled after a still spell starts its motion then, not half a second back).
+    // Without it, every tween moves by the update's whole delta.
+    void setTimeSource(std::function<double()> now) { m_now = std::move(now); }
 
     Tween& localMove(Node& node, Vec3 to, double duration);
     Tween& localMoveX(Node& node, float x, double duration);
@@ -92,6 +97,7 @@ class Tweener {
     std::vector<std::shared_ptr<Tween>> m_tweens;
     std::vector<std::shared_ptr<Tween>> m_ended;
     bool m_updating = false;
+    std::function<double()> m_now;
 };
 
 }  // namespace okey

@@ -44,11 +44,12 @@ TEST_F(GiftPanelLayout, EveryChoiceIsAGiftOfItsOwn) {
     EXPECT_FALSE(names.contains(""));
 }
 
-// A slot shows child n of GiftImages after gift n: the same picture as the panel's choice n.
+// A slot shows child n of GiftImages after gift n: the same picture as the panel's choice n, and
+// a picture for gift 15, which has no choice.
 TEST_F(GiftPanelLayout, SlotPicturesFollowTheChoicesAndStartWithTheEmptySlot) {
     Node& images = at("VIREL/GiftImages");
     EXPECT_FALSE(images.active());
-    ASSERT_EQ(images.childCount(), 15);
+    ASSERT_EQ(images.childCount(), 16);
     EXPECT_EQ(images.child(0)->get<Image>()->sprite(),
               at("VIREL/playersObjArr/#0/GiftButton").get<Image>()->sprite());
     for (int id = 1; id <= 14; ++id) {

@@ -169,9 +169,8 @@ TEST_F(Gifts, AnotherSeatsGiftLowersOnlyHisChips) {
     EXPECT_EQ(lines.substr(lines.find('\n')), "\n" + line("Veli", "Ayşe", "Nazar"));
 }
 
-// The gift line joins the log like every other line: on a line of its own, after a break only
-// when the log has lines already.
-TEST_F(Gifts, GiftToOneselfDropsIntoHisSlotAndIsLoggedOnALineOfItsOwn) {
+// A gift to oneself writes its line with the break after it, not before.
+TEST_F(Gifts, GiftToOneselfDropsIntoHisSlotAndEndsItsLineWithABreak) {
     seated();
     receive(gift(2, "2", 2));
     EXPECT_EQ(local(slot(2)), (Vec3{-122, 90, 0}));
@@ -180,11 +179,33 @@ TEST_F(Gifts, GiftToOneselfDropsIntoHisSlotAndIsLoggedOnALineOfItsOwn) {
     run(0.3);
     EXPECT_EQ(local(slot(2)), kRest);
     EXPECT_EQ(seatChips(2), "2.300");
-    EXPECT_EQ(log(), selfLine("Veli", "Kahve"));
+    EXPECT_EQ(log(), selfLine("Veli", "Kahve") + "\n");
     EXPECT_EQ(topNotice(), "Veli kendine Kahve aldı.");
     receive(gift(1, "1", 1));
-    EXPECT_EQ(log(), selfLine("Veli", "Kahve") + "\n" + selfLine("Ayşe", "Çay"));
+    EXPECT_EQ(log(), selfLine("Veli", "Kahve") + "\n" + selfLine("Ayşe", "Çay") + "\n");
     EXPECT_EQ(chipButton(), "49.900");
+    receive(gift(5, "1", 2));
+    EXPECT_EQ(log(), selfLine("Veli", "Kahve") + "\n" + selfLine("Ayşe", "Çay") + "\n\n" +
+                         line("Ayşe", "Veli", "Gül"));
+}
+
+// Ids 0 and 15 have pictures but no choice; a gift without a sender is a spectator's with no name.
+TEST_F(Gifts, GiftsWithoutAChoiceOrASenderAreShownFree) {
+    seated();
+    receive(gift(15, "1", 2));
+    EXPECT_EQ(sprite(2), "art/icon_gift");
+    EXPECT_EQ(seatChips(1), "50.000");
+    EXPECT_EQ(topNotice(), "Ayşe, Veli'e - gönderdi.");
+    receive(gift(0, "2", 2));
+    EXPECT_EQ(topNotice(), "Veli kendine - aldı.");
+    receive(R"({"gift":"5","gt":1})");
+    EXPECT_EQ(topNotice(), ", Ayşe'e Gül gönderdi.");
+    EXPECT_EQ(sprite(1), "art/gift_05");
+    EXPECT_EQ(chipButton(), "50.000");
+    receive(R"({"gift":"3","gf":"","gt":2})");
+    EXPECT_EQ(sprite(2), "art/gift_03");
+    EXPECT_EQ(reports(), 0);
+    EXPECT_EQ(plays("Audio/gift"), 4);
 }
 
 TEST_F(Gifts, SpectatorsGiftIsNamedAndCostsNoSeatAnything) {
@@ -206,11 +227,10 @@ TEST_F(Gifts, BadGiftsChangeNothingAndAreReported) {
     seated();
     statusScriptOf(view(2)).chip = "-9223372036854775800";
     const char* frames[] = {
-        R"({"gift":"15","gf":"1","gt":2})", R"({"gift":"0","gf":"1","gt":2})",
+        R"({"gift":"16","gf":"1","gt":2})", R"({"gift":"-1","gf":"1","gt":2})",
         R"({"gift":"x","gf":"1","gt":2})",  R"({"gift":"5","gf":"1","gt":5})",
         R"({"gift":"5","gf":"1","gt":0})",  R"({"gift":"5","gf":"1"})",
         R"({"gift":"5","gf":"7","gt":2})",  R"({"gift":"5","gf":"-1","gt":2})",
-        R"({"gift":"5","gf":"","gt":2})",   R"({"gift":"5","gt":2})",
         R"({"gift":"5","gf":"2","gt":1})",  // his chips would run below the least count
     };
     for (const char* frame : frames) receive(frame);

@@ -188,7 +188,8 @@ TEST_P(BigWin, GainOverTenMillionShowsABoxAwayFromTheTable) {
     EXPECT_EQ(boxes(), before + (c.boxShown ? 1 : 0));
     if (c.boxShown) {
         EXPECT_EQ(labelOf(*box().child(1)->child(1)), "Zeynep");
-        EXPECT_EQ(shown(*box().child(1)->child(2)->get<Label>()), "10.000.001 Chip Kazandı!");
+        EXPECT_EQ(labelOf(*box().child(1)->child(2)),
+                  "<b>10.000.001</b><color=white> Chip Kazandı!</color>");
         EXPECT_FALSE(box().child(2)->active()) << "nothing to accept";
         EXPECT_EQ(plays("Audio/chip"), 1);
     }

@@ -86,7 +86,8 @@ TEST_F(Boxes, InvitationAcceptedJoinsItsTable) {
     receive(invitation());
     Node& invite = box();
     EXPECT_EQ(labelOf(*invite.child(1)->child(1)), "Zeynep");
-    EXPECT_EQ(shown(*invite.child(1)->child(2)->get<Label>()), "25.000 Chip oyun daveti");
+    EXPECT_EQ(labelOf(*invite.child(1)->child(2)),
+              "<b>25.000</b><color=white> Chip oyun daveti</color>");
     EXPECT_TRUE(invite.get<FriendGame>()->seri);
     tap(accept(invite));
     EXPECT_TRUE(st().seri);

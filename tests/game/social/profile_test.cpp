@@ -138,6 +138,27 @@ TEST_F(Profile, FiguresFillThePanelInPlaceOfTheSpinner) {
     EXPECT_EQ(labelOf(*st().QuietButton.get()), "Sustur");
 }
 
+// The device is one hour east of UTC, its clock at 22.12.2026 21:05.
+TEST_F(Profile, LastSeenWithAZoneIsTheDevicesLocalTime) {
+    wall.setUtcOffsetMinutes(60);
+    const struct {
+        const char* lastseen;
+        const char* shown;
+    } cases[] = {
+        {"2026-12-22T09:05:00+03:00", "Bugün 07:05"},
+        {"2026-12-22T01:30:00+03:00", "Dün 23:30"},
+        {"2026-12-21T23:30:00Z", "Bugün 00:30"},
+        {"2026-12-19T22:00:00-05:00", "2 gün önce 04:00"},
+        {"2026-12-18T23:30:00-01:00", "19.12.2026"},
+        {"2026-12-22T09:05:00", "Bugün 09:05"},
+    };
+    viewing();
+    for (const auto& c : cases) {
+        receive(stats(1, 1, c.lastseen));
+        EXPECT_EQ(figure(5), c.shown) << c.lastseen;
+    }
+}
+
 TEST_F(Profile, SpinnerStopsByItselfWhenNoFiguresCome) {
     viewing();
     run(11.5);

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <optional>
 #include <stdexcept>
+#include <string>
 
 namespace okey {
 namespace {
@@ -43,6 +47,34 @@ TEST(SystemWallClock, GivesAPlausibleLocalMoment) {
     EXPECT_TRUE(t.hour >= 0 && t.hour <= 23);
     EXPECT_TRUE(t.second >= 0 && t.second <= 59);
     EXPECT_TRUE(t.millisecond >= 0 && t.millisecond <= 999);
+}
+
+// The zone comes from TZ, as on any Linux desktop (written as rules, so no zone database is
+// needed): Turkey's three hours east, five hours west.
+TEST(SystemWallClock, TurnsAMomentAtUtcIntoTheZonesTime) {
+    const char* before = std::getenv("TZ");
+    const std::optional<std::string> kept =
+        before ? std::optional<std::string>(before) : std::nullopt;
+    const LocalDateTime utc{2026, 12, 31, 22, 30, 5, 250};
+    setenv("TZ", "TRT-3", 1);
+    tzset();
+    EXPECT_EQ(SystemWallClock().localFromUtc(utc), (LocalDateTime{2027, 1, 1, 1, 30, 5, 250}));
+    setenv("TZ", "EST5", 1);
+    tzset();
+    EXPECT_EQ(SystemWallClock().localFromUtc(utc), (LocalDateTime{2026, 12, 31, 17, 30, 5, 250}));
+    if (kept)
+        setenv("TZ", kept->c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+}
+
+TEST(FakeWallClock, LocalTimeIsUtcPlusItsOffset) {
+    FakeWallClock clock;
+    const LocalDateTime utc{2026, 3, 1, 0, 15, 0, 0};
+    EXPECT_EQ(clock.localFromUtc(utc), utc);
+    clock.setUtcOffsetMinutes(-90);
+    EXPECT_EQ(clock.localFromUtc(utc), (LocalDateTime{2026, 2, 28, 22, 45, 0, 0}));
 }
 
 }  // namespace

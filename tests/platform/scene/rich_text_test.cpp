@@ -28,6 +28,12 @@ TEST(RichText, ParsesTheTagsTheGameWrites) {
          {{"a", 20, kWhite, false}, {"b", 10, kWhite, false}, {"c", 20, kWhite, false}}},
         {"a\n<b>b</b>", {{"a\n", 30, kWhite, false}, {"b", 30, kWhite, true}}},
         {"<size=22>unclosed", {{"unclosed", 22, kWhite, false}}},
+        {"<b>5</b><color=white> Chip</color>",
+         {{"5", 30, kWhite, true}, {" Chip", 30, kWhite, false}}},
+        {"<color=Red>a</color><color=GREY>b</color><color=orange>c</color>",
+         {{"a", 30, kRed, false},
+          {"b", 30, Color::rgb255(128, 128, 128), false},
+          {"c", 30, Color::rgb255(255, 165, 0), false}}},
         {"", {}},
     };
     for (const Case& c : cases) {
@@ -38,9 +44,9 @@ TEST(RichText, ParsesTheTagsTheGameWrites) {
 
 TEST(RichText, BrokenOrUnknownTagsShowAsText) {
     const char* cases[] = {
-        "<i>x</i>",        "a < b > c",    "</b>", "</size>x", "<size=abc>x", "<size=-3>x",
-        "<color=#12345>x", "<color=red>x", "<b",   "<<b>x",    "x<",          "<color=#GGGGGG>x",
-        "<size=>x",        "<b=1>x",       "2<3",  "<noparse",
+        "<i>x</i>",        "a < b > c",     "</b>", "</size>x", "<size=abc>x", "<size=-3>x",
+        "<color=#12345>x", "<color=pink>x", "<b",   "<<b>x",    "x<",          "<color=#GGGGGG>x",
+        "<size=>x",        "<b=1>x",        "2<3",  "<noparse",
     };
     for (const char* text : cases) {
         SCOPED_TRACE(text);

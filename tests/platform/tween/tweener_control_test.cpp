@@ -137,6 +137,61 @@ TEST_F(Control, TimeScaleStopsGameTweensButNotRealTimeOnes) {
     EXPECT_FLOAT_EQ(x(), 50);
 }
 
+// The frame after a still spell of 0.5 s handles a message: what the message starts moves from
+// then on, not from the frame before the spell.
+TEST_F(Control, ATweenCountsFromWhenItWasMadeNotFromTheUpdateBefore) {
+    double now = 0;
+    tweener.setTimeSource([&now] { return now; });
+    step(1.0 / 30);
+    now = 0.5;
+    bool called = false;
+    slide();
+    tweener.delayedCall(0.11, [&] { called = true; });
+    now = 0.5 + 1.0 / 30;
+    step(0.5 + 1.0 / 30 - 1.0 / 30);  // the spell's whole delta, the tweens 1/30 s of it
+    EXPECT_FLOAT_EQ(x(), 100.f / 30);
+    EXPECT_FALSE(called);
+    for (int frame = 0; frame < 2; ++frame) {
+        now += 1.0 / 30;
+        step(1.0 / 30);
+    }
+    EXPECT_FLOAT_EQ(x(), 10);
+    EXPECT_FALSE(called) << "0.11 s after it was made, not before";
+    now += 1.0 / 30;
+    step(1.0 / 30);
+    EXPECT_TRUE(called);
+}
+
+// Made by a callback during an update, a tween moves by the whole delta of the next one.
+TEST_F(Control, ATweenMadeByACallbackMovesInTheNextUpdate) {
+    double now = 0;
+    tweener.setTimeSource([&now] { return now; });
+    float value = 0;
+    tweener.delayedCall(0.1, [&] {
+        tweener.value(0, 100, 1, [&value](float v) { value = v; }).ease(Ease::Linear);
+    });
+    now = 0.1;
+    step(0.1);
+    now = 0.35;
+    step(0.25);
+    EXPECT_FLOAT_EQ(value, 25);
+}
+
+// Made before the clock moved on (in the handler of an input event), a tween gets the update's
+// share since then; a clock stopped by the time scale still stops it.
+TEST_F(Control, TheFirstShareFollowsTheTimeScale) {
+    double now = 10;
+    tweener.setTimeSource([&now] { return now; });
+    Clock clock;
+    clock.setTimeScale(0.5);
+    now = 10.4;
+    slide();
+    now = 10.5;
+    clock.advance(0.5);
+    tweener.update(clock);
+    EXPECT_FLOAT_EQ(x(), 5) << "0.1 s of real time at half speed";
+}
+
 TEST_F(Control, KillAllStopsTheTweensOfOneNodeAndItsComponentsOnly) {
     auto other = std::make_shared<Node>("other");
     slide();
