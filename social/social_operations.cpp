@@ -18,12 +18,9 @@ void FunctionsScript::setUpSocial() {
                                                    .device = m_services.device,
                                                    .keyboard = m_services.keyboard,
                                                    .connection = m_connection,
+                                                   .commands = m_commands,
                                                    .alive = m_lifetime});
-    m_commands.on("ps", [this](const json::Value& msg) { panelStatsFill(msg); });
     m_commands.on("goz", [this](const json::Value& msg) { tablePlayersBox(msg); });
-    m_commands.onCom("co", [this](const json::Value& msg) { viewedIsNoFriend(msg); });
-    m_commands.onCom("cox", [this](const json::Value& msg) { viewedIsFriend(msg); });
-    m_commands.onCom("sus", [this](const json::Value& msg) { playerMuted(msg); });
     m_commands.on("chat", [this](const json::Value& msg) { tableChat(msg); });
     m_commands.on("fc", [this](const json::Value& msg) { friendChat(msg); });
     m_commands.onCom("msx", [this](const json::Value& msg) { chatSwitchedOff(msg); });
@@ -60,32 +57,8 @@ void FunctionsScript::statsReq(const std::string& playerid) {
 void FunctionsScript::fillStatsHeader(const Node& view, const Node* picture) {
     m_social->profile.fillHeader(view, picture);
 }
-void FunctionsScript::friendAddClick() {
-    m_social->profile.friendButton();
-}
-void FunctionsScript::muteViewed() {
-    m_social->profile.muteButton();
-}
-void FunctionsScript::foldReport() {
-    m_social->profile.foldReport();
-}
-void FunctionsScript::sendReport() {
-    m_social->profile.sendReport();
-}
-void FunctionsScript::panelStatsFill(const json::Value& msg) {
-    m_social->profile.panelStatsFill(msg);
-}
 void FunctionsScript::tablePlayersBox(const json::Value& msg) {
     m_social->boxes.tablePlayers(msg);
-}
-void FunctionsScript::viewedIsNoFriend(const json::Value& /*msg*/) {
-    m_social->profile.viewedIsNoFriend();
-}
-void FunctionsScript::viewedIsFriend(const json::Value& /*msg*/) {
-    m_social->profile.viewedIsFriend();
-}
-void FunctionsScript::playerMuted(const json::Value& /*msg*/) {
-    m_social->profile.muted();
 }
 
 void FunctionsScript::ShowChatPanel() {

@@ -195,15 +195,7 @@ class FunctionsScript final : public ConnectionHost {
     void statsReq(const std::string& playerid);
     // The stats panel's header: name, chips and the picture of the clicked view.
     void fillStatsHeader(const Node& view, const Node* picture);
-    void friendAddClick();
-    void muteViewed();
-    void foldReport();
-    void sendReport();
-    void panelStatsFill(const json::Value& msg);    // "ps"
     void tablePlayersBox(const json::Value& msg);   // "goz"
-    void viewedIsNoFriend(const json::Value& msg);  // com "co"
-    void viewedIsFriend(const json::Value& msg);    // com "cox"
-    void playerMuted(const json::Value& msg);       // com "sus"
     // Chat (social/).
     void ShowChatPanel();
     void sendTableChat();
