@@ -4,7 +4,6 @@
 #include <stdexcept>
 #include <utility>
 
-#include "core/dispatch/commands.h"
 #include "core/dispatch/outgoing.h"
 #include "core/failure_text.h"
 #include "platform/format/utf8.h"
@@ -21,8 +20,9 @@ constexpr std::string_view kUnreachable = "nable to connect";
 
 }  // namespace
 
-Connection::Connection(std::unique_ptr<WebSocket> websocket, ConnectionHost& host, LogSink log)
-    : m_websocket(std::move(websocket)), m_host(host), m_log(std::move(log)) {
+Connection::Connection(std::unique_ptr<WebSocket> websocket, ConnectionHost& host,
+                       const Commands& commands, LogSink log)
+    : m_websocket(std::move(websocket)), m_host(host), m_commands(commands), m_log(std::move(log)) {
     if (!m_websocket) throw std::invalid_argument("Connection needs a WebSocket");
 }
 
@@ -78,7 +78,7 @@ void Connection::onMessage(const std::string& bytes) {
     try {
         if (!fmt::isValidUtf8(bytes)) throw json::JsonError("frame is not valid UTF-8 text");
         const json::Document doc = json::Document::parse(bytes);
-        Commands(doc.root(), m_host);
+        m_commands(doc.root());
     } catch (...) {
         // Whatever a handler threw, the next frame must still run.
         const std::string failure = failureText(std::current_exception());

@@ -5,16 +5,17 @@
 #include <string>
 #include <string_view>
 
-#include "core/dispatch/command_handlers.h"
+#include "core/dispatch/commands.h"
 #include "core/log_sink.h"
 #include "platform/net/web_socket.h"
 
 namespace okey {
 
-// What the connection needs from the controller beside it: the dispatch target for every frame,
-// and the disconnection panel and side notice that tell the player the link is gone.
-class ConnectionHost : public CommandHandlers {
+// What the connection needs from the controller beside it: the disconnection panel and side
+// notice that tell the player the link is gone.
+class ConnectionHost {
   public:
+    virtual ~ConnectionHost() = default;
     virtual bool disconPanelShows() const = 0;
     // At once, no fade: the link is back, nothing to animate away.
     virtual void hideDisconPanel() = 0;
@@ -22,7 +23,7 @@ class ConnectionHost : public CommandHandlers {
     virtual void ToastBox2(std::string_view text) = 0;
 };
 
-// The client's one link to the game server. Every frame goes through `Commands` into the host;
+// The client's one link to the game server. Every frame goes through `Commands`;
 // a frame that fails anywhere on that road is reported to the server as {"hata":...} and dropped,
 // and the next frame is handled as if nothing happened. A callback of the UI thread that throws
 // (a pointer handler, a tween, a delayed call, the fixed tick) is reported the same way through
@@ -30,7 +31,9 @@ class ConnectionHost : public CommandHandlers {
 // panel (ReConnect).
 class Connection {
   public:
-    Connection(std::unique_ptr<WebSocket> websocket, ConnectionHost& host, LogSink log = {});
+    // `commands` is the controller's, which outlives the connection.
+    Connection(std::unique_ptr<WebSocket> websocket, ConnectionHost& host, const Commands& commands,
+               LogSink log = {});
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -63,6 +66,7 @@ class Connection {
 
     std::unique_ptr<WebSocket> m_websocket;
     ConnectionHost& m_host;
+    const Commands& m_commands;
     LogSink m_log;
     WebSocketEvents m_events;
     bool m_started = false;

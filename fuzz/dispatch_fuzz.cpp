@@ -13,13 +13,11 @@
 
 namespace {
 
-class Silent : public okey::CommandHandlers {};
-
 void dispatch(std::string_view frame) {
-    static Silent handlers;
+    static const okey::Commands commands;
     try {
         const okey::json::Document doc = okey::json::Document::parse(frame);
-        okey::Commands(doc.root(), handlers);
+        commands(doc.root());
     } catch (const okey::json::JsonError&) {
         // A broken frame: the connection reports it and goes on.
     }

@@ -1,6 +1,8 @@
 #include "social/player_profile.h"
 
+#include <functional>
 #include <string_view>
+#include <utility>
 
 #include "core/controller/functions_script.h"
 #include "core/controller/scene_access.h"
@@ -24,7 +26,9 @@ namespace {
 constexpr int kPicture = 0;
 constexpr int kName = 1;
 constexpr int kChips = 2;
+constexpr int kClose = 1;        // child of StatsPanel
 constexpr int kReportInput = 1;  // child of ReportPanel
+constexpr int kReportSend = 2;
 constexpr int kTexts = 8;
 // The spinner turns once every 2 s, six times, should no figures come.
 constexpr double kSpinTurn = 2;
@@ -55,7 +59,29 @@ std::string labelText(const NodeHandle& n) {
 
 }  // namespace
 
-PlayerProfile::PlayerProfile(SocialContext& ctx) : m_ctx(ctx) {}
+PlayerProfile::PlayerProfile(SocialContext& ctx) : m_ctx(ctx) {
+    Commands& c = ctx.commands;
+    c.on("ps", [this](const json::Value& msg) { panelStatsFill(msg); });
+    c.onCom("co", [this](const json::Value&) { viewedIsNoFriend(); });
+    c.onCom("cox", [this](const json::Value&) { viewedIsFriend(); });
+    c.onCom("sus", [this](const json::Value&) { muted(); });
+
+    const FunctionsState& s = ctx.state;
+    const auto click = [&ctx](const NodeHandle& button, std::function<void()> action) {
+        buttonOf(button)->onClick.addListener(ctx.guard(std::move(action)));
+    };
+    click(childOf(s.StatsPanel, kClose), [this] { ShowStatsPanel(); });
+    click(s.FriendAddButton, [this] {
+        friendButton();
+        ShowStatsPanel();
+    });
+    click(s.QuietButton, [this] {
+        muteButton();
+        ShowStatsPanel();
+    });
+    click(s.ReportButton, [this] { foldReport(); });
+    click(childOf(s.ReportPanel, kReportSend), [this] { sendReport(); });
+}
 
 void PlayerProfile::statsReq(const std::string& playerid) {
     // Read first: a view with no player behind it opens nothing.

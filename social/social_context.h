@@ -30,6 +30,8 @@ struct SocialContext {
     DeviceInfo& device;
     OnScreenKeyboard* keyboard;  // none on desktops and in browsers
     Connection& connection;
+    // Each part gives the handlers of the messages it owns when it is made.
+    Commands& commands;
     // Expires when the controller starts going away.
     std::weak_ptr<void> alive;
 

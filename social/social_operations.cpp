@@ -18,7 +18,34 @@ void FunctionsScript::setUpSocial() {
                                                    .device = m_services.device,
                                                    .keyboard = m_services.keyboard,
                                                    .connection = m_connection,
+                                                   .commands = m_commands,
                                                    .alive = m_lifetime});
+    m_commands.on("goz", [this](const json::Value& msg) { tablePlayersBox(msg); });
+    m_commands.on("chat", [this](const json::Value& msg) { tableChat(msg); });
+    m_commands.on("fc", [this](const json::Value& msg) { friendChat(msg); });
+    m_commands.onCom("msx", [this](const json::Value& msg) { chatSwitchedOff(msg); });
+    m_commands.onCom("mso", [this](const json::Value& msg) { ownerOnly(msg); });
+    m_commands.on("friends", [this](const json::Value& msg) { friendList(msg); });
+    m_commands.on("on", [this](const json::Value& msg) { friendOnline(msg); });
+    m_commands.on("off", [this](const json::Value& msg) { friendOffline(msg); });
+    m_commands.on("delf", [this](const json::Value& msg) { friendRemoved(msg); });
+    m_commands.on("ijg", [this](const json::Value& msg) { friendAtTable(msg); });
+    m_commands.on("ilg", [this](const json::Value& msg) { friendLeftTable(msg); });
+    m_commands.on("fscore", [this](const json::Value& msg) { friendScore(msg); });
+    m_commands.on("freq", [this](const json::Value& msg) { friendRequest(msg); });
+    m_commands.on("freq2", [this](const json::Value& msg) { friendRequestAccepted(msg); });
+    m_commands.on("dav", [this](const json::Value& msg) { tableInvitation(msg); });
+    m_commands.on("davlist", [this](const json::Value& msg) { invitationCandidates(msg); });
+    m_commands.onCom("freq", [this](const json::Value& msg) { friendRequestDelivered(msg); });
+    m_commands.onCom("frex", [this](const json::Value& msg) { friendRequestWithdrawn(msg); });
+    m_commands.onCom("frez", [this](const json::Value& msg) { friendRequestApproved(msg); });
+    m_commands.onCom("ftx", [this](const json::Value& msg) { requestsTooFast(msg); });
+    m_commands.onCom("gc10", [this](const json::Value& msg) { needsTenWins(msg); });
+    m_commands.on("gift", [this](const json::Value& msg) { giftReceived(msg); });
+    m_commands.onCom("gx", [this](const json::Value& msg) { noMoreGifts(msg); });
+    m_commands.on("leaders", [this](const json::Value& msg) { fillLeadersPanel(msg); });
+    m_commands.on("weekly", [this](const json::Value& msg) { fillweeklyPanel(msg); });
+    m_commands.on("tecrube", [this](const json::Value& msg) { fillTecrubePanel(msg); });
 }
 
 void FunctionsScript::ShowStatsPanel() {
@@ -30,32 +57,8 @@ void FunctionsScript::statsReq(const std::string& playerid) {
 void FunctionsScript::fillStatsHeader(const Node& view, const Node* picture) {
     m_social->profile.fillHeader(view, picture);
 }
-void FunctionsScript::friendAddClick() {
-    m_social->profile.friendButton();
-}
-void FunctionsScript::muteViewed() {
-    m_social->profile.muteButton();
-}
-void FunctionsScript::foldReport() {
-    m_social->profile.foldReport();
-}
-void FunctionsScript::sendReport() {
-    m_social->profile.sendReport();
-}
-void FunctionsScript::panelStatsFill(const json::Value& msg) {
-    m_social->profile.panelStatsFill(msg);
-}
 void FunctionsScript::tablePlayersBox(const json::Value& msg) {
     m_social->boxes.tablePlayers(msg);
-}
-void FunctionsScript::viewedIsNoFriend(const json::Value& /*msg*/) {
-    m_social->profile.viewedIsNoFriend();
-}
-void FunctionsScript::viewedIsFriend(const json::Value& /*msg*/) {
-    m_social->profile.viewedIsFriend();
-}
-void FunctionsScript::playerMuted(const json::Value& /*msg*/) {
-    m_social->profile.muted();
 }
 
 void FunctionsScript::ShowChatPanel() {

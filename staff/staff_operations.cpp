@@ -12,6 +12,14 @@ void FunctionsScript::setUpHelp() {
                                                            .connection = m_connection,
                                                            .log = m_services.log,
                                                            .alive = m_lifetime});
+    m_commands.on("bantype", [this](const json::Value& msg) { banNotice(msg); });
+    m_commands.on("admin", [this](const json::Value& msg) { HelpPanelFill(msg); });
+    m_commands.on("sikayetler", [this](const json::Value& msg) { SikayetFill(msg); });
+    m_commands.on("last10buy", [this](const json::Value& msg) { lastbuyfill(msg); });
+    m_commands.on("userq", [this](const json::Value& msg) { userqfill(msg); });
+    m_commands.on("userdip", [this](const json::Value& msg) { userdipfill(msg); });
+    m_commands.on("userfc", [this](const json::Value& msg) { userfcfill(msg); });
+    m_commands.onCom("adm", [this](const json::Value& msg) { showStaffButton(msg); });
 }
 
 void FunctionsScript::ShowHelpPanel() {

@@ -15,9 +15,13 @@ constexpr double kFixedStepSeconds = 1.0;
 
 FunctionsScript::FunctionsScript(Services services)
     : m_services(std::move(services)),
-      m_connection(std::move(m_services.socket), *this, m_services.log) {
+      m_connection(std::move(m_services.socket), *this, m_commands, m_services.log) {
     m_notInLayoutYet = bindNodes(m_services.scene.root(), m_state);
     for (const std::string& missing : m_notInLayoutYet) log("not in the layout yet: " + missing);
+    wireNoticeMessages();
+    wireAccountMessages();
+    wireLobbyMessages();
+    wireTableMessages();
     setUpLobby();
     setUpTiles();
     setUpSocial();

@@ -34,7 +34,8 @@ OwnedPart<T> makeOwnedPart(Args&&... args) {
 }
 
 // The one controller of the client: holds the screens and the state, runs the start-up, the
-// per-frame and once-a-second work, and receives every server message through `Commands`.
+// per-frame and once-a-second work, and owns `Commands`, through which every server message goes to
+// the part that handles it.
 // Operations live in files by subject; this header lists them all.
 //
 // The program drives it:
@@ -63,6 +64,8 @@ class FunctionsScript final : public ConnectionHost {
     FunctionsState& state() { return m_state; }
     const FunctionsState& state() const { return m_state; }
     Connection& connection() { return m_connection; }
+    // The dispatch of the server's messages, each handler given by the part that owns it.
+    const Commands& commands() const { return m_commands; }
     // Bound nodes the layout does not hold yet, as "field (path)".
     const std::vector<std::string>& notInLayoutYet() const { return m_notInLayoutYet; }
 
@@ -77,7 +80,7 @@ class FunctionsScript final : public ConnectionHost {
     void TestVoid2();
 
     // Notices and system panels.
-    void ToastBox(std::string_view text) override;
+    void ToastBox(std::string_view text);
     void ToastBox2(std::string_view text) override;
     void ShowDisconPanel() override;
     void hideDisconPanel() override;
@@ -114,14 +117,6 @@ class FunctionsScript final : public ConnectionHost {
     std::string deviceInfo() const;
     void showNameChange();
     void sendNewName();
-    void onlineCount(const json::Value& msg) override;           // "io"
-    void loginReply(const json::Value& msg) override;            // "name"
-    void registerDevice(const json::Value& msg) override;        // com "regdev"
-    void socialLoginRequested(const json::Value& msg) override;  // com "regfb"
-    void socialLoginExpired(const json::Value& msg) override;    // com "clfb"
-    void nameChangeSaved(const json::Value& msg) override;       // com "ncs"
-    void showGuestLogin(const json::Value& msg) override;        // com "gla"
-    void deviceHasAccount(const json::Value& msg) override;      // com "xipa"
 
     // Profile pictures: the player the view's StatusScript names, on that view.
     void getImage(const NodeHandle& view);
@@ -145,12 +140,6 @@ class FunctionsScript final : public ConnectionHost {
     // The own chips and pid, as the profile view holds them since the login reply.
     std::int64_t ownChips() const;
     std::string ownPid() const;
-    void roomPlayerCounts(const json::Value& msg) override;    // "ioo"
-    void tableList(const json::Value& msg) override;           // "gamelist"
-    void tableCreated(const json::Value& msg) override;        // com "cr"
-    void joinAccepted(const json::Value& msg) override;        // com "jg"
-    void stakeRefused(const json::Value& msg) override;        // com "hf"
-    void handRunningRefused(const json::Value& msg) override;  // com "lk"
     // A click on any view that carries a StatusScript: a player, a table row, a seat...
     void statusClick(Node& view, Node& target);
 
@@ -163,53 +152,29 @@ class FunctionsScript final : public ConnectionHost {
     std::uint8_t tileCount() const;
     Vec2 PullNull2() const;
     void tileSnap();
-    void deal(const json::Value& msg) override;  // "hand"
     // Table: seats, players and spectators.
     void playerSit(const json::Value& msg);
     void playerDef();
     void showOwnPictureOnSeat(Node& seatView);
     // Where seat "f" of a message is drawn, in canvas units.
     Vec3 PlayerLoc(const json::Value& msg) const;
-    void playersList(const json::Value& msg) override;     // "oyuncu"
-    void spectatorsList(const json::Value& msg) override;  // "izleyici"
     // Table: turns, the hand and leaving. whosTurn reads "t"; a null message clears the turn.
     void whosTurn(const json::Value& msg);
-    void turn(const json::Value& msg) override;       // "t"
-    void handStart(const json::Value& msg) override;  // "gosterge"
     void yeniStaka();
     // A table notice in the chat log, after the time stamp.
     void tableNotice(std::string_view line);
     void leaveClick();
     void ShowleaveAskPanel();
-    void leftTable(const json::Value& msg) override;    // com "lg"
-    void tableClosed(const json::Value& msg) override;  // com "cl"
     // The table's part of ResetGame.
     void resetTable();
 
     // Table: the server's tile events. putLoc: the discard spot a discard message lands on.
     Vec3 putLoc(const json::Value& msg) const;
-    void tableSnapshot(const json::Value& msg) override;      // "fgosterge"
-    void reDeal(const json::Value& msg) override;             // "rehand"
-    void indicatorBonus(const json::Value& msg) override;     // "doGosterge"
-    void discard(const json::Value& msg) override;            // "tile"
-    void rank(const json::Value& msg) override;               // "rank"
-    void draw(const json::Value& msg) override;               // "pull"
-    void take(const json::Value& msg) override;               // "nget"
-    void pairsWon(const json::Value& msg) override;           // "ciftw"
-    void goesPairs(const json::Value& msg) override;          // "cg"
-    void pot(const json::Value& msg) override;                // "fcanak"
-    void okeyDiscarded(const json::Value& msg) override;      // com "wb"
-    void passNotice(const json::Value& msg) override;         // com "pass"
-    void alreadyGoingPairs(const json::Value& msg) override;  // com "cgx"
-    void automaticDiscard(const json::Value& msg) override;   // com "-1"
     // The own take, or the own discard, that the server did not confirm goes back.
     void BackPut1(std::uint8_t tileId);
     void BackToStaka(std::uint8_t tileId);
     // Table: the end of a hand.
     void miniHand(const json::Value& group, float x, float y);
-    void showHand(const json::Value& msg) override;     // "mini"
-    void ownWin(const json::Value& msg) override;       // com "w"
-    void newBalances(const json::Value& msg) override;  // "score"
     // Table: the own moves with the tiles.
     void pullTile();
     void getTile(Node& tile);
@@ -230,15 +195,7 @@ class FunctionsScript final : public ConnectionHost {
     void statsReq(const std::string& playerid);
     // The stats panel's header: name, chips and the picture of the clicked view.
     void fillStatsHeader(const Node& view, const Node* picture);
-    void friendAddClick();
-    void muteViewed();
-    void foldReport();
-    void sendReport();
-    void panelStatsFill(const json::Value& msg) override;    // "ps"
-    void tablePlayersBox(const json::Value& msg) override;   // "goz"
-    void viewedIsNoFriend(const json::Value& msg) override;  // com "co"
-    void viewedIsFriend(const json::Value& msg) override;    // com "cox"
-    void playerMuted(const json::Value& msg) override;       // com "sus"
+    void tablePlayersBox(const json::Value& msg);   // "goz"
     // Chat (social/).
     void ShowChatPanel();
     void sendTableChat();
@@ -248,10 +205,10 @@ class FunctionsScript final : public ConnectionHost {
     void openChatKeyboard();
     void closeFriendChat();
     void sendFriendChat();
-    void tableChat(const json::Value& msg) override;        // "chat"
-    void friendChat(const json::Value& msg) override;       // "fc"
-    void chatSwitchedOff(const json::Value& msg) override;  // com "msx"
-    void ownerOnly(const json::Value& msg) override;        // com "mso"
+    void tableChat(const json::Value& msg);        // "chat"
+    void friendChat(const json::Value& msg);       // "fc"
+    void chatSwitchedOff(const json::Value& msg);  // com "msx"
+    void ownerOnly(const json::Value& msg);        // com "mso"
     // Friends and invitations (social/).
     void ShowDavetPanel();
     void clearFriendList();
@@ -259,46 +216,46 @@ class FunctionsScript final : public ConnectionHost {
     void joinFriendGame(Node& inGameButton);
     // The invitation button of a player row in the invitations panel.
     void inviteClicked(Node& button, const StatusScript& record);
-    void friendList(const json::Value& msg) override;              // "friends"
-    void friendOnline(const json::Value& msg) override;            // "on"
-    void friendOffline(const json::Value& msg) override;           // "off"
-    void friendRemoved(const json::Value& msg) override;           // "delf"
-    void friendAtTable(const json::Value& msg) override;           // "ijg"
-    void friendLeftTable(const json::Value& msg) override;         // "ilg"
-    void friendScore(const json::Value& msg) override;             // "fscore"
-    void friendRequest(const json::Value& msg) override;           // "freq"
-    void friendRequestAccepted(const json::Value& msg) override;   // "freq2"
-    void tableInvitation(const json::Value& msg) override;         // "dav"
-    void invitationCandidates(const json::Value& msg) override;    // "davlist"
-    void friendRequestDelivered(const json::Value& msg) override;  // com "freq"
-    void friendRequestWithdrawn(const json::Value& msg) override;  // com "frex"
-    void friendRequestApproved(const json::Value& msg) override;   // com "frez"
-    void requestsTooFast(const json::Value& msg) override;         // com "ftx"
-    void needsTenWins(const json::Value& msg) override;            // com "gc10"
+    void friendList(const json::Value& msg);              // "friends"
+    void friendOnline(const json::Value& msg);            // "on"
+    void friendOffline(const json::Value& msg);           // "off"
+    void friendRemoved(const json::Value& msg);           // "delf"
+    void friendAtTable(const json::Value& msg);           // "ijg"
+    void friendLeftTable(const json::Value& msg);         // "ilg"
+    void friendScore(const json::Value& msg);             // "fscore"
+    void friendRequest(const json::Value& msg);           // "freq"
+    void friendRequestAccepted(const json::Value& msg);   // "freq2"
+    void tableInvitation(const json::Value& msg);         // "dav"
+    void invitationCandidates(const json::Value& msg);    // "davlist"
+    void friendRequestDelivered(const json::Value& msg);  // com "freq"
+    void friendRequestWithdrawn(const json::Value& msg);  // com "frex"
+    void friendRequestApproved(const json::Value& msg);   // com "frez"
+    void requestsTooFast(const json::Value& msg);         // com "ftx"
+    void needsTenWins(const json::Value& msg);            // com "gc10"
 
     // Staff panel and moderation (staff/).
     void ShowHelpPanel();
     // The login and table screens: the panel goes at once.
     void closeHelpPanel();
-    void showStaffButton(const json::Value& msg) override;  // com "adm"
-    void HelpPanelFill(const json::Value& msg) override;    // "admin" or "last10"
-    void SikayetFill(const json::Value& msg) override;      // "sikayetler"
-    void lastbuyfill(const json::Value& msg) override;      // "last10buy"
-    void userqfill(const json::Value& msg) override;        // "userq"
-    void userdipfill(const json::Value& msg) override;      // "userdip"
-    void userfcfill(const json::Value& msg) override;       // "userfc"
-    void banNotice(const json::Value& msg) override;        // "bantype"
+    void showStaffButton(const json::Value& msg);  // com "adm"
+    void HelpPanelFill(const json::Value& msg);    // "admin" or "last10"
+    void SikayetFill(const json::Value& msg);      // "sikayetler"
+    void lastbuyfill(const json::Value& msg);      // "last10buy"
+    void userqfill(const json::Value& msg);        // "userq"
+    void userdipfill(const json::Value& msg);      // "userdip"
+    void userfcfill(const json::Value& msg);       // "userfc"
+    void banNotice(const json::Value& msg);        // "bantype"
     // Daily bonus and rewarded advert (extras/).
-    void dailyBonus(const json::Value& msg) override;       // com "bns"
-    void watchAndEarn(const json::Value& msg) override;     // com "ik"
-    void showWatchButton(const json::Value& msg) override;  // com "ral"
+    void dailyBonus(const json::Value& msg);       // com "bns"
+    void watchAndEarn(const json::Value& msg);     // com "ik"
+    void showWatchButton(const json::Value& msg);  // com "ral"
 
     // Gifts and leaderboards (social/).
-    void giftReceived(const json::Value& msg) override;      // "gift"
-    void noMoreGifts(const json::Value& msg) override;       // com "gx"
-    void fillLeadersPanel(const json::Value& msg) override;  // "leaders"
-    void fillweeklyPanel(const json::Value& msg) override;   // "weekly"
-    void fillTecrubePanel(const json::Value& msg) override;  // "tecrube"
+    void giftReceived(const json::Value& msg);      // "gift"
+    void noMoreGifts(const json::Value& msg);       // com "gx"
+    void fillLeadersPanel(const json::Value& msg);  // "leaders"
+    void fillweeklyPanel(const json::Value& msg);   // "weekly"
+    void fillTecrubePanel(const json::Value& msg);  // "tecrube"
     void ShowLeadersPanel();
     // A tap on a leaderboard entry: its player's statistics, asked for in the tab's own words.
     void leaderStatsReq(Node& view);
@@ -310,6 +267,50 @@ class FunctionsScript final : public ConnectionHost {
     Social& social() { return *m_social; }
 
   private:
+    // The server's messages of the account, the lobby and the table: each folder's messages file
+    // gives them to `Commands` when the controller is made.
+    void wireAccountMessages();
+    void wireLobbyMessages();
+    void wireTableMessages();
+    void wireNoticeMessages();
+    void onlineCount(const json::Value& msg);           // "io"
+    void loginReply(const json::Value& msg);            // "name"
+    void registerDevice(const json::Value& msg);        // com "regdev"
+    void socialLoginRequested(const json::Value& msg);  // com "regfb"
+    void socialLoginExpired(const json::Value& msg);    // com "clfb"
+    void nameChangeSaved(const json::Value& msg);       // com "ncs"
+    void showGuestLogin(const json::Value& msg);        // com "gla"
+    void deviceHasAccount(const json::Value& msg);      // com "xipa"
+    void roomPlayerCounts(const json::Value& msg);      // "ioo"
+    void tableList(const json::Value& msg);             // "gamelist"
+    void tableCreated(const json::Value& msg);          // com "cr"
+    void joinAccepted(const json::Value& msg);          // com "jg"
+    void stakeRefused(const json::Value& msg);          // com "hf"
+    void handRunningRefused(const json::Value& msg);    // com "lk"
+    void deal(const json::Value& msg);                  // "hand"
+    void playersList(const json::Value& msg);           // "oyuncu"
+    void spectatorsList(const json::Value& msg);        // "izleyici"
+    void turn(const json::Value& msg);                  // "t"
+    void handStart(const json::Value& msg);             // "gosterge"
+    void leftTable(const json::Value& msg);             // com "lg"
+    void tableClosed(const json::Value& msg);           // com "cl"
+    void tableSnapshot(const json::Value& msg);         // "fgosterge"
+    void reDeal(const json::Value& msg);                // "rehand"
+    void indicatorBonus(const json::Value& msg);        // "doGosterge"
+    void discard(const json::Value& msg);               // "tile"
+    void rank(const json::Value& msg);                  // "rank"
+    void draw(const json::Value& msg);                  // "pull"
+    void take(const json::Value& msg);                  // "nget"
+    void pairsWon(const json::Value& msg);              // "ciftw"
+    void goesPairs(const json::Value& msg);             // "cg"
+    void pot(const json::Value& msg);                   // "fcanak"
+    void okeyDiscarded(const json::Value& msg);         // com "wb"
+    void passNotice(const json::Value& msg);            // com "pass"
+    void alreadyGoingPairs(const json::Value& msg);     // com "cgx"
+    void automaticDiscard(const json::Value& msg);      // com "-1"
+    void showHand(const json::Value& msg);              // "mini"
+    void ownWin(const json::Value& msg);                // com "w"
+    void newBalances(const json::Value& msg);           // "score"
     // Start-up.
     void wireStartUpControls();
     void wireTableControls();
@@ -359,6 +360,9 @@ class FunctionsScript final : public ConnectionHost {
     FunctionsState m_state;
     std::vector<std::string> m_notInLayoutYet;
     std::shared_ptr<const PictureSource> m_pictures;
+    // Before the connection, which dispatches into it, and before the parts whose handlers it
+    // holds.
+    Commands m_commands;
     Connection m_connection;
     // The chats, friends, invitations and profiles; made once the layout is bound.
     OwnedPart<Social> m_social{nullptr, nullptr};

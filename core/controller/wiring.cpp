@@ -99,17 +99,6 @@ void FunctionsScript::wireStartUpControls() {
     w.click(s.FBLoginButton, [this] { LoginWithFaceBook(); });
     w.click(childOf(s.NameCContent, 1), [this] { sendNewName(); });
     w.click(s.NameChangeButton, [this] { showNameChange(); });
-    w.click(childOf(s.StatsPanel, 1), [this] { ShowStatsPanel(); });
-    w.click(s.FriendAddButton, [this] {
-        friendAddClick();
-        ShowStatsPanel();
-    });
-    w.click(s.QuietButton, [this] {
-        muteViewed();
-        ShowStatsPanel();
-    });
-    w.click(s.ReportButton, [this] { foldReport(); });
-    w.click(childOf(s.ReportPanel, 2), [this] { sendReport(); });
     w.click(childOf(s.CreatePanel, 1), [this] { ShowCreatePanel(); });
     w.click(s.CreateGameButton, [this] {
         ShowCreatePanel();

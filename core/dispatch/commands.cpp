@@ -1,18 +1,14 @@
 #include "core/dispatch/commands.h"
 
 #include <array>
+#include <stdexcept>
+#include <string>
 #include <string_view>
+#include <utility>
 
 namespace okey {
 
 namespace {
-
-using Handler = void (*)(CommandHandlers&, const json::Value&);
-
-template <void (CommandHandlers::*Method)(const json::Value&)>
-void call(CommandHandlers& handlers, const json::Value& msg) {
-    (handlers.*Method)(msg);
-}
 
 // present: the key is there and not null (arrays and objects count);
 // nonEmpty: the value read as text is not "", so arrays, objects and null fail.
@@ -21,149 +17,117 @@ enum class KeyTest { Present, NonEmpty };
 struct IncomingTest {
     std::string_view key;
     KeyTest test;
-    Handler handler;
     std::string_view orKey = {};  // a second key that the same test also accepts
 };
-
-struct ComCode {
-    std::string_view code;
-    Handler handler;
-};
-
-void anotherDeviceLoggedIn(CommandHandlers& handlers, const json::Value&) {
-    handlers.ToastBox("Başka bir cihazdan hesabınıza giriş yapıldı.");
-}
-
-void toast(CommandHandlers& handlers, const json::Value& msg) {
-    handlers.ToastBox(msg.text("toast"));
-}
-
-// "re" is a known code that must still end the dispatch, so it has a row that does nothing.
-void accepted(CommandHandlers&, const json::Value&) {}
-
-using H = CommandHandlers;
-
-// Matched on the "com" text as a JSON string: a code sent as a number matches no row.
-constexpr std::array<ComCode, 34> kComCodes{{
-    {"regdev", call<&H::registerDevice>},
-    {"regfb", call<&H::socialLoginRequested>},
-    {"clfb", call<&H::socialLoginExpired>},
-    {"co", call<&H::viewedIsNoFriend>},
-    {"cox", call<&H::viewedIsFriend>},
-    {"ncs", call<&H::nameChangeSaved>},
-    {"wb", call<&H::okeyDiscarded>},
-    {"msx", call<&H::chatSwitchedOff>},
-    {"mso", call<&H::ownerOnly>},
-    {"cl", call<&H::tableClosed>},
-    {"ip", anotherDeviceLoggedIn},
-    {"freq", call<&H::friendRequestDelivered>},
-    {"frex", call<&H::friendRequestWithdrawn>},
-    {"frez", call<&H::friendRequestApproved>},
-    {"ftx", call<&H::requestsTooFast>},
-    {"gc10", call<&H::needsTenWins>},
-    {"sus", call<&H::playerMuted>},
-    {"cr", call<&H::tableCreated>},
-    {"jg", call<&H::joinAccepted>},
-    {"lg", call<&H::leftTable>},
-    {"hf", call<&H::stakeRefused>},
-    {"lk", call<&H::handRunningRefused>},
-    {"w", call<&H::ownWin>},
-    {"re", accepted},
-    {"pass", call<&H::passNotice>},
-    {"gx", call<&H::noMoreGifts>},
-    {"cgx", call<&H::alreadyGoingPairs>},
-    {"gla", call<&H::showGuestLogin>},
-    {"xipa", call<&H::deviceHasAccount>},
-    {"bns", call<&H::dailyBonus>},
-    {"ik", call<&H::watchAndEarn>},
-    {"ral", call<&H::showWatchButton>},
-    {"-1", call<&H::automaticDiscard>},
-    {"adm", call<&H::showStaffButton>},
-}};
-
-void com(CommandHandlers& handlers, const json::Value& msg) {
-    for (const ComCode& row : kComCodes) {
-        if (msg.stringEquals("com", row.code)) {
-            row.handler(handlers, msg);
-            return;
-        }
-    }
-}
 
 constexpr KeyTest P = KeyTest::Present;
 constexpr KeyTest N = KeyTest::NonEmpty;
 
-// The first row that matches wins. A non-empty "com" stops at row 10 even when its code is
-// unknown, so a code message never reaches the table keys below it.
+// The first row that matches wins. A non-empty "com" stops at its row even when its code is
+// unknown, so a code message never reaches the keys below it.
+constexpr std::string_view kCom = "com";
 constexpr std::array<IncomingTest, 49> kIncomingTests{{
-    {"io", N, call<&H::onlineCount>},
-    {"name", N, call<&H::loginReply>},
-    {"ps", P, call<&H::panelStatsFill>},
-    {"leaders", P, call<&H::fillLeadersPanel>},
-    {"weekly", P, call<&H::fillweeklyPanel>},
-    {"tecrube", P, call<&H::fillTecrubePanel>},
-    {"ioo", P, call<&H::roomPlayerCounts>},
-    {"gamelist", P, call<&H::tableList>},
-    {"score", P, call<&H::newBalances>},
-    {"com", N, com},
-    {"oyuncu", P, call<&H::playersList>},
-    {"izleyici", P, call<&H::spectatorsList>},
-    {"gosterge", N, call<&H::handStart>},
-    {"fgosterge", N, call<&H::tableSnapshot>},
-    {"hand", P, call<&H::deal>},
-    {"doGosterge", P, call<&H::indicatorBonus>},
-    {"rehand", P, call<&H::reDeal>},
-    {"tile", N, call<&H::discard>},
-    {"rank", N, call<&H::rank>},
-    {"t", N, call<&H::turn>},
-    {"pull", N, call<&H::draw>},
-    {"nget", P, call<&H::take>},
-    {"ciftw", P, call<&H::pairsWon>},
-    {"cg", P, call<&H::goesPairs>},
-    {"fcanak", N, call<&H::pot>},
-    {"gift", N, call<&H::giftReceived>},
-    {"mini", P, call<&H::showHand>},
-    {"freq2", N, call<&H::friendRequestAccepted>},
-    {"friends", P, call<&H::friendList>},
-    {"delf", N, call<&H::friendRemoved>},
-    {"on", N, call<&H::friendOnline>},
-    {"off", N, call<&H::friendOffline>},
-    {"ijg", P, call<&H::friendAtTable>},
-    {"ilg", P, call<&H::friendLeftTable>},
-    {"fc", P, call<&H::friendChat>},
-    {"chat", P, call<&H::tableChat>},
-    {"goz", P, call<&H::tablePlayersBox>},
-    {"fscore", P, call<&H::friendScore>},
-    {"freq", P, call<&H::friendRequest>},
-    {"dav", P, call<&H::tableInvitation>},
-    {"davlist", P, call<&H::invitationCandidates>},
-    {"toast", N, toast},
-    {"bantype", N, call<&H::banNotice>},
-    {"admin", P, call<&H::HelpPanelFill>, "last10"},
-    {"sikayetler", P, call<&H::SikayetFill>},
-    {"last10buy", P, call<&H::lastbuyfill>},
-    {"userq", P, call<&H::userqfill>},
-    {"userdip", P, call<&H::userdipfill>},
-    {"userfc", P, call<&H::userfcfill>},
+    {"io", N},         {"name", N},      {"ps", P},      {"leaders", P},
+    {"weekly", P},     {"tecrube", P},   {"ioo", P},     {"gamelist", P},
+    {"score", P},      {kCom, N},        {"oyuncu", P},  {"izleyici", P},
+    {"gosterge", N},   {"fgosterge", N}, {"hand", P},    {"doGosterge", P},
+    {"rehand", P},     {"tile", N},      {"rank", N},    {"t", N},
+    {"pull", N},       {"nget", P},      {"ciftw", P},   {"cg", P},
+    {"fcanak", N},     {"gift", N},      {"mini", P},    {"freq2", N},
+    {"friends", P},    {"delf", N},      {"on", N},      {"off", N},
+    {"ijg", P},        {"ilg", P},       {"fc", P},      {"chat", P},
+    {"goz", P},        {"fscore", P},    {"freq", P},    {"dav", P},
+    {"davlist", P},    {"toast", N},     {"bantype", N}, {"admin", P, "last10"},
+    {"sikayetler", P}, {"last10buy", P}, {"userq", P},   {"userdip", P},
+    {"userfc", P},
 }};
+
+// Matched on the "com" text as a JSON string: a code sent as a number matches no row.
+constexpr std::array<std::string_view, 34> kComCodes{
+    "regdev", "regfb", "clfb", "co",   "cox",  "ncs", "wb", "msx", "mso", "cl",  "ip", "freq",
+    "frex",   "frez",  "ftx",  "gc10", "sus",  "cr",  "jg", "lg",  "hf",  "lk",  "w",  "re",
+    "pass",   "gx",    "cgx",  "gla",  "xipa", "bns", "ik", "ral", "-1",  "adm",
+};
+
+// "re" is a known code that must still end the dispatch, so its row is taken from the start by a
+// handler that does nothing.
+constexpr std::string_view kAccepted = "re";
 
 bool passes(const json::Value& msg, std::string_view key, KeyTest test) {
     return test == KeyTest::Present ? msg.present(key) : msg.nonEmpty(key);
 }
 
+void take(Commands::Handler& slot, Commands::Handler handler, std::string_view what) {
+    if (!handler) throw std::logic_error("Commands: no handler given for " + std::string(what));
+    if (slot) throw std::logic_error("Commands: " + std::string(what) + " is handled already");
+    slot = std::move(handler);
+}
+
 }  // namespace
 
-void Commands(const json::Value& msg, CommandHandlers& handlers) {
-    // Every key test would quietly fail on an array or a number; throwing instead lets the
-    // connection report the frame as broken rather than ignore it.
-    if (!msg.isObject()) throw json::JsonError("Commands: the message is not a JSON object");
-    for (const IncomingTest& row : kIncomingTests) {
-        if (passes(msg, row.key, row.test) ||
-            (!row.orKey.empty() && passes(msg, row.orKey, row.test))) {
-            row.handler(handlers, msg);
+Commands::Commands() : m_keyHandlers(kIncomingTests.size()), m_comHandlers(kComCodes.size()) {
+    for (std::size_t i = 0; i < kComCodes.size(); ++i)
+        if (kComCodes[i] == kAccepted) m_comHandlers[i] = [](const json::Value&) {};
+}
+
+void Commands::on(std::string_view key, Handler handler) {
+    if (key != kCom) {
+        for (std::size_t i = 0; i < kIncomingTests.size(); ++i) {
+            const IncomingTest& row = kIncomingTests[i];
+            if (row.key == key || (!row.orKey.empty() && row.orKey == key)) {
+                take(m_keyHandlers[i], std::move(handler), "key \"" + std::string(key) + "\"");
+                return;
+            }
+        }
+    }
+    throw std::logic_error("Commands: no incoming test for key \"" + std::string(key) + "\"");
+}
+
+void Commands::onCom(std::string_view code, Handler handler) {
+    for (std::size_t i = 0; i < kComCodes.size(); ++i) {
+        if (kComCodes[i] == code) {
+            take(m_comHandlers[i], std::move(handler), "com \"" + std::string(code) + "\"");
             return;
         }
     }
+    throw std::logic_error("Commands: no com code \"" + std::string(code) + "\"");
+}
+
+void Commands::operator()(const json::Value& msg) const {
+    // Every key test would quietly fail on an array or a number; throwing instead lets the
+    // connection report the frame as broken rather than ignore it.
+    if (!msg.isObject()) throw json::JsonError("Commands: the message is not a JSON object");
+    for (std::size_t i = 0; i < kIncomingTests.size(); ++i) {
+        const IncomingTest& row = kIncomingTests[i];
+        if (passes(msg, row.key, row.test) ||
+            (!row.orKey.empty() && passes(msg, row.orKey, row.test))) {
+            if (row.key == kCom) {
+                runCom(msg);
+            } else if (m_keyHandlers[i]) {
+                m_keyHandlers[i](msg);
+            }
+            return;
+        }
+    }
+}
+
+void Commands::runCom(const json::Value& msg) const {
+    for (std::size_t i = 0; i < kComCodes.size(); ++i) {
+        if (msg.stringEquals("com", kComCodes[i])) {
+            if (m_comHandlers[i]) m_comHandlers[i](msg);
+            return;
+        }
+    }
+}
+
+std::vector<std::string> Commands::unhandled() const {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < kIncomingTests.size(); ++i)
+        if (kIncomingTests[i].key != kCom && !m_keyHandlers[i])
+            out.emplace_back(kIncomingTests[i].key);
+    for (std::size_t i = 0; i < kComCodes.size(); ++i)
+        if (!m_comHandlers[i]) out.push_back("com " + std::string(kComCodes[i]));
+    return out;
 }
 
 }  // namespace okey

@@ -46,4 +46,12 @@ void FunctionsScript::ToastBox2(std::string_view text) {
     s.DOTtoast2 = tweener.localMoveX(box, kSideHiddenX, kSlideOut).delay(kStay).handle();
 }
 
+// The two messages that only show a text.
+void FunctionsScript::wireNoticeMessages() {
+    m_commands.on("toast", [this](const json::Value& msg) { ToastBox(msg.text("toast")); });
+    m_commands.onCom("ip", [this](const json::Value&) {
+        ToastBox("Başka bir cihazdan hesabınıza giriş yapıldı.");
+    });
+}
+
 }  // namespace okey

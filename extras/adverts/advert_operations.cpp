@@ -15,6 +15,9 @@ void FunctionsScript::setUpAdverts() {
         .unitId = m_services.settings.get(kAdvertUnitIdKey, kAdvertUnitIdDefault),
         .log = m_services.log,
         .alive = m_lifetime});
+    m_commands.onCom("bns", [this](const json::Value& msg) { dailyBonus(msg); });
+    m_commands.onCom("ik", [this](const json::Value& msg) { watchAndEarn(msg); });
+    m_commands.onCom("ral", [this](const json::Value& msg) { showWatchButton(msg); });
 }
 
 void FunctionsScript::watchAndEarn(const json::Value& msg) {

@@ -47,17 +47,29 @@ std::vector<std::string> mixedStream() {
     };
 }
 
-class Silent : public okey::CommandHandlers {};
+// Every key and code with a handler that does nothing, as a client whose parts are all wired.
+okey::Commands silentCommands() {
+    okey::Commands commands;
+    const auto nothing = [](const okey::json::Value&) {};
+    for (const std::string& key : commands.unhandled()) {
+        if (key.starts_with("com ")) {
+            commands.onCom(std::string_view(key).substr(4), nothing);
+        } else {
+            commands.on(key, nothing);
+        }
+    }
+    return commands;
+}
 
 void BM_ParseAndDispatch(benchmark::State& state) {
     const std::vector<std::string> frames = mixedStream();
-    Silent handlers;
+    const okey::Commands commands = silentCommands();
     std::size_t i = 0;
     std::size_t bytes = 0;
     for (auto _ : state) {
         const std::string& frame = frames[i];
         const okey::json::Document doc = okey::json::Document::parse(frame);
-        okey::Commands(doc.root(), handlers);
+        commands(doc.root());
         bytes += frame.size();
         i = (i + 1) % frames.size();
     }
@@ -72,10 +84,10 @@ void BM_DispatchOnly(benchmark::State& state) {
     for (const std::string& frame : mixedStream()) {
         docs.push_back(okey::json::Document::parse(frame));
     }
-    Silent handlers;
+    const okey::Commands commands = silentCommands();
     std::size_t i = 0;
     for (auto _ : state) {
-        okey::Commands(docs[i].root(), handlers);
+        commands(docs[i].root());
         i = (i + 1) % docs.size();
     }
     state.SetItemsProcessed(state.iterations());

@@ -35,8 +35,13 @@ class FakeHost : public ConnectionHost {
         panelShows = true;
     }
     void ToastBox2(std::string_view text) override { sideToasts.emplace_back(text); }
-    void onlineCount(const json::Value& msg) override { onlineCounts.push_back(msg.text("io")); }
-    void tableList(const json::Value&) override { throw std::runtime_error(failure); }
+
+    FakeHost() {
+        commands.on("io",
+                    [this](const json::Value& msg) { onlineCounts.push_back(msg.text("io")); });
+        commands.on("gamelist", [this](const json::Value&) { throw std::runtime_error(failure); });
+    }
+    Commands commands;
 };
 
 class ConnectionTest : public ::testing::Test {
@@ -44,7 +49,7 @@ class ConnectionTest : public ::testing::Test {
     ConnectionTest() {
         auto socket = std::make_unique<RecordingWebSocket>();
         ws = socket.get();
-        connection = std::make_unique<Connection>(std::move(socket), host);
+        connection = std::make_unique<Connection>(std::move(socket), host, host.commands);
         connection->start();
     }
 
@@ -69,7 +74,7 @@ TEST_F(ConnectionTest, StartsConnectingOnceAndDeliversOnlyAfterStart) {
     FakeHost otherHost;
     auto socket = std::make_unique<RecordingWebSocket>();
     RecordingWebSocket& raw = *socket;
-    Connection late(std::move(socket), otherHost);
+    Connection late(std::move(socket), otherHost, otherHost.commands);
     raw.pushMessage(R"({"io":"3"})");
     late.drain();
     EXPECT_TRUE(otherHost.onlineCounts.empty()) << "nothing runs before the first frame";

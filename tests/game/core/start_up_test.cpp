@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "tests/game/core/controller_fixture.h"
 
 namespace okey::test {
@@ -21,6 +24,13 @@ TEST_F(StartUp, CreationSetsTheOneSecondStepAndStartsTheSocialSdk) {
     EXPECT_EQ(clock.timeScale(), 0);
     sdk.onShown(true);
     EXPECT_EQ(clock.timeScale(), 1);
+}
+
+// Every key and code of the server has its handler once the client is made: a part that forgot to
+// wire one would leave its message silently ignored.
+TEST_F(StartUp, CreationWiresEveryMessage) {
+    make();
+    EXPECT_EQ(game->commands().unhandled(), std::vector<std::string>{});
 }
 
 TEST_F(StartUp, AnSdkReadyAtCreationIsOnlyActivated) {

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/json/json.h"
-#include "tests/game/dispatch/recording_handlers.h"
+#include "tests/game/dispatch/recording_commands.h"
 
 namespace okey {
 namespace {
@@ -17,14 +19,14 @@ struct Case {
     const char* handler;  // "" when the message must be ignored
 };
 
-std::vector<std::string> dispatch(std::string_view frame, test::RecordingHandlers& handlers) {
+std::vector<std::string> dispatch(std::string_view frame, test::RecordingCommands& handlers) {
     const json::Document doc = json::Document::parse(frame);
-    Commands(doc.root(), handlers);
+    handlers.commands(doc.root());
     return handlers.ran;
 }
 
 std::vector<std::string> dispatch(std::string_view frame) {
-    test::RecordingHandlers handlers;
+    test::RecordingCommands handlers;
     return dispatch(frame, handlers);
 }
 
@@ -217,26 +219,9 @@ TEST(Commands, ComStopsTheDispatch) {
     for (const Case& c : cases) expectOnly(c);
 }
 
-TEST(Commands, NoticesShowTheirText) {
-    struct ToastCase {
-        const char* frame;
-        const char* text;
-    };
-    const ToastCase cases[] = {
-        {R"({"com":"ip"})", "Başka bir cihazdan hesabınıza giriş yapıldı."},
-        {R"({"toast":"Masa <b>kapandı</b> \"şimdi\"\n"})", "Masa <b>kapandı</b> \"şimdi\"\n"},
-        {R"({"toast":1500})", "1500"},
-    };
-    for (const ToastCase& c : cases) {
-        test::RecordingHandlers handlers;
-        dispatch(c.frame, handlers);
-        EXPECT_EQ(handlers.toasts, std::vector<std::string>{c.text}) << c.frame;
-    }
-}
-
 TEST(Commands, RootThatIsNotAnObjectThrows) {
     for (const char* frame : {"[]", R"([{"io":1}])", "5", R"("io")", "null", "true"}) {
-        test::RecordingHandlers handlers;
+        test::RecordingCommands handlers;
         EXPECT_THROW(dispatch(frame, handlers), json::JsonError) << frame;
         EXPECT_TRUE(handlers.ran.empty()) << frame;
     }
@@ -244,14 +229,74 @@ TEST(Commands, RootThatIsNotAnObjectThrows) {
 
 // The connection reports a handler's failure, so Commands must not swallow it.
 TEST(Commands, HandlerFailurePropagates) {
-    struct Failing : CommandHandlers {
-        void turn(const json::Value& msg) override { msg["t"].toInt(); }
-        void tableClosed(const json::Value&) override { throw std::runtime_error("closed"); }
-    } handlers;
+    Commands commands;
+    commands.on("t", [](const json::Value& msg) { msg["t"].toInt(); });
+    commands.onCom("cl", [](const json::Value&) { throw std::runtime_error("closed"); });
     const json::Document bad = json::Document::parse(R"({"t":"iki"})");
-    EXPECT_THROW(Commands(bad.root(), handlers), json::JsonError);
+    EXPECT_THROW(commands(bad.root()), json::JsonError);
     const json::Document closed = json::Document::parse(R"({"com":"cl"})");
-    EXPECT_THROW(Commands(closed.root(), handlers), std::runtime_error);
+    EXPECT_THROW(commands(closed.root()), std::runtime_error);
+}
+
+// The whole order, key by key: a message that carries a key and every key after it runs that
+// key's handler, whichever part registered first. Each value passes both kinds of test.
+TEST(Commands, EveryKeyInItsPlace) {
+    const char* order[] = {
+        "io",       "name",       "ps",         "leaders",   "weekly",   "tecrube",  "ioo",
+        "gamelist", "score",      "com",        "oyuncu",    "izleyici", "gosterge", "fgosterge",
+        "hand",     "doGosterge", "rehand",     "tile",      "rank",     "t",        "pull",
+        "nget",     "ciftw",      "cg",         "fcanak",    "gift",     "mini",     "freq2",
+        "friends",  "delf",       "on",         "off",       "ijg",      "ilg",      "fc",
+        "chat",     "goz",        "fscore",     "freq",      "dav",      "davlist",  "toast",
+        "bantype",  "admin",      "sikayetler", "last10buy", "userq",    "userdip",  "userfc"};
+    const std::size_t n = std::size(order);
+    // Registered back to front, so the order cannot come from the registration.
+    Commands commands;
+    std::vector<std::string> ran;
+    for (std::size_t i = n; i-- > 0;) {
+        const std::string key = order[i];
+        if (key == "com") {
+            commands.onCom("regdev", [&ran](const json::Value&) { ran.push_back("com"); });
+        } else {
+            commands.on(key, [&ran, key](const json::Value&) { ran.push_back(key); });
+        }
+    }
+    for (std::size_t first = 0; first < n; ++first) {
+        std::string frame = "{";
+        for (std::size_t i = first; i < n; ++i) {
+            if (i > first) frame += ",";
+            const std::string key = order[i];
+            frame += "\"" + key + "\":" + (key == "com" ? "\"regdev\"" : "\"1\"");
+        }
+        frame += "}";
+        ran.clear();
+        commands(json::Document::parse(frame).root());
+        EXPECT_EQ(ran, std::vector<std::string>{order[first]}) << frame;
+    }
+}
+
+// A key or code that the table does not know, or one taken already, is refused when it is wired.
+TEST(Commands, WiringRefusesUnknownAndTakenKeys) {
+    Commands commands;
+    const auto nothing = [](const json::Value&) {};
+    commands.on("friends", nothing);
+    commands.onCom("gx", nothing);
+    commands.on("last10", nothing);
+    EXPECT_THROW(commands.on("friends", nothing), std::logic_error);
+    EXPECT_THROW(commands.onCom("gx", nothing), std::logic_error);
+    EXPECT_THROW(commands.on("admin", nothing), std::logic_error) << "one test for both keys";
+    EXPECT_THROW(commands.onCom("re", nothing), std::logic_error) << "re is accepted, never run";
+    for (const char* key : {"Friends", "frend", "", "com", "gx"})
+        EXPECT_THROW(commands.on(key, nothing), std::logic_error) << key;
+    for (const char* code : {"GX", "zz", "", "friends"})
+        EXPECT_THROW(commands.onCom(code, nothing), std::logic_error) << code;
+    EXPECT_THROW(commands.on("chat", Commands::Handler{}), std::logic_error);
+    const std::vector<std::string> left = commands.unhandled();
+    EXPECT_EQ(left.front(), "io");
+    EXPECT_EQ(left.back(), "com adm");
+    EXPECT_EQ(std::count(left.begin(), left.end(), "friends"), 0);
+    EXPECT_EQ(std::count(left.begin(), left.end(), "com re"), 0);
+    EXPECT_EQ(left.size(), 46u + 32u);
 }
 
 }  // namespace

@@ -40,6 +40,25 @@ TEST_F(Notices, ATopNoticeThreeSecondsAfterAnotherStaysFiveSecondsFromTheSecond)
     EXPECT_FLOAT_EQ(box.localPosition().y, 433);
 }
 
+TEST_F(Notices, NoticesShowTheirText) {
+    struct ToastCase {
+        const char* frame;
+        const char* text;
+    };
+    const ToastCase cases[] = {
+        {R"({"com":"ip"})", "Başka bir cihazdan hesabınıza giriş yapıldı."},
+        {R"({"toast":"Masa <b>kapandı</b> \"şimdi\"\n"})", "Masa <b>kapandı</b> \"şimdi\"\n"},
+        {R"({"toast":1500})", "1500"},
+    };
+    goOnline();
+    for (const ToastCase& c : cases) {
+        ws->pushMessage(c.frame);
+        game->frame();
+        EXPECT_EQ(st().ToastObj->child(0)->get<Label>()->text(), c.text) << c.frame;
+    }
+    EXPECT_TRUE(sent().empty()) << "no frame failed";
+}
+
 TEST_F(Notices, APanelRisesAndFadesInThenFadesOutAndHides) {
     NodeHandle panel = st().CreatePanel;
     ASSERT_TRUE(panel);

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "social/social.h"
 #include "tests/game/lobby_scene/lobby_fixture.h"
 #include "tests/game/social/social_fixture.h"
 #include "tests/game/table_scene/table_fixture.h"
@@ -237,9 +238,9 @@ TEST_F(Profile, ReportFoldsOpenAndGoesOutWithItsText) {
 
 TEST_F(Profile, EmptyReportSendsNothing) {
     viewing();
-    game->foldReport();
+    game->social().profile.foldReport();
     run(0.3);
-    game->sendReport();
+    game->social().profile.sendReport();
     EXPECT_TRUE(ws->sent().empty());
 }
 
