@@ -194,17 +194,17 @@ void Hub::closeConnection(const std::string& address) {
 
 bool Hub::allowSignup(const std::string& address) {
     std::lock_guard lock(m_mutex);
-    return m_signups.allow(address, limitOf(m_options.signupsPerHour), m_clock.steady());
+    return m_signups.allow(address, limitOf(m_options.signupsPerHour), clock().steady());
 }
 
 bool Hub::allowLogin(const std::string& address) {
     std::lock_guard lock(m_mutex);
-    return m_logins.allow(address, limitOf(m_options.loginsPerMinute), m_clock.steady());
+    return m_logins.allow(address, limitOf(m_options.loginsPerMinute), clock().steady());
 }
 
 bool Hub::allowReport(const std::string& address) {
     std::lock_guard lock(m_mutex);
-    return m_reports.allow(address, kErrorReportsPerHour, m_clock.steady());
+    return m_reports.allow(address, kErrorReportsPerHour, clock().steady());
 }
 
 void Hub::setRoom(const ClientSession* session, int64_t account, int room) {
