@@ -295,6 +295,7 @@ void BM_MovesWhileHandsEnd(benchmark::State& state) {
         for (auto& p : movers) p->say(R"(["lg"])");
         for (auto& p : finishers) p->say(R"(["lg"])");
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        db->flush();
         guards.clear();
         for (auto& loop : loops) loop->stop();
         for (auto& t : threads) t.join();

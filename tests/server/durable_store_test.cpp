@@ -305,6 +305,11 @@ TEST(DurableStore, ATableDoesNotWaitForTheDiskAndAnnouncesAHandOnlyOnceWritten) 
     for (auto& t : tables) {
         for (const auto& s : people) t->leave(s.account.id, s.peer, false);
     }
+    // The hand left at the second table is played out by bots, then both close.
+    EXPECT_TRUE(waitFor([&] {
+        db.flush();
+        return tables[0]->summary().players == 0 && tables[1]->summary().players == 0;
+    }));
     work.reset();
     thread.join();
     expectBalanced(db);

@@ -43,6 +43,7 @@ struct RulesTable {
         a = db.deviceLogin("a", [](int) { return std::string("Ayşe"); });
         b = db.deviceLogin("b", [](int) { return std::string("Burak"); });
     }
+    ~RulesTable() { db.flush(); }
 
     // Seat 1 plays first and gets `rack`; the indicator is turned up from the very top. The
     // other seats get the highest of the remaining ids, fourteen each.
