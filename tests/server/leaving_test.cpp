@@ -307,6 +307,12 @@ TEST_F(LeavingAtTheServer, FiftyWatchATableAndTheNextIsToldThereIsNoRoom) {
     ASSERT_NE(newest, std::string::npos);
     EXPECT_EQ(host->frame(newest).at("izleyici").as_array().size(), 50u);
 
+    // A watcher asking again and again hears the table again; nobody else hears anything.
+    const size_t hostHeard = host->transport->frames.size();
+    for (int i = 0; i < 1000; ++i) watchers[1]->send(R"({"jg":1})");
+    settle();
+    EXPECT_EQ(host->transport->frames.size(), hostHeard);
+
     watchers.front()->send(R"(["lg"])");
     last.send(R"({"jg":1})");
     settle();
