@@ -71,6 +71,8 @@ int serve(const Options& options) {
     boost::asio::signal_set signals(loops.first(), SIGINT, SIGTERM);
     signals.async_wait([&](auto, int) { loops.stop(); });
     loops.run();
+    // Written, and told to the tables, while their event loops are still there.
+    db.flush();
     return 0;
 }
 

@@ -164,6 +164,31 @@ BENCHMARK(BM_Commit)->Unit(benchmark::kMicrosecond)->Arg(0)->Iterations(20000);
 BENCHMARK(BM_Commit)->Unit(benchmark::kMicrosecond)->Arg(2000)->Iterations(10000);
 BENCHMARK(BM_Commit)->Unit(benchmark::kMicrosecond)->Arg(400)->Iterations(4000);
 
+// Hands from their stakes to their settlement, from several threads at once as tables on several
+// event loops settle them: each waits until its settlement is in the file, and the writer puts
+// whatever arrived meanwhile into one commit, one sync of the disk for all of them.
+void BM_SettleHands(benchmark::State& state) {
+    Database& db = *store().db;
+    std::mt19937_64 random(100 + static_cast<uint64_t>(state.thread_index()));
+    for (auto _ : state) {
+        const int64_t a = randomPlayer(random);
+        const int64_t b = randomPlayer(random);
+        try {
+            const int64_t hand = db.openHand(1, {{a, 1}, {b, 1}});
+            db.settleHand(hand, {{a, 2, "win"}}, {}, {a, b}, a);
+        } catch (const std::exception&) {
+            // the same player twice, or one without a chip: another pair next time
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SettleHands)
+    ->Unit(benchmark::kMicrosecond)
+    ->Threads(1)
+    ->Threads(8)
+    ->Threads(64)
+    ->UseRealTime();
+
 }  // namespace
 
 BENCHMARK_MAIN();

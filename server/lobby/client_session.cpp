@@ -319,7 +319,8 @@ void ClientSession::joinTable(const Request& request) {
         send(wire::com("cl"));
         return;
     }
-    if (m_table == table) return;
+    // Asked again: answered again (a watcher refused for want of room may find room now).
+    if (m_table == table) return m_table->join(asMember());
     leaveHeldSeat(table);
     leaveTable(false);
     m_table = table;

@@ -253,6 +253,13 @@ void Database::runQueued(std::vector<Queued>& work) {
             logLine(std::string("store: balances not read back: ") + e.what());
         }
     }
+    bool closing = false;
+    {
+        std::lock_guard held(m_heldMutex);
+        closing = m_writerStopping;
+    }
+    // Once the store closes, those who asked (tables, their event loops) are gone already.
+    if (closing) return;
     for (size_t i = 0; i < work.size(); ++i) {
         if (!work[i].written) continue;
         try {

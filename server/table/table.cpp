@@ -104,14 +104,20 @@ void Table::doJoin(Member spectator) {
     }
     if (seatOf(spectator.account) != 0) return doRejoin(spectator);
     if (Member* watching = this->spectator(spectator.account)) {
-        // Watching already, from a connection that another login has taken over.
+        // Watching already (asking again, or from a connection that another login has taken
+        // over): only he hears the table again, however often he asks.
         watching->peer = spectator.peer;
-    } else if (m_spectators.size() >= kMostSpectators) {
+        deliver(spectator, wire::joined(summary()));
+        deliver(spectator, playersFrame());
+        deliver(spectator, spectatorsFrame());
+        sendHandState(spectator, 0);
+        return;
+    }
+    if (m_spectators.size() >= kMostSpectators) {
         deliver(spectator, wire::toast("Bu masada izleyici yeri kalmadı."));
         return;
-    } else {
-        m_spectators.push_back(spectator);
     }
+    m_spectators.push_back(spectator);
     deliver(spectator, wire::joined(summary()));
     sendPlayers();
     sendSpectators();

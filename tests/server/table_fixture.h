@@ -42,6 +42,8 @@ struct Client {
 class TableFixture {
   public:
     TableFixture() : bots(db, 5), hub(io.get_executor(), db, options, bots) {}
+    // What is queued is written while the loop its tables answer on is still there.
+    ~TableFixture() { db.flush(); }
 
     Options options = [] {
         Options o;

@@ -43,6 +43,7 @@ struct RulesTable {
         a = db.deviceLogin("a", [](int) { return std::string("Ayşe"); });
         b = db.deviceLogin("b", [](int) { return std::string("Burak"); });
     }
+    ~RulesTable() { db.flush(); }
 
     // Seat 1 plays first and gets `rack`; the indicator is turned up from the very top. The
     // other seats get the highest of the remaining ids, fourteen each.
@@ -442,6 +443,46 @@ TEST_F(TableRules, APlayerPlayedForDrawsAndNeverTakesTheDiscard) {
     const auto* draw = peerB->first("pull");
     ASSERT_NE(draw, nullptr);
     EXPECT_TRUE(draw->at("pull").is_int64());
+}
+
+// Three turns in a row that he does not end himself put his seat on autoplay, whatever he sent
+// meanwhile: frames that were refused, or a draw left to the clock.
+TEST_F(TableRules, OnlyATurnHeEndsHimselfResetsTheMissedTurns) {
+    struct Case {
+        const char* what;
+        bool draws;
+    };
+    for (const Case& c : {Case{"a discard before drawing", false}, Case{"a draw only", true}}) {
+        SCOPED_TRACE(c.what);
+        RulesTable fixture;
+        fixture.options.turnSeconds = kShortTurn;
+        fixture.options.turnGraceSeconds = 0;
+        fixture.open(false, flat(kMelds, R(11)), kIndicator);
+        fixture.send(fixture.a.id, R"({"tile":)" + std::to_string(K(1)) + "}");
+        const auto own = fixture.peerB->first("hand")->at("hand").as_array();
+        for (int missed = 0; missed < 3; ++missed) {
+            SCOPED_TRACE(missed);
+            fixture.peerA->frames.clear();
+            for (int frame = 0; frame < 5; ++frame) {
+                fixture.send(fixture.b.id, c.draws ? R"({"tile":-2})"
+                                                   : R"({"tile":)" + json::serialize(own[0]) + "}");
+            }
+            EXPECT_EQ(fixture.peerB->first("toast") != nullptr, !c.draws);
+            ASSERT_TRUE(fixture.runUntil([&] { return fixture.peerA->first("tile") != nullptr; }));
+            fixture.peerA->frames.clear();
+            fixture.send(fixture.a.id, R"({"tile":-2})");
+            fixture.send(fixture.a.id,
+                         R"({"tile":)" + std::to_string(lastDraw(*fixture.peerA)) + "}");
+        }
+        // His fourth turn is played for him at once, not at the end of his clock.
+        const auto* played = fixture.peerA->first("pull");
+        ASSERT_NE(played, nullptr);
+        bool seat3Moved = false;
+        for (const auto& f : fixture.peerA->frames) {
+            seat3Moved |= f.contains("tile") && f.at("f") == 3;
+        }
+        EXPECT_TRUE(seat3Moved);
+    }
 }
 
 }  // namespace

@@ -95,6 +95,7 @@ class ThreadedServer {
         for (auto& t : m_threads) {
             if (t.joinable()) t.join();
         }
+        db.flush();  // told to the tables while their loop is still there
     }
 
     Options options;

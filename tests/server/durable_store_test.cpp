@@ -1,0 +1,365 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/json.hpp>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <future>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "server/lobby/bot_roster.h"
+#include "server/store/database.h"
+#include "server/table/table.h"
+
+// What the store promises about the disk: a write counts once it is there, a failed one leaves
+// memory as the file is, and a table never waits for either.
+namespace okey::server {
+namespace {
+
+namespace json = boost::json;
+using namespace std::chrono_literals;
+
+struct TempFile {
+    explicit TempFile(const std::string& name)
+        : path(std::filesystem::path(testing::TempDir()) /
+               ("okey-" + name + "-" + std::to_string(::getpid()) + ".sqlite")) {
+        remove();
+    }
+    ~TempFile() { remove(); }
+    void remove() const {
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            std::filesystem::remove(path.string() + suffix);
+        }
+    }
+    const std::filesystem::path path;
+};
+
+// A disk that fills up on demand: SQLite's own files go through this layer over the system's,
+// and every write fails as on a full disk while `full` holds. Unlike the modes of a file, this
+// stops a process that runs as root too.
+class FullDisk {
+  public:
+    FullDisk() {
+        s_real = sqlite3_vfs_find(nullptr);
+        m_vfs = *s_real;
+        m_vfs.zName = "okey-full-disk";
+        m_vfs.szOsFile = static_cast<int>(sizeof(File)) + s_real->szOsFile;
+        m_vfs.xOpen = &open;
+        sqlite3_vfs_register(&m_vfs, 1);
+    }
+    ~FullDisk() {
+        sqlite3_vfs_unregister(&m_vfs);
+        sqlite3_vfs_register(s_real, 1);
+    }
+    static inline std::atomic<bool> full{false};
+
+  private:
+    struct File {
+        sqlite3_file base;
+        sqlite3_file* real;
+    };
+    static sqlite3_file* real(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
+    static const sqlite3_io_methods* of(sqlite3_file* f) { return real(f)->pMethods; }
+
+    static int open(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags) {
+        auto* f = reinterpret_cast<File*>(file);
+        f->real = reinterpret_cast<sqlite3_file*>(f + 1);
+        const int rc = s_real->xOpen(s_real, name, f->real, flags, outFlags);
+        f->base.pMethods = f->real->pMethods ? &s_methods : nullptr;
+        return rc;
+    }
+    static int close(sqlite3_file* f) { return of(f)->xClose(real(f)); }
+    static int read(sqlite3_file* f, void* p, int n, sqlite3_int64 at) {
+        return of(f)->xRead(real(f), p, n, at);
+    }
+    static int write(sqlite3_file* f, const void* p, int n, sqlite3_int64 at) {
+        if (full) return SQLITE_FULL;
+        return of(f)->xWrite(real(f), p, n, at);
+    }
+    static int truncate(sqlite3_file* f, sqlite3_int64 size) {
+        if (full) return SQLITE_FULL;
+        return of(f)->xTruncate(real(f), size);
+    }
+    static int sync(sqlite3_file* f, int flags) { return of(f)->xSync(real(f), flags); }
+    static int fileSize(sqlite3_file* f, sqlite3_int64* size) {
+        return of(f)->xFileSize(real(f), size);
+    }
+    static int lock(sqlite3_file* f, int level) { return of(f)->xLock(real(f), level); }
+    static int unlock(sqlite3_file* f, int level) { return of(f)->xUnlock(real(f), level); }
+    static int checkLock(sqlite3_file* f, int* out) {
+        return of(f)->xCheckReservedLock(real(f), out);
+    }
+    static int control(sqlite3_file* f, int op, void* arg) {
+        return of(f)->xFileControl(real(f), op, arg);
+    }
+    static int sectorSize(sqlite3_file* f) { return of(f)->xSectorSize(real(f)); }
+    static int characteristics(sqlite3_file* f) { return of(f)->xDeviceCharacteristics(real(f)); }
+    static int shmMap(sqlite3_file* f, int region, int size, int extend, void volatile** p) {
+        return of(f)->xShmMap(real(f), region, size, extend, p);
+    }
+    static int shmLock(sqlite3_file* f, int offset, int n, int flags) {
+        return of(f)->xShmLock(real(f), offset, n, flags);
+    }
+    static void shmBarrier(sqlite3_file* f) { of(f)->xShmBarrier(real(f)); }
+    static int shmUnmap(sqlite3_file* f, int deleteFlag) {
+        return of(f)->xShmUnmap(real(f), deleteFlag);
+    }
+    static int fetch(sqlite3_file* f, sqlite3_int64 at, int n, void** p) {
+        return of(f)->xFetch(real(f), at, n, p);
+    }
+    static int unfetch(sqlite3_file* f, sqlite3_int64 at, void* p) {
+        return of(f)->xUnfetch(real(f), at, p);
+    }
+
+    static inline sqlite3_vfs* s_real = nullptr;
+    static inline const sqlite3_io_methods s_methods = {3,
+                                                        &close,
+                                                        &read,
+                                                        &write,
+                                                        &truncate,
+                                                        &sync,
+                                                        &fileSize,
+                                                        &lock,
+                                                        &unlock,
+                                                        &checkLock,
+                                                        &control,
+                                                        &sectorSize,
+                                                        &characteristics,
+                                                        &shmMap,
+                                                        &shmLock,
+                                                        &shmBarrier,
+                                                        &shmUnmap,
+                                                        &fetch,
+                                                        &unfetch};
+    sqlite3_vfs m_vfs{};
+};
+
+int64_t fileFigure(const std::filesystem::path& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* q = nullptr;
+    sqlite3_prepare_v2(db, sql.c_str(), -1, &q, nullptr);
+    const int64_t figure = sqlite3_step(q) == SQLITE_ROW ? sqlite3_column_int64(q, 0) : -1;
+    sqlite3_finalize(q);
+    sqlite3_close(db);
+    return figure;
+}
+
+void expectBalanced(Database& db) {
+    const auto t = db.totals();
+    EXPECT_EQ(t.balances + t.pots, t.granted);
+}
+
+std::string name(int attempt) {
+    return "Oyuncu" + std::to_string(attempt);
+}
+
+// The disk fills up just as a hand is settled. Its write fails and is told as failed, the
+// balances in memory are the file's again, a write of the house's meanwhile is refused, and once
+// the disk takes writes again the hand is refunded as after a crash.
+TEST(DurableStore, ASettlementThatFailsToReachTheDiskIsRefunded) {
+    FullDisk disk;
+    const TempFile temp("full-disk");
+    {
+        Database db(temp.path);
+        const int64_t a = db.createDeviceAccount("a", [](int n) { return name(n); }).id;
+        const int64_t b = db.createDeviceAccount("b", [](int n) { return name(n + 10); }).id;
+        const int64_t hand = db.openHand(1, {{a, 100}, {b, 100}});
+        db.payFromPot(hand, {a, 50, "indicator_bonus"});
+        db.flush();
+        EXPECT_EQ(fileFigure(temp.path, "SELECT pot FROM hands WHERE open = 1"), 150);
+
+        FullDisk::full = true;
+        std::promise<bool> told;
+        db.settleHand(hand, {{b, 150, "win"}}, {{a, b, 100, "double"}}, {a, b}, b,
+                      [&told](bool written) { told.set_value(written); });
+        EXPECT_EQ(db.balance(b), kNewAccountChips - 100 + 150 + 100) << "memory moves at once";
+        db.flush();
+        auto outcome = told.get_future();
+        ASSERT_EQ(outcome.wait_for(0s), std::future_status::ready);
+        EXPECT_FALSE(outcome.get()) << "never counted as written";
+        EXPECT_EQ(db.balance(a), kNewAccountChips - 100 + 50) << "read back from the file";
+        EXPECT_EQ(db.balance(b), kNewAccountChips - 100);
+        EXPECT_THROW(db.grant(a, 1000, "bonus"), std::exception);
+        EXPECT_EQ(db.balance(a), kNewAccountChips - 50) << "a refused grant moves nothing";
+
+        FullDisk::full = false;
+        db.flush();
+        EXPECT_EQ(db.balance(a), kNewAccountChips) << "the stake back, the bonus taken back";
+        EXPECT_EQ(db.balance(b), kNewAccountChips);
+        EXPECT_EQ(db.totals().pots, 0);
+        expectBalanced(db);
+        EXPECT_EQ(db.grant(a, 1000, "bonus"), kNewAccountChips + 1000);
+    }
+    EXPECT_EQ(fileFigure(temp.path, "SELECT COUNT(*) FROM hands WHERE open = 1"), 0);
+    EXPECT_EQ(fileFigure(temp.path, "SELECT COUNT(*) FROM ledger WHERE reason = 'win'"), 0);
+    EXPECT_EQ(fileFigure(temp.path, "SELECT SUM(delta) FROM ledger WHERE reason = 'refund'"), 150);
+    Database reopened(temp.path);
+    EXPECT_EQ(reopened.recoverOpenHands(), 0);
+    expectBalanced(reopened);
+}
+
+// A peer that any thread may write to and the test read.
+class LockedPeer : public Peer {
+  public:
+    void send(std::string frame) override {
+        std::lock_guard lock(m_mutex);
+        m_frames.push_back(json::parse(frame).as_object());
+    }
+    bool has(const char* key, const char* com = nullptr) {
+        std::lock_guard lock(m_mutex);
+        for (const auto& f : m_frames) {
+            if (f.contains(key) && (!com || f.at(key) == com)) return true;
+        }
+        return false;
+    }
+
+  private:
+    std::mutex m_mutex;
+    std::vector<json::object> m_frames;
+};
+
+template <typename Done>
+bool waitFor(Done done, std::chrono::milliseconds limit = 10s) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+// Two tables on one event loop while the store's disk is slow (its writer held up): a hand ends
+// at one, and the other goes on playing meanwhile; the ended hand is announced only once its
+// settlement is in the file.
+TEST(DurableStore, ATableDoesNotWaitForTheDiskAndAnnouncesAHandOnlyOnceWritten) {
+    const TempFile temp("slow-disk");
+    Database db(temp.path);
+    Options options;
+    options.botDelaySeconds = 3600;
+    options.turnSeconds = 600;
+    BotRoster bots(db, 1);
+    boost::asio::io_context loop;
+    auto work = boost::asio::make_work_guard(loop);
+    std::thread thread([&] { loop.run(); });
+
+    // Red 1-7 and blue 1-7 for the first player, finished with black 13; yellow 10 shown.
+    const std::vector<TileId> top = {49, 1, 2, 3, 4, 5, 6, 7, 27, 28, 29, 30, 31, 32, 33, 26};
+    std::vector<TileId> deck;
+    for (TileId id = 1; id <= 106; ++id) {
+        if (std::find(top.begin(), top.end(), id) == top.end()) deck.push_back(id);
+    }
+    deck.insert(deck.end(), top.rbegin(), top.rend());  // dealt from the back
+    struct Seated {
+        Account account;
+        std::shared_ptr<LockedPeer> peer = std::make_shared<LockedPeer>();
+    };
+    std::vector<std::shared_ptr<Table>> tables;
+    std::vector<Seated> people;
+    for (int t = 0; t < 2; ++t) {
+        TableServices services{db, options, bots, {}, [deck] { return deck; }, {}};
+        tables.push_back(std::make_shared<Table>(
+            loop.get_executor(), TableSettings{t + 1, 1, 100, false, false, true, "t"}, services));
+        for (int seat : {1, 3}) {
+            const std::string device = "slow-" + std::to_string(t) + "-" + std::to_string(seat);
+            Seated s{
+                db.deviceLogin(device, [device](int n) { return device + std::to_string(n); })};
+            const Member m{s.account.id,    s.account.name, s.account.uid(),
+                           s.account.chips, false,          s.peer};
+            if (seat == 1) {
+                tables[t]->create(m);
+            } else {
+                tables[t]->join(m);
+                tables[t]->request(m.account, parseRequest(R"({"player":3})"));
+            }
+            people.push_back(s);
+        }
+        tables[t]->request(people[2 * t].account.id, parseRequest(R"({"start":"-"})"));
+    }
+    ASSERT_TRUE(waitFor(
+        [&] { return people[1].peer->has("gosterge") && people[3].peer->has("gosterge"); }));
+
+    std::promise<void> diskFree;
+    db.post([free = diskFree.get_future().share()](sqlite3*) { free.wait(); });
+    std::this_thread::sleep_for(20ms);  // the writer is in it now
+    tables[0]->request(
+        people[0].account.id,
+        parseRequest(R"({"hand":[[1,2,3,4,5,6,7],[27,28,29,30,31,32,33],[26]],"b":26})"));
+    tables[1]->request(people[2].account.id, parseRequest(R"({"tile":26})"));
+    const bool otherTableMoved = waitFor([&] { return people[3].peer->has("tile"); }, 5s);
+    EXPECT_TRUE(otherTableMoved) << "the loop went on while the settlement waited for the disk";
+    EXPECT_FALSE(people[0].peer->has("com", "w")) << "not announced before it is written";
+    EXPECT_FALSE(people[1].peer->has("mini"));
+    diskFree.set_value();
+    EXPECT_TRUE(
+        waitFor([&] { return people[0].peer->has("com", "w") && people[1].peer->has("mini"); }));
+    EXPECT_EQ(fileFigure(temp.path, "SELECT COUNT(*) FROM hands WHERE winner IS NOT NULL"), 1);
+    for (auto& t : tables) {
+        for (const auto& s : people) t->leave(s.account.id, s.peer, false);
+    }
+    // The hand left at the second table is played out by bots, then both close.
+    EXPECT_TRUE(waitFor([&] {
+        db.flush();
+        return tables[0]->summary().players == 0 && tables[1]->summary().players == 0;
+    }));
+    work.reset();
+    thread.join();
+    expectBalanced(db);
+}
+
+// The moments the store writes are the server's clock's, the one the tests move.
+TEST(DurableStore, TheLedgerIsWrittenOnTheServersClock) {
+    const TempFile temp("clock");
+    Database db(temp.path);
+    db.clock().advance(std::chrono::hours(24 * 400));
+    const int64_t expected = db.clock().unixSeconds();
+    const int64_t a = db.createDeviceAccount("a", [](int n) { return name(n); }).id;
+    const int64_t b = db.createDeviceAccount("b", [](int n) { return name(n + 10); }).id;
+    db.grant(a, 10, "bonus");
+    db.settleHand(db.openHand(1, {{a, 5}, {b, 5}}), {{a, 10, "win"}}, {}, {a, b}, a);
+    for (const char* sql :
+         {"SELECT MIN(at) FROM ledger", "SELECT MIN(created_at) FROM accounts",
+          "SELECT MIN(started_at) FROM hands", "SELECT MIN(ended_at) FROM hands"}) {
+        SCOPED_TRACE(sql);
+        EXPECT_GE(fileFigure(temp.path, sql), expected);
+        EXPECT_LE(fileFigure(temp.path, sql), db.clock().unixSeconds());
+    }
+}
+
+// A file of an earlier version gains the count of hands left, and keeps its figures.
+TEST(DurableStore, AnOlderFileGainsTheHandsLeftColumn) {
+    const TempFile temp("old-stats");
+    int64_t a = 0;
+    {
+        Database db(temp.path);
+        a = db.createDeviceAccount("a", [](int n) { return name(n); }).id;
+        db.settleHand(db.openHand(1, {{a, 5}}), {{a, 5, "win"}}, {}, {a}, a);
+    }
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(temp.path.c_str(), &raw), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(raw, "ALTER TABLE stats DROP COLUMN hands_left", nullptr, nullptr,
+                               nullptr),
+                  SQLITE_OK);
+        sqlite3_close(raw);
+    }
+    Database db(temp.path);
+    EXPECT_EQ(db.handsLeft(a), 0);
+    db.recordLeft(a);
+    db.recordLeft(a);
+    EXPECT_EQ(db.handsLeft(a), 2);
+    EXPECT_EQ(
+        fileFigure(temp.path, "SELECT played FROM stats WHERE account_id = " + std::to_string(a)),
+        1);
+}
+
+}  // namespace
+}  // namespace okey::server
