@@ -13,10 +13,22 @@ int64_t Extras::now() const {
     return m_hub.clock().unixSeconds();
 }
 
-void Extras::welcome(Peer& to, const Account& account) {
+int64_t Extras::welcome(Peer& to, const Account& account) {
     const int64_t bonus = m_hub.options().dailyBonus;
     if (bonus > 0 && !bonusTakenToday(account.id)) to.send(wire::bonusOffer(bonus));
-    offerAdvert(to, account);
+    offerAdvert(to, account, true);
+    return turkeyDay(now());
+}
+
+// A player online at Turkey's midnight gets the new day's offers without logging in again.
+int64_t Extras::newDay(Peer& to, const Account& account, int64_t offersDay) {
+    const int64_t today = turkeyDay(now());
+    if (today == offersDay) return offersDay;
+    const int64_t bonus = m_hub.options().dailyBonus;
+    if (bonus > 0 && !bonusTakenToday(account.id)) to.send(wire::bonusOffer(bonus));
+    // An offer still open is on his screen already; its advert may be playing right now.
+    offerAdvert(to, account, false);
+    return today;
 }
 
 bool Extras::request(Peer& to, const Account& account, const std::string& address,
@@ -70,14 +82,15 @@ void Extras::reward(Peer& to, const Account& account, const std::string& address
     if (!credit) return;
     to.send(wire::advertCredited(credit->amount));
     credited(to, account.id, credit->balance);
-    offerAdvert(to, account);
+    offerAdvert(to, account, true);
 }
 
-void Extras::offerAdvert(Peer& to, const Account& account) {
+void Extras::offerAdvert(Peer& to, const Account& account, bool reoffer) {
     const int64_t amount = m_hub.options().advertReward;
     if (amount <= 0) return;
     const int64_t at = now();
-    const auto offer = m_store.offerAdvert(account.id, turkeyDay(at), amount, at, kAdvertsPerDay);
+    const auto offer =
+        m_store.offerAdvert(account.id, turkeyDay(at), amount, at, kAdvertsPerDay, reoffer);
     if (offer) to.send(wire::advertOffer(offer->amount));
 }
 

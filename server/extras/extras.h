@@ -27,8 +27,11 @@ class Extras {
 
     Extras(Hub& hub, Database& db);
 
-    // After a login: the offers open to him.
-    void welcome(Peer& to, const Account& account);
+    // After a login: the offers open to him. Returns the calendar day they are the offers of.
+    int64_t welcome(Peer& to, const Account& account);
+    // A session still logged in since `offersDay` asks for the offers of a new day: the day's
+    // bonus, and a new advert offer unless one is open. The day the offers are of now.
+    int64_t newDay(Peer& to, const Account& account, int64_t offersDay);
     // ["bonus"], ["ral"], ["reward"] from `address`; false for any other request.
     bool request(Peer& to, const Account& account, const std::string& address,
                  const Request& request);
@@ -38,7 +41,8 @@ class Extras {
     void claimBonus(Peer& to, const Account& account);
     void advertLoaded(Peer& to, const Account& account);
     void reward(Peer& to, const Account& account, const std::string& address);
-    void offerAdvert(Peer& to, const Account& account);
+    // `reoffer`: an open offer is offered again (a new screen has to load its advert).
+    void offerAdvert(Peer& to, const Account& account, bool reoffer);
     // His new balance: to him, and to his friends online.
     void credited(Peer& to, int64_t account, int64_t balance);
     int64_t now() const;

@@ -127,6 +127,9 @@ void ClientSession::dispatch(const Request& request) {
     const std::string& name = request.name;
     if (name == "dev") return deviceLogin(request);
     if (name == "token") return socialLogin(request);
+    // The client pings every minute, so one online at midnight hears of the new day's offers
+    // within a minute of it, at no cost to the rest of the server.
+    if (m_account) m_offersDay = m_hub.extras().newDay(*this, *m_account, m_offersDay);
     if (name == "ping" || name == "apv" || name == "test" || name == "developer") return;
     if (!m_account) return;  // everything below needs a login
     if (name == "hata") return errorReport(request);
@@ -239,7 +242,7 @@ void ClientSession::loggedIn(const Account& account, const std::string& device) 
     send(wire::roomCounts(m_hub.roomCounts()));
     m_hub.social().welcome(*this, account.id);
     m_hub.staff().loggedIn(*this, this, account, address(), device);
-    m_hub.extras().welcome(*this, account);
+    m_offersDay = m_hub.extras().welcome(*this, account);
 }
 
 void ClientSession::rename(const Request& request) {

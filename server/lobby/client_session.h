@@ -85,6 +85,7 @@ class ClientSession : public Peer, public std::enable_shared_from_this<ClientSes
     std::shared_ptr<Table> m_table;
     int64_t m_viewed = 0;         // the player of the last {"ps":...}
     std::set<int64_t> m_offered;  // the players of the last ["dlist"]
+    int64_t m_offersDay = 0;      // the calendar day of the bonus and advert offers he has
 };
 
 }  // namespace okey::server

@@ -6,6 +6,7 @@
 #include "server/extras/extras.h"
 #include "server/game/shuffle.h"
 #include "server/lobby/client_session.h"
+#include "server/picture/picture_service.h"
 #include "server/rankings/rankings.h"
 #include "server/social/social.h"
 #include "server/staff/staff.h"
@@ -35,6 +36,7 @@ Hub::Hub(boost::asio::any_io_executor executor, Database& db, const Options& opt
       m_extras(std::make_unique<Extras>(*this, db)),
       m_gifts(std::make_unique<GiftStore>(db)),
       m_rankings(std::make_unique<Rankings>(db, db.clock())),
+      m_pictures(std::make_unique<PictureService>(options.pictureToken)),
       m_signups(std::chrono::hours(1)),
       m_logins(std::chrono::minutes(1)),
       m_reports(std::chrono::hours(1)) {}

@@ -23,6 +23,7 @@ class BotRoster;
 class ClientSession;
 class Extras;
 class GiftStore;
+class PictureService;
 class Rankings;
 class Social;
 class Staff;
@@ -46,6 +47,8 @@ class Hub {
     // The daily bonus and the rewarded advert.
     Extras& extras() { return *m_extras; }
     Rankings& rankings() { return *m_rankings; }
+    // The avatar pictures, served over HTTPS on the game's port.
+    PictureService& pictures() { return *m_pictures; }
 
     void connected();
     void disconnected(const ClientSession* session);
@@ -142,6 +145,7 @@ class Hub {
     std::unique_ptr<Extras> m_extras;
     std::unique_ptr<GiftStore> m_gifts;
     std::unique_ptr<Rankings> m_rankings;
+    std::unique_ptr<PictureService> m_pictures;
     mutable std::mutex m_mutex;
     int64_t m_online = 0;
     int64_t m_nextTableId = 1;

@@ -90,8 +90,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
             const std::string host(request[http::field::host]);
             const std::string origin =
                 "https://" + (isPlainHost(host) ? host : "127.0.0.1:" + std::to_string(m_port));
-            const HttpReply reply =
-                servePicture(request.target(), origin, m_hub.options().pictureToken);
+            const HttpReply reply = m_hub.pictures().serve(request.target(), origin);
             response->result(static_cast<http::status>(reply.status));
             response->set(http::field::content_type, reply.contentType);
             response->body() = reply.body;

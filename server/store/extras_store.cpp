@@ -82,7 +82,7 @@ std::optional<int64_t> ExtrasStore::claimBonus(int64_t account, int64_t day, int
 
 std::optional<ExtrasStore::Offer> ExtrasStore::offerAdvert(int64_t account, int64_t day,
                                                            int64_t amount, int64_t at,
-                                                           int64_t perDay) {
+                                                           int64_t perDay, bool reoffer) {
     std::lock_guard lock(m_store.m_mutex);
     sqlite3* db = m_store.m_db;
     Transaction tx(db);
@@ -92,6 +92,7 @@ std::optional<ExtrasStore::Offer> ExtrasStore::offerAdvert(int64_t account, int6
                        "paid_at IS NULL ORDER BY id DESC LIMIT 1");
         open.bind(1, account);
         if (open.step()) {
+            if (!reoffer) return std::nullopt;
             const Offer offer{open.integer(0), open.integer(1)};
             Statement rearm(db,
                             "UPDATE advert_offers SET loaded_at = NULL, loaded_ms = NULL "

@@ -25,10 +25,11 @@ class ExtrasStore {
         int64_t id = 0;
         int64_t amount = 0;
     };
-    // His open offer, made again (the advert of a new screen has to load anew); else a new
-    // offer of `amount` when fewer than `perDay` were made on `day`.
+    // His open offer, made again with `reoffer` (the advert of a new screen has to load anew)
+    // and else left as it is (nothing); without one, a new offer of `amount` when fewer than
+    // `perDay` were made on `day`.
     std::optional<Offer> offerAdvert(int64_t account, int64_t day, int64_t amount, int64_t at,
-                                     int64_t perDay);
+                                     int64_t perDay, bool reoffer = true);
     // The open offer's advert has loaded (at `atMs`, Unix milliseconds), unless it had already;
     // false when no offer is open.
     bool advertLoaded(int64_t account, int64_t atMs);

@@ -202,6 +202,16 @@ TEST(Staff, AComplaintIsReadThePlayerLookedUpMutedAndBannedAndOutsidersGetNothin
                             [&] { return contains(textAt(p, "GameChatLorem"), "Buradayım"); }));
     EXPECT_FALSE(contains(textAt(p, "GameChatLorem"), "Kimse duymasın")) << "not even his echo";
 
+    // Someone who is not staff sends the same requests by hand: no answer, and the log says so.
+    // (Before the ban: for a day after it, no new account is made from P's address.)
+    Intruder intruder(server);
+    ASSERT_TRUE(s.waitUntil("the intruder's own statistics", [&] { return intruder.answered(); }));
+    EXPECT_EQ(intruder.staffAnswers(), std::vector<std::string>{});
+    EXPECT_TRUE(s.waitUntil("the refusal in the server's log", [&] {
+        return contains(server.log(), "staff: refused an admin request") &&
+               contains(server.log(), "from player " + intruder.pid() + ", who is not staff");
+    }));
+
     // He bans P for a day: P is shut out at once, and so is his next login.
     ASSERT_TRUE(closePanel(s));
     ASSERT_TRUE(openPanel(s));
@@ -222,15 +232,6 @@ TEST(Staff, AComplaintIsReadThePlayerLookedUpMutedAndBannedAndOutsidersGetNothin
     EXPECT_FALSE(p.shown("LOBBYSCREEN"));
     p.command("wait 0.5");
     p.command("screenshot " + ::testing::TempDir() + "okey-staff-banned.png");
-
-    // Someone who is not staff sends the same requests by hand: no answer, and the log says so.
-    Intruder intruder(server);
-    ASSERT_TRUE(s.waitUntil("the intruder's own statistics", [&] { return intruder.answered(); }));
-    EXPECT_EQ(intruder.staffAnswers(), std::vector<std::string>{});
-    EXPECT_TRUE(s.waitUntil("the refusal in the server's log", [&] {
-        return contains(server.log(), "staff: refused an admin request") &&
-               contains(server.log(), "from player " + intruder.pid() + ", who is not staff");
-    }));
 }
 
 TEST(Extras, TheDailyBonusPaysOnceAndOnlyAnAdvertWatchedToItsEndPays) {

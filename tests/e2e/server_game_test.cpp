@@ -76,6 +76,42 @@ TEST(ServerGame, BadFramesAndFloodsNeverHurtTheServer) {
     EXPECT_TRUE(server.running());
 }
 
+TEST(ServerGame, AnAddressHoldsOnlySoManyConnections) {
+    ServerProcess server(quickBots({"--connections-per-address", "3"}), "connections");
+    net::io_context io;
+    auto tls = clientTls((server.dataDir() / "ca.pem").string());
+    std::vector<std::shared_ptr<WssTestClient>> held;
+    int open = 0;
+    for (int i = 0; i < 3; ++i) {
+        held.push_back(std::make_shared<WssTestClient>(io, tls, server.port()));
+        held.back()->start([&] { ++open; });
+    }
+    ASSERT_TRUE(runUntil(io, server, [&] { return open == 3; }));
+    auto fourth = std::make_shared<WssTestClient>(io, tls, server.port());
+    bool fourthOpened = false;
+    fourth->start([&] { fourthOpened = true; });
+    ASSERT_TRUE(runUntil(io, server, [&] { return fourth->closed(); }))
+        << "closed before its handshake";
+    EXPECT_FALSE(fourthOpened);
+    for (const auto& c : held) EXPECT_FALSE(c->closed());
+
+    // One of them ends: its place is free again.
+    held.front()->close();
+    ASSERT_TRUE(runUntil(io, server, [&] { return held.front()->closed(); }));
+    bool again = false;
+    std::shared_ptr<WssTestClient> next;
+    // The server learns of the end a moment after the client: a refused try is tried again.
+    ASSERT_TRUE(runUntil(io, server, [&] {
+        if (again) return true;
+        if (!next || next->closed()) {
+            next = std::make_shared<WssTestClient>(io, tls, server.port());
+            next->start([&] { again = true; });
+        }
+        return false;
+    }));
+    EXPECT_TRUE(server.running());
+}
+
 std::string httpsGet(net::io_context& io, net::ssl::context& tls, uint16_t port,
                      const std::string& target, int& status) {
     beast::ssl_stream<beast::tcp_stream> stream(io, tls);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,7 +61,7 @@ class StaffOverTls : public ::testing::Test {
               {"--bot-delay", "3600"},
               "staff",
               R"({"social_tokens": {"tok-staff": {"id": 3000100, "name": "Sefa"}},
-                  "staff_social": [3000100]})",
+                  "staff_social": [3000100], "advert_seconds": 0.5})",
               [] { return ::testing::Test::HasFailure(); }}),
           tls(clientTls(server.caFile().string())) {}
 
@@ -181,8 +182,22 @@ TEST_F(StaffOverTls, TheDailyBonusAndAnAdvertArePaidOnceEach) {
     EXPECT_EQ(paid->at("score").as_array()[0].at("score"), "12500");
     // A closed advert sends nothing: only one watched to the end (["reward"]) pays.
     ASSERT_TRUE(ask(*player, {R"(["ral"])"}, "com", "ral"));
-    const auto* rewarded = ask(*player, {R"(["reward"])", R"(["reward"])"}, "com", "ik");
-    ASSERT_TRUE(rewarded);
+    // Asked for at once and again and again while the advert runs: paid once it has run.
+    const auto loaded = std::chrono::steady_clock::now();
+    const size_t watching = player->frames.size();
+    auto asked = loaded;
+    player->send(R"(["reward"])");
+    ASSERT_TRUE(runUntil([&] {
+        if (player->find("com", watching, "ik")) return true;
+        if (std::chrono::steady_clock::now() - asked > std::chrono::milliseconds(50)) {
+            asked = std::chrono::steady_clock::now();
+            player->send(R"(["reward"])");
+        }
+        return false;
+    }));
+    EXPECT_GE(std::chrono::steady_clock::now() - loaded, std::chrono::milliseconds(500))
+        << "not before the advert's length";
+    const auto* rewarded = player->find("com", watching, "ik");
     EXPECT_EQ(rewarded->at("amount"), "1000");
     const auto* profile = ask(*player, {R"({"ps":)" + std::to_string(pid) + "}"}, "ps");
     ASSERT_TRUE(profile) << "the claims before were all handled";

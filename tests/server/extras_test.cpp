@@ -212,6 +212,39 @@ TEST_F(ExtrasTest, AnAddressIsPaidTenAdvertsADay) {
     EXPECT_TRUE(balanced());
 }
 
+TEST_F(ExtrasTest, APlayerOnlineAtMidnightGetsTheNewDaysOffers) {
+    hub.clock().advance(seconds(toMidnight() - 120));
+    auto ali = player("Ali");
+    auto banu = player("Banu");
+    send(*ali, {R"(["bonus"])"});
+    for (int i = 0; i < 5; ++i) watch(*ali);  // yesterday's five, all paid
+    send(*banu, {R"(["ral"])"});              // her advert is loading across midnight
+    ASSERT_EQ(db.balance(id(*ali)), 10000 + 2500 + 5000);
+    send(*ali, {R"(["ping"])"});
+    EXPECT_TRUE(amounts(*ali, "bns", "total").empty()) << "still the same day";
+
+    hub.clock().advance(seconds(120));
+    // The client's keep-alive, once a minute, is all it takes; no second login.
+    send(*ali, {R"(["ping"])"});
+    EXPECT_EQ(amounts(*ali, "bns", "total"), std::vector<int64_t>{2500});
+    EXPECT_EQ(amounts(*ali, "ik", "total"), std::vector<int64_t>{1000});
+    send(*ali, {R"(["ping"])", R"(["req"])"});
+    EXPECT_TRUE(amounts(*ali, "bns", "total").empty()) << "once a day";
+    send(*ali, {R"(["bonus"])"});
+    EXPECT_EQ(amounts(*ali, "bns", "amount"), std::vector<int64_t>{2500});
+    watch(*ali);
+    EXPECT_EQ(amounts(*ali, "ik", "amount"), std::vector<int64_t>{1000});
+
+    // Banu's open offer is left as it is: the advert she is watching still pays.
+    send(*banu, {R"(["ping"])"});
+    EXPECT_EQ(amounts(*banu, "bns", "total"), std::vector<int64_t>{2500});
+    EXPECT_TRUE(amounts(*banu, "ik", "total").empty());
+    hub.clock().advance(seconds(5));
+    send(*banu, {R"(["reward"])"});
+    EXPECT_EQ(amounts(*banu, "ik", "amount"), std::vector<int64_t>{1000});
+    EXPECT_TRUE(balanced());
+}
+
 // Two connections of one account (a login from a second device racing the first) may claim at
 // the same moment: the claim and its credit are one transaction, so one of them pays.
 TEST(ExtrasStoreRace, ClaimsArrivingTogetherArePaidOnce) {

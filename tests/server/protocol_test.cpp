@@ -95,22 +95,42 @@ TEST(Rooms, StakeRangeFollowsTheSlider) {
 }
 
 TEST(Pictures, TokenIsCheckedAndAvatarIsAPng) {
-    const std::string token = "secret-token";
-    auto refused = servePicture("/3000001/picture?width=74&height=74&redirect=false&access_token=x",
-                                "https://localhost:2096", token);
+    PictureService pictures("secret-token");
+    auto refused =
+        pictures.serve("/3000001/picture?width=74&height=74&redirect=false&access_token=x",
+                       "https://localhost:2096");
     EXPECT_EQ(refused.status, 401);
-    auto answer =
-        servePicture("/3000001/picture?width=74&height=74&redirect=false&access_token=secret-token",
-                     "https://localhost:2096", token);
+    auto answer = pictures.serve(
+        "/3000001/picture?width=74&height=74&redirect=false&access_token=secret-token",
+        "https://localhost:2096");
     ASSERT_EQ(answer.status, 200);
     auto url = boost::json::parse(answer.body).at("data").at("url").as_string();
-    EXPECT_EQ(url, "https://localhost:2096/avatar/3000001.png?size=74");
-    auto png = servePicture("/avatar/3000001.png?size=74", "", token);
+    EXPECT_EQ(url, "https://localhost:2096/avatar/3000001.png?size=74&access_token=secret-token");
+    auto png = pictures.serve("/avatar/3000001.png?size=74&access_token=secret-token", "");
     ASSERT_EQ(png.status, 200);
     EXPECT_EQ(png.contentType, "image/png");
     EXPECT_EQ(png.body.substr(1, 3), "PNG");
-    EXPECT_EQ(servePicture("/avatar/x.png", "", token).status, 404);
-    EXPECT_EQ(servePicture("/../etc/passwd", "", token).status, 404);
+    EXPECT_EQ(pictures.serve("/avatar/x.png", "").status, 404);
+    EXPECT_EQ(pictures.serve("/../etc/passwd", "").status, 404);
+}
+
+TEST(Pictures, OnlyTheTokensHolderHasAvatarsDrawnAndEachIsEncodedOncePerSize) {
+    PictureService pictures("secret-token");
+    // Without the token, any number of ids and sizes costs the server no drawing.
+    for (uint64_t uid = 1; uid <= 1000; ++uid) {
+        for (const char* token : {"", "&access_token=guess"}) {
+            const std::string target =
+                "/avatar/" + std::to_string(uid) + ".png?size=" + std::to_string(uid % 500) + token;
+            EXPECT_EQ(pictures.serve(target, "").status, 401) << target;
+        }
+    }
+    EXPECT_EQ(pictures.encoded(), 0u);
+    const std::string big = "/avatar/3000001.png?size=512&access_token=secret-token";
+    const std::string first = pictures.serve(big, "").body;
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(pictures.serve(big, "").body, first);
+    EXPECT_EQ(pictures.encoded(), 1u);
+    pictures.serve("/avatar/3000001.png?size=74&access_token=secret-token", "");
+    EXPECT_EQ(pictures.encoded(), 2u) << "another size is another picture";
 }
 
 }  // namespace
