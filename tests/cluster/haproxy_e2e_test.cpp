@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/cluster/engine_process.h"
+#include "tests/cluster/eventually.h"
 #include "tests/cluster/wss_login.h"
 #include "tests/e2e/server_process.h"
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/cluster/engine_process.h"
+#include "tests/cluster/eventually.h"
 #include "tests/e2e/patience.h"
 
 namespace okey::server {
@@ -19,19 +20,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using cluster_test::EngineProcess;
+using cluster_test::eventually;
 using cluster_test::ScratchFolder;
-
-// Waits for `done` as long as a busy machine may need; false when it never came.
-template <typename Done>
-bool eventually(Done done) {
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::duration<double>(e2e::kPatienceSeconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (done()) return true;
-        std::this_thread::sleep_for(20ms);
-    }
-    return done();
-}
 
 // The messages a bus received, for the test to wait on.
 class Inbox {

@@ -74,16 +74,4 @@ inline std::vector<std::string> loginAddresses(const std::filesystem::path& data
     return addresses;
 }
 
-// Waits for `done` as long as a busy machine may need; false when it never came.
-template <typename Done>
-bool eventually(Done done) {
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::duration<double>(e2e::kPatienceSeconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return done();
-}
-
 }  // namespace okey::cluster_test
