@@ -6,6 +6,7 @@
 #include "server/extras/extras.h"
 #include "server/game/shuffle.h"
 #include "server/lobby/client_session.h"
+#include "server/metrics/server_metrics.h"
 #include "server/rankings/rankings.h"
 #include "server/social/social.h"
 #include "server/staff/staff.h"
@@ -171,12 +172,16 @@ std::shared_ptr<Table> Hub::seatedTable(int64_t account) const {
 bool Hub::allowSignup(const std::string& address) {
     std::lock_guard lock(m_mutex);
     const auto limit = static_cast<size_t>(std::max(0, m_options.signupsPerHour));
-    return m_signups.allow(address, limit, AddressLimit::Clock::now());
+    const bool allowed = m_signups.allow(address, limit, AddressLimit::Clock::now());
+    if (!allowed) serverMetrics().refused("signups").add();
+    return allowed;
 }
 
 bool Hub::allowReport(const std::string& address) {
     std::lock_guard lock(m_mutex);
-    return m_reports.allow(address, kReportsPerHour, AddressLimit::Clock::now());
+    const bool allowed = m_reports.allow(address, kReportsPerHour, AddressLimit::Clock::now());
+    if (!allowed) serverMetrics().refused("reports").add();
+    return allowed;
 }
 
 void Hub::setRoom(const ClientSession* session, int64_t account, int room) {
