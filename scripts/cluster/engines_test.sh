@@ -66,7 +66,9 @@ gone "$bin/postgres" "-p $port" || fail "PostgreSQL outlived SIGTERM to its scri
 
 # Redis.
 start redis "$scratch/redis"
-[[ "$(redis-cli -u "$address" ping)" == PONG ]] || fail "no answer from $address"
+[[ "$address" == unix://* ]] || fail "Redis listens on $address, not on its socket"
+[[ "$(redis-cli -s "${address#unix://}" ping)" == PONG ]] || fail "no answer from $address"
+[[ "$(stat -c %a "${address#unix://}")" == 700 ]] || fail "the socket is open to others"
 kill -KILL "$started"
 gone redis-server "$scratch/redis" || fail "Redis outlived its script"
 

@@ -180,9 +180,13 @@ TEST_F(HaproxyFront, APROXYHeaderCountsOnlyFromATrustedProxyWhichMustSendOne) {
     EXPECT_FALSE(tlsAfter("127.0.0.3", node, "PROXY TCP4 6.6.6.6 127.0.0.1 1 2\r\n", ca()));
     // From the trusted address a header must come first; without one the connection ends.
     EXPECT_FALSE(tlsAfter("127.0.0.1", node, "", ca()));
-    EXPECT_TRUE(tlsAfter("127.0.0.1", node, "PROXY TCP4 198.51.100.4 127.0.0.1 1 2\r\n", ca()));
-    ASSERT_TRUE(eventually([&] { return !loginAddresses(m_ready.dataDir()).empty(); }));
-    EXPECT_EQ(loginAddresses(m_ready.dataDir()), std::vector<std::string>{"127.0.0.3"});
+    // Version 1 of the header (HAProxy's send-proxy) counts as well as version 2.
+    EXPECT_FALSE(loginFrom("127.0.0.1", node, ca(), "proxied-device",
+                           "PROXY TCP4 198.51.100.4 127.0.0.1 51000 2096\r\n")
+                     .empty());
+    ASSERT_TRUE(eventually([&] { return loginAddresses(m_ready.dataDir()).size() == 2; }));
+    EXPECT_EQ(loginAddresses(m_ready.dataDir()),
+              (std::vector<std::string>{"127.0.0.3", "198.51.100.4"}));
 }
 
 }  // namespace

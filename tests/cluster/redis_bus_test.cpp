@@ -158,7 +158,10 @@ TEST_F(RedisBusTest, ARedisRestartIsLoggedOnceRefusedMeanwhileAndOverOnceItIsBac
     Inbox inbox;
     two.receive(inbox.receiver());
     ASSERT_TRUE(eventually([&] { return one.ready() && two.ready(); }));
-    const uint16_t port = m_redis.port();
+    // The same address again: the socket in its folder, or the port.
+    const std::string address = m_redis.address();
+    std::vector<std::string> same;
+    if (address.starts_with("redis://")) same = {"--port", std::to_string(m_redis.port())};
 
     testing::internal::CaptureStderr();
     m_redis.stop();
@@ -166,7 +169,7 @@ TEST_F(RedisBusTest, ARedisRestartIsLoggedOnceRefusedMeanwhileAndOverOnceItIsBac
     EXPECT_THROW(one.playerArrived(1), BusUnavailable);
     EXPECT_THROW(one.deliver(2, "lost"), BusUnavailable);
     std::this_thread::sleep_for(2500ms);  // a few attempts of the keeper while it is away
-    EngineProcess again("redis", m_scratch.path() / "redis", {"--port", std::to_string(port)});
+    EngineProcess again("redis", m_scratch.path() / "redis", same);
     const bool back = eventually([&] { return one.ready() && two.ready(); });
     const std::string log = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(back) << log;
