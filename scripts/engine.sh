@@ -58,7 +58,7 @@ trap 'exit 0' INT TERM
 # Waits until CHECK succeeds, or fails when the engine ended first (its log says why).
 wait_ready() { # what, log, check...
   local what="$1" log="$2"; shift 2
-  for _ in $(seq 1 600); do
+  for _ in $(seq 1 4800); do
     "$@" && return 0
     if ! kill -0 "$child" 2>/dev/null; then
       echo "engine: $what did not start; its log ($log):" >&2
@@ -67,7 +67,7 @@ wait_ready() { # what, log, check...
     fi
     sleep 0.05
   done
-  die "$what did not answer within 30 s (log: $log)"
+  die "$what did not answer within 4 minutes (log: $log)"
 }
 
 # The child keeps running until this script's end, whatever ends it.

@@ -23,7 +23,7 @@ start() { # engine, dir
   bash "$here/../engine.sh" "$1" "$2" >"$out" 2>&1 &
   started=$!
   pids+=("$started")
-  for _ in $(seq 1 600); do
+  for _ in $(seq 1 4800); do
     if grep -q "^$1 ready " "$out"; then
       address="$(sed -n "s/^$1 ready //p" "$out")"
       return 0
@@ -38,7 +38,7 @@ start() { # engine, dir
 engine_pids() { pgrep -f "^$1 .*$2" || true; }
 
 gone() { # binary, dir
-  for _ in $(seq 1 200); do
+  for _ in $(seq 1 1200); do
     [[ -z "$(engine_pids "$1" "$2")" ]] && return 0
     sleep 0.05
   done

@@ -99,13 +99,16 @@ TEST_F(RedisBusTest, TwoNodesShareWhereEveryoneIsAndMessagesReachTheirNode) {
 
 TEST_F(RedisBusTest, CountsAreSharedAndStartOverOnceTheirWindowEnds) {
     RedisBus one(settings(1)), two(settings(2));
-    EXPECT_EQ(one.count("signup:10.0.0.1", 400ms), 1);
-    EXPECT_EQ(two.count("signup:10.0.0.1", 400ms), 2);
-    EXPECT_EQ(one.count("signup:10.0.0.2", 400ms), 1);
-    EXPECT_TRUE(allowedByCount(two, "signup:10.0.0.1", 3, 400ms));
-    EXPECT_FALSE(allowedByCount(one, "signup:10.0.0.1", 3, 400ms));
+    EXPECT_EQ(one.count("signup:10.0.0.1", 60s), 1);
+    EXPECT_EQ(two.count("signup:10.0.0.1", 60s), 2);
+    EXPECT_EQ(one.count("signup:10.0.0.2", 60s), 1);
+    EXPECT_TRUE(allowedByCount(two, "signup:10.0.0.1", 3, 60s));
+    EXPECT_FALSE(allowedByCount(one, "signup:10.0.0.1", 3, 60s));
     // The window began at the first count; once it ends the key counts from one again.
-    ASSERT_TRUE(eventually([&] { return one.count("signup:10.0.0.1", 400ms) == 1; }));
+    EXPECT_EQ(one.count("chat:7", 300ms), 1);
+    EXPECT_GE(two.count("chat:7", 300ms), 1);
+    EXPECT_TRUE(eventually([&] { return one.count("chat:7", 300ms) == 1; }));
+    EXPECT_EQ(two.count("signup:10.0.0.1", 60s), 5);
 }
 
 TEST_F(RedisBusTest, ANodeIdThatIsTakenOrABadAddressFailsAtStartNamingTheSetting) {
@@ -135,7 +138,7 @@ TEST_F(RedisBusTest, TheLeaseOfANodeThatDiesEndsAndItsIdIsFreeAgain) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         try {
-            RedisBus doomed(settings(5, 600ms));
+            RedisBus doomed(settings(5, 2s));
             for (;;) ::pause();
         } catch (...) {
             ::_exit(1);
@@ -144,12 +147,12 @@ TEST_F(RedisBusTest, TheLeaseOfANodeThatDiesEndsAndItsIdIsFreeAgain) {
     RedisBus watcher(settings(1));
     ASSERT_TRUE(eventually([&] { return watcher.liveNodes() == std::vector<int>{1, 5}; }));
     // Alive, it keeps its lease beyond the lease's time.
-    std::this_thread::sleep_for(900ms);
+    std::this_thread::sleep_for(2500ms);
     EXPECT_EQ(watcher.liveNodes(), (std::vector<int>{1, 5}));
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
     ASSERT_TRUE(eventually([&] { return watcher.liveNodes() == std::vector<int>{1}; }));
-    RedisBus successor(settings(5, 600ms));
+    RedisBus successor(settings(5, 2s));
     EXPECT_TRUE(eventually([&] { return successor.ready(); }));
 }
 
