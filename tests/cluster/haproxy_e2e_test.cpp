@@ -4,12 +4,12 @@
 #include <unistd.h>
 
 #include <boost/asio/local/stream_protocol.hpp>
-#include <boost/beast/http.hpp>
 #include <map>
 #include <string>
 
 #include "tests/cluster/engine_process.h"
 #include "tests/cluster/eventually.h"
+#include "tests/cluster/status_get.h"
 #include "tests/cluster/wss_login.h"
 #include "tests/e2e/server_process.h"
 
@@ -21,29 +21,6 @@ uint16_t unusedPort() {
     net::io_context io;
     net::ip::tcp::acceptor probe(io, net::ip::tcp::endpoint(net::ip::make_address("127.0.0.1"), 0));
     return probe.local_endpoint().port();
-}
-
-uint16_t statusPortOf(const e2e::ServerProcess& node) {
-    const std::string log = node.log();
-    const std::string mark = "status on http://127.0.0.1:";
-    const auto at = log.find(mark);
-    if (at == std::string::npos) throw std::runtime_error("no status port in:\n" + log);
-    return static_cast<uint16_t>(std::stoi(log.substr(at + mark.size())));
-}
-
-// GET of a node's status port: the status code and the body.
-std::pair<int, std::string> statusGet(uint16_t port, const std::string& target) {
-    namespace http = beast::http;
-    net::io_context io;
-    beast::tcp_stream stream(io);
-    stream.connect(net::ip::tcp::endpoint(net::ip::make_address("127.0.0.1"), port));
-    http::request<http::empty_body> request(http::verb::get, target, 11);
-    request.set(http::field::host, "127.0.0.1");
-    http::write(stream, request);
-    beast::flat_buffer buffer;
-    http::response<http::string_body> response;
-    http::read(stream, buffer, response);
-    return {static_cast<int>(response.result_int()), response.body()};
 }
 
 // What HAProxy's stats socket says of each server of the nodes' backend: UP, DOWN...
