@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/cluster/engine_process.h"
 #include "tests/cluster/eventually.h"
 #include "tests/cluster/status_get.h"
 #include "tests/e2e/device_link.h"
@@ -39,6 +40,37 @@ TEST(NodeStatus, ANodeAloneIsReadyAndCountsItsPlayers) {
     })) << statusGet(status, "/metrics").second;
     // Each commit of the store is timed (the new account was one).
     EXPECT_FALSE(shows(status, "okey_store_commit_seconds_count 0"));
+}
+
+}  // namespace
+}  // namespace okey::cluster_test
+
+namespace okey::cluster_test {
+namespace {
+
+// What okey-server prints when it stops at start, and that it did stop.
+std::string refusalOf(std::vector<std::string> args) {
+    try {
+        e2e::ServerProcess node(std::move(args), "node-refused");
+    } catch (const std::runtime_error& e) {
+        return e.what();
+    }
+    return "it started";
+}
+
+TEST(NodeStart, WrongClusterSettingsStopTheNodeNamingTheSetting) {
+    EXPECT_NE(refusalOf({"--cluster", "http://127.0.0.1", "--node-id", "1"})
+                  .find("okey-server: --cluster: not a Redis address"),
+              std::string::npos);
+    EXPECT_NE(refusalOf({"--cluster", "redis://127.0.0.1"}).find("okey-server: --node-id: "),
+              std::string::npos);
+
+    ScratchFolder scratch("node-start");
+    EngineProcess redis("redis", scratch.path() / "redis");
+    e2e::ServerProcess first({"--cluster", redis.address(), "--node-id", "7"}, "node-first");
+    const std::string second = refusalOf({"--cluster", redis.address(), "--node-id", "7"});
+    EXPECT_NE(second.find("okey-server: --node-id: node 7 is running already"), std::string::npos)
+        << second;
 }
 
 }  // namespace
