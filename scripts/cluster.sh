@@ -72,7 +72,8 @@ spawn() { # log, command...
 # Waits for the first line of LOG matching PATTERN and prints it; fails when PID ends first.
 await_line() { # what, log, pattern, pid
   local what="$1" log="$2" pattern="$3" pid="$4"
-  for _ in $(seq 1 1200); do
+  # As long as a busy machine may need (the first start makes certificates).
+  for _ in $(seq 1 4800); do
     if grep -q -m 1 "$pattern" "$log" 2>/dev/null; then
       grep -m 1 "$pattern" "$log"
       return 0
@@ -80,7 +81,7 @@ await_line() { # what, log, pattern, pid
     kill -0 "$pid" 2>/dev/null || { tail -n 30 "$log" >&2; die "$what did not start (log: $log)"; }
     sleep 0.05
   done
-  die "$what did not start within a minute (log: $log)"
+  die "$what did not start within 4 minutes (log: $log)"
 }
 
 spawn "$dir/postgresql.out" bash "$here/engine.sh" postgresql "$dir"
@@ -110,7 +111,7 @@ for k in $(seq 1 "$nodes"); do
   status="${status#status on http://127.0.0.1:}"; status="${status%% *}"
   [[ $k -eq 1 ]] && cp "$dir/node-1/ca.pem" "$dir/ca.pem"
   # Ready once its store and its bus answer.
-  for _ in $(seq 1 1200); do
+  for _ in $(seq 1 4800); do
     curl -fs "http://127.0.0.1:$status/health" >/dev/null && break
     kill -0 "$node_pid" 2>/dev/null || die "node $k stopped (log: $dir/node-$k.log)"
     sleep 0.05

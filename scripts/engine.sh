@@ -8,7 +8,8 @@
 #   scripts/engine.sh postgresql DIR [--port N]
 #   scripts/engine.sh haproxy DIR [--port N] --node PORT:HEALTH_PORT [--node ...] [--bind ADDR]
 #
-# redis prints redis://127.0.0.1:PORT. postgresql makes a cluster in DIR on its first start (a
+# redis prints unix://DIR/redis.sock (a socket only its owner may use), or redis://127.0.0.1:PORT
+# with --port or when DIR's path is too long for a socket. postgresql makes a cluster in DIR on its first start (a
 # database "okey" owned by the role "okey", whose random password is kept in DIR/pgpass, owner
 # only, where libpq finds it through the address) and prints postgresql://okey@127.0.0.1:PORT/okey
 # ?passfile=DIR/pgpass; PostgreSQL refuses to run as root, so under root it runs as the system user
@@ -57,7 +58,7 @@ trap 'exit 0' INT TERM
 # Waits until CHECK succeeds, or fails when the engine ended first (its log says why).
 wait_ready() { # what, log, check...
   local what="$1" log="$2"; shift 2
-  for _ in $(seq 1 600); do
+  for _ in $(seq 1 4800); do
     "$@" && return 0
     if ! kill -0 "$child" 2>/dev/null; then
       echo "engine: $what did not start; its log ($log):" >&2
@@ -66,7 +67,7 @@ wait_ready() { # what, log, check...
     fi
     sleep 0.05
   done
-  die "$what did not answer within 30 s (log: $log)"
+  die "$what did not answer within 4 minutes (log: $log)"
 }
 
 # The child keeps running until this script's end, whatever ends it.
@@ -77,20 +78,36 @@ spawn() { # log, command...
 }
 
 run_redis() {
-  [[ -n "$port" ]] || port="$(free_port)"
-  cat >"$dir/redis.conf" <<CONF
+  # Redis has no login of its own here: by default it listens only on a socket file that the
+  # owner alone may open. A path too long for a socket (107 bytes), or --port, takes a loopback
+  # port instead.
+  local socket="$dir/redis.sock"
+  if [[ -z "$port" && ${#socket} -le 100 ]]; then
+    rm -f "$socket"
+    cat >"$dir/redis.conf" <<CONF
+port 0
+unixsocket $socket
+unixsocketperm 700
+CONF
+    local ask=(redis-cli -s "$socket") address="unix://$socket"
+  else
+    [[ -n "$port" ]] || port="$(free_port)"
+    cat >"$dir/redis.conf" <<CONF
 bind 127.0.0.1
 port $port
+protected-mode yes
+CONF
+    local ask=(redis-cli -h 127.0.0.1 -p "$port") address="redis://127.0.0.1:$port"
+  fi
+  cat >>"$dir/redis.conf" <<CONF
 dir $dir
 daemonize no
 save ""
 appendonly no
-protected-mode yes
 CONF
   spawn "$dir/redis.log" redis-server "$dir/redis.conf"
-  wait_ready redis "$dir/redis.log" \
-    bash -c "redis-cli -h 127.0.0.1 -p $port ping 2>/dev/null | grep -q PONG"
-  echo "redis ready redis://127.0.0.1:$port"
+  wait_ready redis "$dir/redis.log" bash -c '"$@" ping 2>/dev/null | grep -q PONG' ask "${ask[@]}"
+  echo "redis ready $address"
 }
 
 run_postgresql() {

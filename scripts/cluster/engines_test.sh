@@ -23,7 +23,7 @@ start() { # engine, dir
   bash "$here/../engine.sh" "$1" "$2" >"$out" 2>&1 &
   started=$!
   pids+=("$started")
-  for _ in $(seq 1 600); do
+  for _ in $(seq 1 4800); do
     if grep -q "^$1 ready " "$out"; then
       address="$(sed -n "s/^$1 ready //p" "$out")"
       return 0
@@ -38,7 +38,7 @@ start() { # engine, dir
 engine_pids() { pgrep -f "^$1 .*$2" || true; }
 
 gone() { # binary, dir
-  for _ in $(seq 1 200); do
+  for _ in $(seq 1 1200); do
     [[ -z "$(engine_pids "$1" "$2")" ]] && return 0
     sleep 0.05
   done
@@ -66,7 +66,9 @@ gone "$bin/postgres" "-p $port" || fail "PostgreSQL outlived SIGTERM to its scri
 
 # Redis.
 start redis "$scratch/redis"
-[[ "$(redis-cli -u "$address" ping)" == PONG ]] || fail "no answer from $address"
+[[ "$address" == unix://* ]] || fail "Redis listens on $address, not on its socket"
+[[ "$(redis-cli -s "${address#unix://}" ping)" == PONG ]] || fail "no answer from $address"
+[[ "$(stat -c %a "${address#unix://}")" == 700 ]] || fail "the socket is open to others"
 kill -KILL "$started"
 gone redis-server "$scratch/redis" || fail "Redis outlived its script"
 

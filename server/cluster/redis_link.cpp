@@ -3,6 +3,8 @@
 #include <hiredis/hiredis.h>
 #include <poll.h>
 
+#include <csignal>
+
 #include <stdexcept>
 
 #include "server/cluster/bus.h"
@@ -56,6 +58,10 @@ using OwnedReply = std::unique_ptr<void, ReplyDeleter>;
 
 RedisLink::RedisLink(const RedisAddress& address, std::chrono::milliseconds timeout)
     : m_shown(address.shown()) {
+    // hiredis writes with write(2): to a Redis that went away that raises SIGPIPE, which would
+    // end the process instead of failing the command.
+    static const bool ignoringBrokenPipes = std::signal(SIGPIPE, SIG_IGN) != SIG_ERR;
+    (void)ignoringBrokenPipes;
     const timeval tv = asTimeval(timeout);
     m_context = address.socketPath.empty()
                     ? redisConnectWithTimeout(address.host.c_str(), address.port, tv)

@@ -6,6 +6,7 @@
 #include "server/extras/extras.h"
 #include "server/game/shuffle.h"
 #include "server/lobby/client_session.h"
+#include "server/metrics/server_metrics.h"
 #include "server/picture/picture_service.h"
 #include "server/rankings/rankings.h"
 #include "server/social/social.h"
@@ -196,17 +197,25 @@ void Hub::closeConnection(const std::string& address) {
 
 bool Hub::allowSignup(const std::string& address) {
     std::lock_guard lock(m_mutex);
-    return m_signups.allow(address, limitOf(m_options.signupsPerHour), clock().steady());
+    const bool allowed =
+        m_signups.allow(address, limitOf(m_options.signupsPerHour), clock().steady());
+    if (!allowed) serverMetrics().refused("signups").add();
+    return allowed;
 }
 
 bool Hub::allowLogin(const std::string& address) {
     std::lock_guard lock(m_mutex);
-    return m_logins.allow(address, limitOf(m_options.loginsPerMinute), clock().steady());
+    const bool allowed =
+        m_logins.allow(address, limitOf(m_options.loginsPerMinute), clock().steady());
+    if (!allowed) serverMetrics().refused("logins").add();
+    return allowed;
 }
 
 bool Hub::allowReport(const std::string& address) {
     std::lock_guard lock(m_mutex);
-    return m_reports.allow(address, kErrorReportsPerHour, clock().steady());
+    const bool allowed = m_reports.allow(address, kErrorReportsPerHour, clock().steady());
+    if (!allowed) serverMetrics().refused("reports").add();
+    return allowed;
 }
 
 void Hub::setRoom(const ClientSession* session, int64_t account, int room) {

@@ -1,6 +1,7 @@
 #include "server/net/ws_session.h"
 
 #include "server/log.h"
+#include "server/metrics/server_metrics.h"
 
 namespace okey::server {
 namespace {
@@ -46,6 +47,7 @@ void WsSession::read() {
 void WsSession::onRead(beast::error_code ec, size_t bytes) {
     if (ec) return finish("read", ec);
     const bool accepted = m_rate.allow();
+    if (!accepted) serverMetrics().refused("frames").add();
     if (accepted && m_ws.got_text() && bytes <= kMaxFrame) {
         m_client->received(beast::buffers_to_string(m_buffer.data()));
     }

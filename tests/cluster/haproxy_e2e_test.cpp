@@ -8,6 +8,8 @@
 #include <string>
 
 #include "tests/cluster/engine_process.h"
+#include "tests/cluster/eventually.h"
+#include "tests/cluster/status_get.h"
 #include "tests/cluster/wss_login.h"
 #include "tests/e2e/server_process.h"
 
@@ -19,14 +21,6 @@ uint16_t unusedPort() {
     net::io_context io;
     net::ip::tcp::acceptor probe(io, net::ip::tcp::endpoint(net::ip::make_address("127.0.0.1"), 0));
     return probe.local_endpoint().port();
-}
-
-uint16_t statusPortOf(const e2e::ServerProcess& node) {
-    const std::string log = node.log();
-    const std::string mark = "status on http://127.0.0.1:";
-    const auto at = log.find(mark);
-    if (at == std::string::npos) throw std::runtime_error("no status port in:\n" + log);
-    return static_cast<uint16_t>(std::stoi(log.substr(at + mark.size())));
 }
 
 // What HAProxy's stats socket says of each server of the nodes' backend: UP, DOWN...
@@ -89,7 +83,7 @@ class HaproxyFront : public ::testing::Test {
     HaproxyFront()
         : m_scratch("haproxy-front"),
           m_redis("redis", m_scratch.path() / "redis"),
-          m_ready(nodeSetup("front-ready", m_redis.address(), 1, {})),
+          m_ready(nodeSetup("front-ready", m_redis.address(), 1, {"--signups-per-hour", "2"})),
           m_away(nodeSetup("front-away", "redis://127.0.0.1:" + std::to_string(unusedPort()), 2,
                            {"--cert", (m_ready.dataDir() / "server.pem").string(), "--key",
                             (m_ready.dataDir() / "server-key.pem").string()})),
@@ -127,16 +121,32 @@ TEST_F(HaproxyFront, ThePlayersAddressReachesTheReadyNodeAndTheOtherGetsNoConnec
                states.at("node2").starts_with("DOWN");
     })) << "HAProxy never saw node 2 as down";
 
-    // Through HAProxy, from an address of the machine that is not HAProxy's own.
+    EXPECT_EQ(statusGet(statusPortOf(m_away), "/health"),
+              (std::pair<int, std::string>{503, "not ready: bus\n"}));
+    EXPECT_EQ(statusGet(statusPortOf(m_ready), "/health"),
+              (std::pair<int, std::string>{200, "ready\n"}));
+
+    // Through HAProxy, from two addresses of this machine that are not HAProxy's own: two new
+    // accounts an address are allowed (--signups-per-hour 2), counted by the player's address.
+    const char* sources[] = {"127.0.0.2", "127.0.0.2", "127.0.0.3", "127.0.0.3"};
     for (int i = 0; i < 4; ++i) {
-        const std::string frame =
-            loginFrom("127.0.0.2", m_haproxy.port(), ca(), "front-device-" + std::to_string(i));
-        EXPECT_FALSE(frame.empty());
+        EXPECT_FALSE(
+            loginFrom(sources[i], m_haproxy.port(), ca(), "front-" + std::to_string(i)).empty());
     }
     EXPECT_TRUE(eventually([&] { return loginAddresses(m_ready.dataDir()).size() == 4; }));
-    for (const auto& address : loginAddresses(m_ready.dataDir())) EXPECT_EQ(address, "127.0.0.2");
+    EXPECT_EQ(loginAddresses(m_ready.dataDir()),
+              std::vector<std::string>(std::begin(sources), std::end(sources)));
     EXPECT_TRUE(loginAddresses(m_away.dataDir()).empty());
     EXPECT_EQ(serverStates(socket).at("node2").substr(0, 4), "DOWN");
+
+    // A third from one of them is refused, and the figures say so.
+    EXPECT_FALSE(loginFrom("127.0.0.2", m_haproxy.port(), ca(), "front-4").empty());
+    EXPECT_NE(m_ready.log().find("refused a new guest account from 127.0.0.2"), std::string::npos);
+    const auto [code, figures] = statusGet(statusPortOf(m_ready), "/metrics");
+    EXPECT_EQ(code, 200);
+    EXPECT_NE(figures.find("okey_refused_total{limit=\"signups\"} 1\n"), std::string::npos)
+        << figures;
+    EXPECT_NE(figures.find("# TYPE okey_move_broadcast_seconds histogram"), std::string::npos);
 }
 
 TEST_F(HaproxyFront, APROXYHeaderCountsOnlyFromATrustedProxyWhichMustSendOne) {
@@ -147,9 +157,13 @@ TEST_F(HaproxyFront, APROXYHeaderCountsOnlyFromATrustedProxyWhichMustSendOne) {
     EXPECT_FALSE(tlsAfter("127.0.0.3", node, "PROXY TCP4 6.6.6.6 127.0.0.1 1 2\r\n", ca()));
     // From the trusted address a header must come first; without one the connection ends.
     EXPECT_FALSE(tlsAfter("127.0.0.1", node, "", ca()));
-    EXPECT_TRUE(tlsAfter("127.0.0.1", node, "PROXY TCP4 198.51.100.4 127.0.0.1 1 2\r\n", ca()));
-    ASSERT_TRUE(eventually([&] { return !loginAddresses(m_ready.dataDir()).empty(); }));
-    EXPECT_EQ(loginAddresses(m_ready.dataDir()), std::vector<std::string>{"127.0.0.3"});
+    // Version 1 of the header (HAProxy's send-proxy) counts as well as version 2.
+    EXPECT_FALSE(loginFrom("127.0.0.1", node, ca(), "proxied-device",
+                           "PROXY TCP4 198.51.100.4 127.0.0.1 51000 2096\r\n")
+                     .empty());
+    ASSERT_TRUE(eventually([&] { return loginAddresses(m_ready.dataDir()).size() == 2; }));
+    EXPECT_EQ(loginAddresses(m_ready.dataDir()),
+              (std::vector<std::string>{"127.0.0.3", "198.51.100.4"}));
 }
 
 }  // namespace

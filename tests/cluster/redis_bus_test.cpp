@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/cluster/engine_process.h"
+#include "tests/cluster/eventually.h"
 #include "tests/e2e/patience.h"
 
 namespace okey::server {
@@ -19,19 +20,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using cluster_test::EngineProcess;
+using cluster_test::eventually;
 using cluster_test::ScratchFolder;
-
-// Waits for `done` as long as a busy machine may need; false when it never came.
-template <typename Done>
-bool eventually(Done done) {
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::duration<double>(e2e::kPatienceSeconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (done()) return true;
-        std::this_thread::sleep_for(20ms);
-    }
-    return done();
-}
 
 // The messages a bus received, for the test to wait on.
 class Inbox {
@@ -109,13 +99,16 @@ TEST_F(RedisBusTest, TwoNodesShareWhereEveryoneIsAndMessagesReachTheirNode) {
 
 TEST_F(RedisBusTest, CountsAreSharedAndStartOverOnceTheirWindowEnds) {
     RedisBus one(settings(1)), two(settings(2));
-    EXPECT_EQ(one.count("signup:10.0.0.1", 400ms), 1);
-    EXPECT_EQ(two.count("signup:10.0.0.1", 400ms), 2);
-    EXPECT_EQ(one.count("signup:10.0.0.2", 400ms), 1);
-    EXPECT_TRUE(allowedByCount(two, "signup:10.0.0.1", 3, 400ms));
-    EXPECT_FALSE(allowedByCount(one, "signup:10.0.0.1", 3, 400ms));
+    EXPECT_EQ(one.count("signup:10.0.0.1", 60s), 1);
+    EXPECT_EQ(two.count("signup:10.0.0.1", 60s), 2);
+    EXPECT_EQ(one.count("signup:10.0.0.2", 60s), 1);
+    EXPECT_TRUE(allowedByCount(two, "signup:10.0.0.1", 3, 60s));
+    EXPECT_FALSE(allowedByCount(one, "signup:10.0.0.1", 3, 60s));
     // The window began at the first count; once it ends the key counts from one again.
-    ASSERT_TRUE(eventually([&] { return one.count("signup:10.0.0.1", 400ms) == 1; }));
+    EXPECT_EQ(one.count("chat:7", 300ms), 1);
+    EXPECT_GE(two.count("chat:7", 300ms), 1);
+    EXPECT_TRUE(eventually([&] { return one.count("chat:7", 300ms) == 1; }));
+    EXPECT_EQ(two.count("signup:10.0.0.1", 60s), 5);
 }
 
 TEST_F(RedisBusTest, ANodeIdThatIsTakenOrABadAddressFailsAtStartNamingTheSetting) {
@@ -145,7 +138,7 @@ TEST_F(RedisBusTest, TheLeaseOfANodeThatDiesEndsAndItsIdIsFreeAgain) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         try {
-            RedisBus doomed(settings(5, 600ms));
+            RedisBus doomed(settings(5, 2s));
             for (;;) ::pause();
         } catch (...) {
             ::_exit(1);
@@ -154,12 +147,12 @@ TEST_F(RedisBusTest, TheLeaseOfANodeThatDiesEndsAndItsIdIsFreeAgain) {
     RedisBus watcher(settings(1));
     ASSERT_TRUE(eventually([&] { return watcher.liveNodes() == std::vector<int>{1, 5}; }));
     // Alive, it keeps its lease beyond the lease's time.
-    std::this_thread::sleep_for(900ms);
+    std::this_thread::sleep_for(2500ms);
     EXPECT_EQ(watcher.liveNodes(), (std::vector<int>{1, 5}));
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
     ASSERT_TRUE(eventually([&] { return watcher.liveNodes() == std::vector<int>{1}; }));
-    RedisBus successor(settings(5, 600ms));
+    RedisBus successor(settings(5, 2s));
     EXPECT_TRUE(eventually([&] { return successor.ready(); }));
 }
 
@@ -168,7 +161,10 @@ TEST_F(RedisBusTest, ARedisRestartIsLoggedOnceRefusedMeanwhileAndOverOnceItIsBac
     Inbox inbox;
     two.receive(inbox.receiver());
     ASSERT_TRUE(eventually([&] { return one.ready() && two.ready(); }));
-    const uint16_t port = m_redis.port();
+    // The same address again: the socket in its folder, or the port.
+    const std::string address = m_redis.address();
+    std::vector<std::string> same;
+    if (address.starts_with("redis://")) same = {"--port", std::to_string(m_redis.port())};
 
     testing::internal::CaptureStderr();
     m_redis.stop();
@@ -176,7 +172,7 @@ TEST_F(RedisBusTest, ARedisRestartIsLoggedOnceRefusedMeanwhileAndOverOnceItIsBac
     EXPECT_THROW(one.playerArrived(1), BusUnavailable);
     EXPECT_THROW(one.deliver(2, "lost"), BusUnavailable);
     std::this_thread::sleep_for(2500ms);  // a few attempts of the keeper while it is away
-    EngineProcess again("redis", m_scratch.path() / "redis", {"--port", std::to_string(port)});
+    EngineProcess again("redis", m_scratch.path() / "redis", same);
     const bool back = eventually([&] { return one.ready() && two.ready(); });
     const std::string log = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(back) << log;

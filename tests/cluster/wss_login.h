@@ -24,9 +24,10 @@ namespace beast = boost::beast;
 
 // Opens a TLS WebSocket to 127.0.0.1:PORT from the loopback address `source` (127.0.0.2...,
 // all this machine's), verifying the server against `caFile`, logs in with a device id and
-// returns the first frame the server answers; throws when any step fails.
+// returns the first frame the server answers; throws when any step fails. `before` goes on the
+// wire ahead of TLS (a PROXY protocol header, as a proxy would send it).
 inline std::string loginFrom(const std::string& source, uint16_t port, const std::string& caFile,
-                             const std::string& device) {
+                             const std::string& device, const std::string& before = {}) {
     net::io_context io;
     net::ssl::context tls(net::ssl::context::tls_client);
     tls.load_verify_file(caFile);
@@ -40,6 +41,7 @@ inline std::string loginFrom(const std::string& source, uint16_t port, const std
     ::setsockopt(socket.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
     ::setsockopt(socket.native_handle(), SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
     socket.connect(net::ip::tcp::endpoint(net::ip::make_address("127.0.0.1"), port));
+    if (!before.empty()) net::write(socket, net::buffer(before));
     SSL_set_tlsext_host_name(ws.next_layer().native_handle(), "localhost");
     ws.next_layer().set_verify_callback(net::ssl::host_name_verification("localhost"));
     ws.next_layer().handshake(net::ssl::stream_base::client);
@@ -72,18 +74,6 @@ inline std::vector<std::string> loginAddresses(const std::filesystem::path& data
     }
     sqlite3_close(db);
     return addresses;
-}
-
-// Waits for `done` as long as a busy machine may need; false when it never came.
-template <typename Done>
-bool eventually(Done done) {
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::duration<double>(e2e::kPatienceSeconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return done();
 }
 
 }  // namespace okey::cluster_test
