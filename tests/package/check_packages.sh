@@ -64,16 +64,19 @@ case "$step" in
     # The unit is verified inside the unpacked tree, so its ExecStart and its manual page are
     # those of the package; the system targets it names come from this machine's systemd, as
     # they would on a machine that installs it.
-    mkdir -p "$files/lib/systemd/system"
-    for unit in sysinit.target basic.target shutdown.target network.target multi-user.target \
-      sockets.target timers.target paths.target slices.target; do
-      cp "/lib/systemd/system/$unit" "$files/lib/systemd/system/"
+    unit="$(find "$files" -path '*/systemd/system/okey-server.service' | head -n 1)"
+    [[ -n "$unit" ]] || { echo "no okey-server.service in the package" >&2; exit 1; }
+    system_units=/lib/systemd/system
+    [[ -f "$system_units/sysinit.target" ]] || system_units=/usr/lib/systemd/system
+    for target in sysinit basic shutdown network multi-user sockets timers paths slices; do
+      cp "$system_units/$target.target" "$(dirname "$unit")/"
     done
-    MANPATH="$files/usr/share/man" SYSTEMD_LOG_LEVEL=notice \
-      systemd-analyze verify --root="$files" "$files"/lib/systemd/system/okey-server.service
+    # verify passes a setting it cannot parse with a note that it ignores it: any note fails.
+    said="$(MANPATH="$files/usr/share/man" SYSTEMD_LOG_LEVEL=notice \
+      systemd-analyze verify --root="$files" "$unit" 2>&1)" || { echo "$said" >&2; exit 1; }
+    [[ -z "$said" ]] || { echo "systemd-analyze verify: $said" >&2; exit 1; }
     # Hardened stays hardened: an exposure of 2.0 at most (its threshold counts in tenths).
-    systemd-analyze security --offline=true --threshold=20 --no-pager \
-      "$files"/lib/systemd/system/okey-server.service | tail -n 1
+    systemd-analyze security --offline=true --threshold=20 --no-pager "$unit" | tail -n 1
     ;;
 
   install)
