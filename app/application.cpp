@@ -198,6 +198,8 @@ void Application::handleEvent(const SDL_Event& e) {
         // The kept frame went with the textures.
         m_renderer->invalidate();
         m_forceRedraw = true;
+    } else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11) {
+        if (!e.key.repeat) m_display->toggleFullscreen();
     } else if (e.type != m_wakeEvent) {
         if (m_display->window()) {
             int ww = 0, wh = 0;
@@ -209,6 +211,31 @@ void Application::handleEvent(const SDL_Event& e) {
         }
         guarded([&] { m_input->handle(e); });
     }
+}
+
+bool Application::pressKey(const std::string& name, KeyModifiers modifiers, std::string& error) {
+    // The names of earlier scripts, beside SDL's own.
+    const std::string sdlName = name == "KP_Enter" ? "Keypad Enter"
+                                : name == "Back"   ? "AC Back"
+                                                   : name;
+    const SDL_Keycode code = SDL_GetKeyFromName(sdlName.c_str());
+    if (code == SDLK_UNKNOWN) {
+        error = "key: no key named " + name;
+        return false;
+    }
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = code;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(code);
+    e.key.keysym.mod =
+        static_cast<Uint16>((modifiers.shift ? KMOD_LSHIFT : 0) |
+                            (modifiers.ctrl ? KMOD_LCTRL : 0) | (modifiers.alt ? KMOD_LALT : 0));
+    handleEvent(e);
+    e.type = SDL_KEYUP;
+    e.key.state = SDL_RELEASED;
+    handleEvent(e);
+    return true;
 }
 
 int Application::pendingArt() const {

@@ -96,6 +96,7 @@ class Application : private automation::AutomationHost {
   private:
     bool saveScreenshot(const std::string& file, std::string& error) override;
     void requestQuit() override { m_quitRequested = true; }
+    bool pressKey(const std::string& name, KeyModifiers modifiers, std::string& error) override;
     void handleEvent(const SDL_Event& e);
     // When the next frame may run: at the 30 fps beat, or sooner for a frame that answers input.
     double frameDue() const;

@@ -7,11 +7,28 @@
 
 namespace okey {
 
+namespace {
+
+// A place kept from another run is taken only while a screen still shows the window's title bar.
+bool onSomeScreen(const WindowSize& size) {
+    const int screens = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < screens; ++i) {
+        SDL_Rect bounds{};
+        if (SDL_GetDisplayUsableBounds(i, &bounds) != 0) continue;
+        const SDL_Rect titleBar{size.x, size.y, size.width, 40};
+        if (SDL_HasIntersection(&bounds, &titleBar)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 Display Display::windowed(WindowSize size) {
     Display d;
-    d.m_window =
-        SDL_CreateWindow("Okey", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
-                         size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    const bool placed = size.placed && onSomeScreen(size);
+    d.m_window = SDL_CreateWindow("Okey", placed ? size.x : SDL_WINDOWPOS_CENTERED,
+                                  placed ? size.y : SDL_WINDOWPOS_CENTERED, size.width, size.height,
+                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!d.m_window)
         throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
     SDL_SetWindowMinimumSize(d.m_window, 320, 200);
@@ -35,7 +52,10 @@ Display Display::headless(int width, int height) {
 }
 
 Display::Display(Display&& o) noexcept
-    : m_window(o.m_window), m_renderer(o.m_renderer), m_target(o.m_target) {
+    : m_window(o.m_window),
+      m_renderer(o.m_renderer),
+      m_target(o.m_target),
+      m_windowedSize(o.m_windowedSize) {
     o.m_window = nullptr;
     o.m_renderer = nullptr;
     o.m_target = nullptr;
@@ -81,9 +101,27 @@ Vec2 Display::pixelsPerPoint() const {
 
 WindowSize Display::windowSize() const {
     if (!m_window) return {m_target->w, m_target->h};
+    // Full screen, the window is kept as it was before.
+    if (isFullscreen()) return m_windowedSize;
     WindowSize s;
     SDL_GetWindowSize(m_window, &s.width, &s.height);
+    SDL_GetWindowPosition(m_window, &s.x, &s.y);
+    s.placed = true;
     return s;
+}
+
+bool Display::isFullscreen() const {
+    return m_window && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void Display::toggleFullscreen() {
+    if (!m_window) return;
+    if (!isFullscreen()) {
+        m_windowedSize = windowSize();
+        SDL_SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+        SDL_SetWindowFullscreen(m_window, 0);
+    }
 }
 
 }  // namespace okey

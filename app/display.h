@@ -35,13 +35,18 @@ class Display {
     bool savePng(const std::string& file, std::string& error);
     // Renderer pixels per window coordinate (2 on a doubled high-DPI screen).
     Vec2 pixelsPerPoint() const;
+    // The window's size and place on the desktop; full screen, those it had before.
     WindowSize windowSize() const;
+    bool isFullscreen() const;
+    // Full screen on the window's desktop, or back to the window as it was.
+    void toggleFullscreen();
 
   private:
     Display() = default;
     SDL_Window* m_window = nullptr;
     SDL_Renderer* m_renderer = nullptr;
     SDL_Surface* m_target = nullptr;  // headless only
+    WindowSize m_windowedSize;
 };
 
 }  // namespace okey

@@ -11,13 +11,17 @@
 #include "app/application.h"
 #include "app/desktop_rewarded_ads.h"
 #include "app/sdl_image_decoder.h"
+#include "core/controller/escape_key.h"
 #include "core/controller/functions_script.h"
+#include "core/notices/keys_panel.h"
 #include "extras/pictures/picture_source.h"
 #include "platform/http/curl_http_client.h"
 #include "platform/net/tls_web_socket.h"
+#include "platform/scene/event_system.h"
 #include "platform/settings/file_key_value_store.h"
 #include "platform/settings/make_credential_store.h"
 #include "platform/settings/storage_error.h"
+#include "table/rack_input/rack_keys.h"
 
 namespace okey {
 
@@ -140,6 +144,16 @@ GameSession::GameSession(Application& app) : m_app(app) {
         .log = log,
     });
 
+    m_escape = std::make_unique<EscapeKey>(*m_game, app.scene(), app.device());
+    m_rackKeys = std::make_unique<RackKeys>(*m_game, app.scene());
+    m_keysPanel = std::make_unique<KeysPanel>(*m_game, app.scene());
+    app.scene().events().onKey.addListener([this](const KeyPress& key) {
+        if (key.key == Key::Escape)
+            m_escape->press();
+        else
+            m_rackKeys->handle(key);
+    });
+
     FrameHooks& hooks = app.hooks();
     hooks.drainNetwork = [this] { frame(); };
     hooks.fixedStep = [this] { m_game->fixedStep(); };
@@ -150,6 +164,7 @@ GameSession::GameSession(Application& app) : m_app(app) {
 
 GameSession::~GameSession() {
     m_app.hooks() = FrameHooks{};
+    m_app.scene().events().onKey.removeAllListeners();
     if (m_started) m_game->quit();
 }
 
@@ -160,6 +175,7 @@ void GameSession::frame() {
     }
     // The back key only means something on Android, which this build is not.
     m_game->frame(false);
+    m_rackKeys->frame();
     m_http->poll();
 }
 

@@ -12,7 +12,10 @@ class CredentialStore;
 class CurlHttpClient;
 class DesktopRewardedAds;
 class DesktopSocialLogin;
+class EscapeKey;
 class FunctionsScript;
+class KeysPanel;
+class RackKeys;
 class KeyValueStore;
 class SdlImageDecoder;
 
@@ -46,7 +49,11 @@ class GameSession {
     std::unique_ptr<SdlImageDecoder> m_images;
     std::unique_ptr<DesktopSocialLogin> m_social;
     std::unique_ptr<DesktopRewardedAds> m_adverts;
-    std::unique_ptr<FunctionsScript> m_game;  // last: goes first, before what it uses
+    std::unique_ptr<FunctionsScript> m_game;  // goes before what it uses
+    // The desktop's keys; they go before the controller they drive.
+    std::unique_ptr<EscapeKey> m_escape;
+    std::unique_ptr<RackKeys> m_rackKeys;
+    std::unique_ptr<KeysPanel> m_keysPanel;
     bool m_started = false;
 };
 

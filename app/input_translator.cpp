@@ -2,13 +2,9 @@
 
 #include <SDL.h>
 
-#include <optional>
-
 #include "platform/scene/event_system.h"
 
 namespace okey {
-
-namespace {
 
 std::optional<Key> keyOf(SDL_Keycode k) {
     switch (k) {
@@ -28,18 +24,40 @@ std::optional<Key> keyOf(SDL_Keycode k) {
             return Key::Left;
         case SDLK_RIGHT:
             return Key::Right;
+        case SDLK_UP:
+            return Key::Up;
+        case SDLK_DOWN:
+            return Key::Down;
         case SDLK_HOME:
             return Key::Home;
         case SDLK_END:
             return Key::End;
         case SDLK_TAB:
             return Key::Tab;
+        case SDLK_SPACE:
+            return Key::Space;
+        case SDLK_F11:
+            return Key::F11;
+        case SDLK_a:
+            return Key::A;
+        case SDLK_c:
+            return Key::C;
+        case SDLK_g:
+            return Key::G;
+        case SDLK_s:
+            return Key::S;
+        case SDLK_t:
+            return Key::T;
         default:
             return std::nullopt;
     }
 }
 
-}  // namespace
+KeyModifiers modifiersOf(std::uint16_t mod) {
+    return {.shift = (mod & KMOD_SHIFT) != 0,
+            .ctrl = (mod & KMOD_CTRL) != 0,
+            .alt = (mod & KMOD_ALT) != 0};
+}
 
 Vec2 InputTranslator::fromWindow(float x, float y) const {
     return m_viewport.toCanvas({x * m_pixelsPerPoint.x, y * m_pixelsPerPoint.y});
@@ -94,7 +112,7 @@ bool InputTranslator::handle(const SDL_Event& e) {
             return true;
         case SDL_KEYDOWN:
             if (auto k = keyOf(e.key.keysym.sym)) {
-                m_events.key(*k);
+                m_events.key(*k, modifiersOf(e.key.keysym.mod));
                 return true;
             }
             return false;

@@ -2,15 +2,19 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "app/render/canvas_viewport.h"
+#include "platform/scene/event_system.h"
 #include "platform/scene/math.h"
 
 union SDL_Event;
 
 namespace okey {
 
-class EventSystem;
+// SDL's key codes and modifier bits as the client's keys; none for a key the client does not use.
+std::optional<Key> keyOf(std::int32_t sdlKeycode);
+KeyModifiers modifiersOf(std::uint16_t sdlModifiers);
 
 // Feeds SDL's mouse, touch, wheel, text and key events into the scene's event system in canvas
 // units. The first finger down is the pointer; further fingers are ignored while it is down.

@@ -120,11 +120,27 @@ std::variant<Command, ParseError> parseCommand(std::string_view line) {
         return c;
     }
     if (verb == "key") {
-        if (rest != "Return" && rest != "KP_Enter" && rest != "Escape" && rest != "Back" &&
-            rest != "Backspace")
-            return ParseError{"key needs one of Return, KP_Enter, Escape, Back, Backspace"};
+        // Modifiers first, joined by '+': "Shift+Left", "Ctrl+Alt+T". The name itself is checked
+        // by the program, which knows the keys.
+        std::string_view chord = rest;
+        for (size_t plus = chord.find('+'); plus != std::string_view::npos && plus > 0;
+             plus = chord.find('+')) {
+            const std::string_view mod = chord.substr(0, plus);
+            if (mod == "Shift")
+                c.modifiers.shift = true;
+            else if (mod == "Ctrl" || mod == "Control")
+                c.modifiers.ctrl = true;
+            else if (mod == "Alt")
+                c.modifiers.alt = true;
+            else
+                return ParseError{"key: no modifier named " + std::string(mod) +
+                                  " (Shift, Ctrl, Alt)"};
+            chord.remove_prefix(plus + 1);
+        }
+        if (chord.empty())
+            return ParseError{"key needs a key name as SDL writes it (Return, Left, F11, A...)"};
         c.kind = CommandKind::Key;
-        c.text = rest;
+        c.text = chord;
         return c;
     }
     if (verb == "wait") {

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <variant>
 
+#include "platform/scene/event_system.h"
 #include "platform/scene/math.h"
 
 namespace okey::automation {
@@ -31,7 +32,8 @@ struct Command {
     std::string path;        // click, doubleclick, press, drag, dump (empty: whole scene), frame
     std::string targetPath;  // drag PATH TO_PATH
     Vec2 point;              // move X Y, drag PATH X Y (canvas units)
-    std::string text;        // type TEXT, key NAME, screenshot FILE
+    std::string text;        // type TEXT, key NAME (as SDL names keys), screenshot FILE
+    KeyModifiers modifiers;  // key Shift+Ctrl+Alt+NAME
     double seconds = 0;      // wait SECONDS
 };
 

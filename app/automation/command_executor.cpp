@@ -24,14 +24,6 @@ std::string pointJson(Vec2 p) {
     return buf;
 }
 
-Key keyNamed(const std::string& name) {
-    if (name == "Return") return Key::Return;
-    if (name == "KP_Enter") return Key::KeypadEnter;
-    if (name == "Escape") return Key::Escape;
-    if (name == "Back") return Key::Back;
-    return Key::Backspace;
-}
-
 }  // namespace
 
 Vec2 worldCentre(const Node& node) {
@@ -137,10 +129,14 @@ bool CommandExecutor::start(const std::string& line) {
             ok();
             return true;
         }
-        case CommandKind::Key:
-            events.key(keyNamed(c.text));
-            ok();
+        case CommandKind::Key: {
+            std::string why;
+            if (!m_host.pressKey(c.text, c.modifiers, why))
+                error(why);
+            else
+                ok();
             return true;
+        }
         case CommandKind::Wait:
             m_job = Job{c.kind, m_host.now() + c.seconds, {}, {}, 0, {}};
             return false;

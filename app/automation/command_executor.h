@@ -23,6 +23,9 @@ class AutomationHost {
     virtual double now() const = 0;  // seconds of frame-clock time
     virtual bool saveScreenshot(const std::string& file, std::string& error) = 0;
     virtual void requestQuit() = 0;
+    // A key goes down and up as the keyboard would send it; false with a reason for a name no
+    // key has.
+    virtual bool pressKey(const std::string& name, KeyModifiers modifiers, std::string& error) = 0;
 };
 
 // Runs the channel's commands on the UI thread, one after the other: most finish at once; a

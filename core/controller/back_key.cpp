@@ -1,24 +1,31 @@
+#include "core/controller/back_key.h"
+
 #include "core/controller/functions_script.h"
 #include "core/controller/scene_access.h"
+#include "platform/services/device.h"
 
 namespace okey {
 
 using namespace scene_access;
 
-// Android's back key: the first line that applies acts. At the table it is the leave button.
-void FunctionsScript::backKey() {
-    FunctionsState& s = m_state;
+// At the table it is the leave button.
+void backKeyLines(FunctionsScript& game, DeviceInfo& device) {
+    const FunctionsState& s = game.state();
     if (shows(s.LOGINSCREEN)) {
-        m_services.device.quit();
+        device.quit();
     } else if (shows(s.VIREL)) {
-        leaveClick();
+        game.leaveClick();
     } else if (shows(s.StatsPanel)) {
-        ShowStatsPanel();
+        game.ShowStatsPanel();
     } else if (shows(s.DavetPanel)) {
-        ShowDavetPanel();
+        game.ShowDavetPanel();
     } else if (shows(s.CreatePanel)) {
-        ShowCreatePanel();
+        game.ShowCreatePanel();
     }
+}
+
+void FunctionsScript::backKey() {
+    backKeyLines(*this, m_services.device);
 }
 
 }  // namespace okey

@@ -266,11 +266,44 @@ void EventSystem::textInput(const std::string& utf8) {
     m_failures.rethrowKept();
 }
 
-void EventSystem::key(Key k) {
+void EventSystem::key(Key k, KeyModifiers modifiers) {
+    if (k == Key::Tab) {
+        m_failures.run([&] { moveFocus(modifiers.shift); });
+        m_failures.rethrowKept();
+        return;
+    }
+    InputField* field = focusedInput();
     bool used = false;
-    if (auto* f = focusedInput()) m_failures.run([&] { used = f->handleKey(k); });
-    if (!used || k == Key::Escape || k == Key::Back) m_failures.run([&] { onKey.invoke(k); });
+    if (field) m_failures.run([&] { used = field->handleKey(k); });
+    // Letters typed into a field come as keys too: they must not play a tile.
+    const bool passes = !field || (!used && (k == Key::Back || k == Key::F11));
+    if (passes) m_failures.run([&] { onKey.invoke(KeyPress{k, modifiers}); });
     m_failures.rethrowKept();
+}
+
+namespace {
+
+void collectFields(Node& n, std::vector<InputField*>& out) {
+    if (!n.active()) return;
+    if (auto* f = n.get<InputField>(); f && f->isInteractable()) out.push_back(f);
+    for (const auto& child : n.children()) collectFields(*child, out);
+}
+
+}  // namespace
+
+void EventSystem::moveFocus(bool backwards) {
+    std::vector<InputField*> fields;
+    collectFields(m_root, fields);
+    if (fields.empty()) return;
+    InputField* now = focusedInput();
+    const auto at = std::find(fields.begin(), fields.end(), now);
+    const std::ptrdiff_t n = static_cast<std::ptrdiff_t>(fields.size());
+    std::ptrdiff_t next = 0;
+    if (at == fields.end())
+        next = backwards ? n - 1 : 0;
+    else
+        next = ((at - fields.begin()) + (backwards ? n - 1 : 1)) % n;
+    fields[static_cast<std::size_t>(next)]->focus();
 }
 
 }  // namespace okey

@@ -13,6 +13,7 @@ namespace okey {
 
 class InputField;
 
+// The keys the client knows; the program maps the platform's keys onto them.
 enum class Key {
     Return,
     KeypadEnter,
@@ -22,9 +23,31 @@ enum class Key {
     Delete,
     Left,
     Right,
+    Up,
+    Down,
     Home,
     End,
-    Tab
+    Tab,
+    Space,
+    F11,
+    A,
+    C,
+    G,
+    S,
+    T,
+};
+
+struct KeyModifiers {
+    bool shift = false;
+    bool ctrl = false;
+    bool alt = false;
+    friend bool operator==(const KeyModifiers&, const KeyModifiers&) = default;
+};
+
+struct KeyPress {
+    Key key = Key::Escape;
+    KeyModifiers modifiers;
+    friend bool operator==(const KeyPress&, const KeyPress&) = default;
 };
 
 // A pointer that is down, as a touch screen reports it: its tap count counts quick presses near
@@ -54,7 +77,9 @@ class EventSystem {
     void pointerUp(Vec2 at);
     void wheel(Vec2 at, float dy);
     void textInput(const std::string& utf8);
-    void key(Key k);
+    // A key went down. Tab and Shift+Tab move the focus between the input fields that can take
+    // it, in draw order; a focused field keeps every other key but the back key and F11.
+    void key(Key k, KeyModifiers modifiers = {});
     // Once per frame: a node that appeared under a resting pointer gets its enter event.
     void refreshHover();
 
@@ -75,8 +100,8 @@ class EventSystem {
     void setSelectedElement(Node* node);  // null deselects
     InputField* focusedInput() const;
 
-    // Keys that no focused field consumed (Escape and Back reach here always).
-    Signal<Key> onKey;
+    // Keys that no focused field kept.
+    Signal<KeyPress> onKey;
 
     // The state of the current (or last) press; handlers get it by reference.
     const PointerEvent& currentEvent() const { return m_event; }
@@ -90,6 +115,7 @@ class EventSystem {
     void select(Node* node);
     void moveTo(Vec2 at);
     void updateHover(Node* hit);
+    void moveFocus(bool backwards);
 
     Node& m_root;
     PointerEvent m_event;

@@ -143,11 +143,9 @@ bool InputField::handleKey(Key k) {
         case Key::End:
             moveCaret(length);
             return true;
-        case Key::Back:
-        case Key::Tab:
+        default:
             return false;
     }
-    return false;
 }
 
 void InputField::moveCaret(int to) {

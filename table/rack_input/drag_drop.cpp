@@ -161,6 +161,23 @@ void DragDrop::beginDrag() {
 }
 
 void DragDrop::drop(const PointerEvent& e) {
+    land(e.currentRaycast.get(),
+         std::abs(node()->localPosition().x - startPos.x) > kSnapSoundDistance);
+}
+
+void DragDrop::keyMove(Node* target) {
+    Node& tile = *node();
+    FunctionsScript* g = game();
+    if (!g) return;
+    m_followsPointer = false;
+    // As a press would: the way back, and the tile above the others while it moves.
+    startPos = tile.name() == kPulledTileName ? g->PullNull2() : localOf(tile);
+    tile.setAsLastSibling();
+    beginDrag();
+    land(target, target != nullptr);
+}
+
+void DragDrop::land(Node* under, bool travelled) {
     Node& tile = *node();
     setBlocksPointer(tile, true);
     FunctionsScript* g = game();
@@ -168,11 +185,10 @@ void DragDrop::drop(const PointerEvent& e) {
     if (!g || !tw) return;
     FunctionsState& s = g->state();
     blockRack(s.istakaObj, *tw, kRackBlockSeconds);
-    if (std::abs(tile.localPosition().x - startPos.x) > kSnapSoundDistance) g->tileSnap();
+    if (travelled) g->tileSnap();
 
     const NodeHandle self = tile.handle();
     const bool taken = nameHas(tile, kDiscardMark);
-    Node* under = e.currentRaycast.get();
     const bool rackTile = under && startsWith(under->name(), kTileNamePrefix) &&
                           under->name() != tile.name() && !nameHas(*under, kDiscardMark) &&
                           under->parent() == s.istakaObj.get();

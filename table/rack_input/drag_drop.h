@@ -45,6 +45,11 @@ class DragDrop : public Component,
     void swipeR(float y, Node& target);
     void swipeL(float y, Node& target);
 
+    // The keyboard's move: what a drag of this tile let go over `target` does (null: over
+    // nothing), with the same checks, messages and rollbacks. The tile travels only as the drop
+    // sends it.
+    void keyMove(Node* target);
+
     // Where the tile goes back when a drop is refused: where it was pressed (for a drawn tile, the
     // rack's first free slot).
     Vec2 startPos;
@@ -61,6 +66,8 @@ class DragDrop : public Component,
     void press(PointerEvent& e, bool tapsCount);
     void beginDrag();
     void drop(const PointerEvent& e);
+    // The drop onto `under`; `travelled`: the tile came from elsewhere and sounds as put down.
+    void land(Node* under, bool travelled);
     // Both shifts: direction +1 right, -1 left.
     void shift(int direction, float y, Node& target);
     void slide(Node& tile, Vec2 to);

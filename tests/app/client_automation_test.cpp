@@ -83,7 +83,7 @@ TEST_F(ClientAutomation, BadCommandsAnswerAnErrorAndChangeNothing) {
     auto before = answer(client, "dump");
     for (const char* bad :
          {"explode", "click", "click NoSuchNode", "click Text", "dump LOGINSCREEN/Text[9]",
-          "drag ButtonGuest", "move 1", "key Space", "wait later", "release",
+          "drag ButtonGuest", "move 1", "key Spaceship", "wait later", "release",
           "screenshot /no/such/dir/a.png", "click \"unclosed"}) {
         auto o = answer(client, bad);
         EXPECT_TRUE(o.contains("error")) << bad << " -> " << boost::json::serialize(o);

@@ -54,6 +54,15 @@ class CommandExecutorTest : public ::testing::Test, public AutomationHost {
         return true;
     }
     void requestQuit() override { quitAsked = true; }
+    bool pressKey(const std::string& name, KeyModifiers modifiers, std::string& error) override {
+        if (name == "Nope") {
+            error = "key: no key named Nope";
+            return false;
+        }
+        keys.push_back((modifiers.shift ? "Shift+" : "") + name);
+        return true;
+    }
+    std::vector<std::string> keys;
 
     // One frame: time moves on, then the executor runs.
     void frame(double dt = 1.0 / 30) {
@@ -147,6 +156,17 @@ TEST_F(CommandExecutorTest, FrameAnswersOnceTheFrameIsOnTheScreen) {
     frame();
     EXPECT_TRUE(last().contains("error"));
     EXPECT_FALSE(executor.busy());
+}
+
+TEST_F(CommandExecutorTest, KeysGoToTheProgramWithTheirModifiers) {
+    executor.submit("key Shift+Left");
+    executor.submit("key Nope");
+    executor.submit("key Return");
+    frame();
+    EXPECT_EQ(keys, (std::vector<std::string>{"Shift+Left", "Return"}));
+    ASSERT_EQ(answers.size(), 3u);
+    EXPECT_EQ(answers[0], R"({"ok":true})");
+    EXPECT_EQ(answers[1], R"({"error":"key: no key named Nope"})");
 }
 
 }  // namespace

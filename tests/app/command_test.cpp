@@ -47,6 +47,11 @@ TEST(CommandParser, DragToANodeOrToAPoint) {
 TEST(CommandParser, TextArgumentsAndNumbers) {
     EXPECT_EQ(parsed("type Merhaba  dünya").text, "Merhaba  dünya");
     EXPECT_EQ(parsed("key KP_Enter").text, "KP_Enter");
+    const Command chord = parsed("key Shift+Ctrl+Left");
+    EXPECT_EQ(chord.text, "Left");
+    EXPECT_EQ(chord.modifiers, (KeyModifiers{.shift = true, .ctrl = true}));
+    EXPECT_EQ(parsed("key Keypad Enter").text, "Keypad Enter");
+    EXPECT_EQ(parsed("key Alt+F11").modifiers, (KeyModifiers{.alt = true}));
     EXPECT_DOUBLE_EQ(parsed("wait 0.25").seconds, 0.25);
     EXPECT_EQ(parsed("move 10 -20").point, (Vec2{10, -20}));
     EXPECT_EQ(parsed("screenshot /tmp/a b.png").text, "/tmp/a b.png");
@@ -60,8 +65,8 @@ TEST(CommandParser, RefusesMalformedLines) {
     for (const char* line :
          {"",           "   ",        "fly away",    "click",   "press",      "move 1",
           "move a b",   "move 1 2 3", "drag",        "drag A",  "drag A B C", "drag \"A B",
-          "type",       "key Space",  "wait",        "wait -1", "wait soon",  "wait inf",
-          "screenshot", "quit now",   "release 1 2", "CLICK A"}) {
+          "type",       "key Shift+", "wait",        "wait -1", "wait soon",  "wait inf",
+          "screenshot", "quit now",   "release 1 2", "CLICK A", "key",        "key Hyper+A"}) {
         auto r = parseCommand(line);
         ASSERT_TRUE(std::holds_alternative<ParseError>(r)) << "'" << line << "'";
         EXPECT_FALSE(std::get<ParseError>(r).message.empty());

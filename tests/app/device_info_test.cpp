@@ -60,13 +60,18 @@ TEST(LinuxDeviceInfo, OnlyWebLinksAreOpened) {
         EXPECT_FALSE(isOpenableLink(bad)) << bad;
 }
 
-TEST(WindowSizeFile, KeepsTheLastPlausibleSize) {
+TEST(WindowSizeFile, KeepsTheLastPlausibleSizeAndPlace) {
     auto dir = freshDir("okey_window_size");
     EXPECT_FALSE(loadWindowSize(dir.string()));
     EXPECT_TRUE(saveWindowSize((dir / "new").string(), {1600, 900}));
     EXPECT_EQ(loadWindowSize((dir / "new").string()), (WindowSize{1600, 900}));
     EXPECT_FALSE(saveWindowSize(dir.string(), {0, 900}));
-    for (const char* content : {"", "12", "abc def", "100 100", "99999 720"}) {
+    const WindowSize placed{1024, 768, true, -40, 120};
+    EXPECT_TRUE(saveWindowSize((dir / "new").string(), placed));
+    EXPECT_EQ(loadWindowSize((dir / "new").string()), placed) << "the place comes back too";
+    std::ofstream(dir / "window-size") << "1600 900 12";
+    EXPECT_EQ(loadWindowSize(dir.string()), (WindowSize{1600, 900})) << "half a place is none";
+    for (const char* content : {"", "12", "abc def", "100 100", "99999 720", "800 600 0 9999999"}) {
         std::ofstream(dir / "window-size") << content;
         EXPECT_FALSE(loadWindowSize(dir.string())) << content;
     }

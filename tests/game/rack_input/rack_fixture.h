@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -55,6 +56,7 @@ class RackTest : public TableTest {
     void frame() {
         const int steps = clock.advance(1.0 / 30);
         game->frame();
+        if (afterMessages) afterMessages();
         for (int s = 0; s < steps; ++s) game->fixedStep();
         scene.update(static_cast<float>(clock.deltaTime()));
         tweener.update(clock);
@@ -94,6 +96,9 @@ class RackTest : public TableTest {
         release(at);
         frame();
     }
+
+    // What the program runs right after the messages of a frame (the keyboard's part).
+    std::function<void()> afterMessages;
 
     std::string topNotice() { return st().ToastObj->child(0)->get<Label>()->text(); }
     bool blocks(const Node& tile) { return tile.get<CanvasGroup>()->blocksRaycasts(); }

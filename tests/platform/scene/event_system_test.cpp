@@ -342,7 +342,7 @@ TEST(Selection, PressSelectsAndFocusLossEndsEditing) {
     box(scene.root(), "background", {0, -300});
     auto& ev = scene.events();
     std::vector<Key> keys;
-    ev.onKey.addListener([&keys](Key k) { keys.push_back(k); });
+    ev.onKey.addListener([&keys](KeyPress k) { keys.push_back(k.key); });
 
     ev.pointerDown({0, 0}, 0);
     ev.pointerUp({0, 0});
@@ -350,18 +350,52 @@ TEST(Selection, PressSelectsAndFocusLossEndsEditing) {
     EXPECT_EQ(ev.focusedInput(), &input);
     ev.textInput("Selam");
     ev.key(Key::Left);
+    ev.key(Key::S);  // typed as the letter it is, never played
+    ev.key(Key::Up);
+    ev.key(Key::Escape);  // ends the edit, and nothing more
     ev.key(Key::Back);
-    EXPECT_EQ(keys, (std::vector<Key>{Key::Back}));  // only what the field did not use
+    EXPECT_EQ(keys, (std::vector<Key>{Key::Back}));
+    EXPECT_EQ(ev.focusedInput(), nullptr);
+    input.focus();
 
     ev.pointerDown({0, 300}, 1);  // pressing the button moves the selection to it
     EXPECT_EQ(ev.selectedElement(), &send);
-    EXPECT_EQ(ended, (std::vector<std::string>{"Selam"}));
+    EXPECT_EQ(ended, (std::vector<std::string>{"Selam", "Selam"}));
     ev.pointerUp({0, 300});
 
     ev.textInput("lost");
     EXPECT_EQ(input.text(), "Selam");
     ev.pointerDown({0, -300}, 2);  // nothing selectable: selection cleared
     EXPECT_EQ(ev.selectedElement(), nullptr);
+}
+
+// Tab walks the fields that can take the focus in draw order and wraps; Shift+Tab walks back. A
+// hidden field or one that cannot be used is passed over; keys with no field go to onKey.
+TEST(EventSystemTest, TabMovesTheFocusBetweenTheFieldsThatCanTakeIt) {
+    Scene scene;
+    InputField& name = box(scene.root(), "Name", {0, 200}, {400, 60}).add<InputField>();
+    Node& hiddenNode = box(scene.root(), "Hidden", {0, 100}, {400, 60});
+    hiddenNode.add<InputField>();
+    hiddenNode.setActive(false);
+    InputField& locked = box(scene.root(), "Locked", {0, 0}, {400, 60}).add<InputField>();
+    locked.setInteractable(false);
+    InputField& chat = box(scene.root(), "Chat", {0, -100}, {400, 60}).add<InputField>();
+    auto& ev = scene.events();
+    std::vector<KeyPress> keys;
+    ev.onKey.addListener([&keys](KeyPress k) { keys.push_back(k); });
+
+    ev.key(Key::Tab);
+    EXPECT_EQ(ev.focusedInput(), &name);
+    ev.key(Key::Tab);
+    EXPECT_EQ(ev.focusedInput(), &chat);
+    ev.key(Key::Tab);
+    EXPECT_EQ(ev.focusedInput(), &name) << "round again";
+    ev.key(Key::Tab, {.shift = true});
+    EXPECT_EQ(ev.focusedInput(), &chat);
+    EXPECT_TRUE(keys.empty());
+    chat.deactivate();
+    ev.key(Key::Left, {.shift = true});
+    EXPECT_EQ(keys, (std::vector<KeyPress>{{Key::Left, {.shift = true}}}));
 }
 
 }  // namespace
