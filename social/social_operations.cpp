@@ -21,10 +21,7 @@ void FunctionsScript::setUpSocial() {
                                                    .commands = m_commands,
                                                    .alive = m_lifetime});
     m_commands.on("goz", [this](const json::Value& msg) { tablePlayersBox(msg); });
-    m_commands.on("chat", [this](const json::Value& msg) { tableChat(msg); });
     m_commands.on("fc", [this](const json::Value& msg) { friendChat(msg); });
-    m_commands.onCom("msx", [this](const json::Value& msg) { chatSwitchedOff(msg); });
-    m_commands.onCom("mso", [this](const json::Value& msg) { ownerOnly(msg); });
     m_commands.on("friends", [this](const json::Value& msg) { friendList(msg); });
     m_commands.on("on", [this](const json::Value& msg) { friendOnline(msg); });
     m_commands.on("off", [this](const json::Value& msg) { friendOffline(msg); });
@@ -64,15 +61,6 @@ void FunctionsScript::tablePlayersBox(const json::Value& msg) {
 void FunctionsScript::ShowChatPanel() {
     m_social->tableChat.ShowChatPanel();
 }
-void FunctionsScript::sendTableChat() {
-    m_social->tableChat.submitLine();
-}
-void FunctionsScript::sendCannedMessage(Node& button) {
-    m_social->tableChat.cannedMessage(button);
-}
-void FunctionsScript::congratulateAndClose() {
-    m_social->tableChat.congratulate();
-}
 void FunctionsScript::openChatKeyboard() {
     m_social->tableChat.openKeyboard();
 }
@@ -82,17 +70,8 @@ void FunctionsScript::closeFriendChat() {
 void FunctionsScript::sendFriendChat() {
     m_social->friendChat.submitLine();
 }
-void FunctionsScript::tableChat(const json::Value& msg) {
-    m_social->tableChat.receive(msg);
-}
 void FunctionsScript::friendChat(const json::Value& msg) {
     m_social->friendChat.receive(msg);
-}
-void FunctionsScript::chatSwitchedOff(const json::Value& /*msg*/) {
-    ToastBox2("Bu masada sohbet kapatıldı.");
-}
-void FunctionsScript::ownerOnly(const json::Value& /*msg*/) {
-    ToastBox("Bu özelliği masa sahibi kullanabilir.");
 }
 
 void FunctionsScript::ShowDavetPanel() {

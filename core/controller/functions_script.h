@@ -198,17 +198,11 @@ class FunctionsScript final : public ConnectionHost {
     void tablePlayersBox(const json::Value& msg);   // "goz"
     // Chat (social/).
     void ShowChatPanel();
-    void sendTableChat();
-    void sendCannedMessage(Node& button);
-    void congratulateAndClose();
     // The tap on the table chat's input: the touch keyboard over it.
     void openChatKeyboard();
     void closeFriendChat();
     void sendFriendChat();
-    void tableChat(const json::Value& msg);        // "chat"
-    void friendChat(const json::Value& msg);       // "fc"
-    void chatSwitchedOff(const json::Value& msg);  // com "msx"
-    void ownerOnly(const json::Value& msg);        // com "mso"
+    void friendChat(const json::Value& msg);  // "fc"
     // Friends and invitations (social/).
     void ShowDavetPanel();
     void clearFriendList();

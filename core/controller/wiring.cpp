@@ -82,14 +82,6 @@ class Wiring {
     std::weak_ptr<void> m_alive;
 };
 
-// Every button below `n`, each with its own node.
-void forEachButtonBelow(Node& n, const std::function<void(Node&)>& fn) {
-    for (const auto& child : n.children()) {
-        if (child->get<Button>()) fn(*child);
-        forEachButtonBelow(*child, fn);
-    }
-}
-
 }  // namespace
 
 void FunctionsScript::wireStartUpControls() {
@@ -139,17 +131,6 @@ void FunctionsScript::wireTableControls() {
         m_connection.send(wire::goPairs());
         ShowciftAskPanel();
     });
-    w.click(s.ButtonChatPanel, [this] {
-        ShowChatPanel();
-        pressPulse(m_state.ButtonChatPanel);
-    });
-    w.endEdit(s.chatInputField, [this](const std::string&) { sendTableChat(); });
-    forEachButtonBelow(*s.HazirMesajlar.get(), [this, &w](Node& button) {
-        w.click(button.handle(), [this, handle = button.handle()] {
-            if (handle) sendCannedMessage(*handle.get());
-        });
-    });
-    w.click(childOf(s.istakaMiniObj, 0), [this] { congratulateAndClose(); });
     w.click(s.ButtonSetting, [this] { ShowSettingPanel(); });
     w.click(childOf(s.SettingPanel, 0), [this] { ShowSettingPanel(); });
     w.click(s.ButtonSet[0], [this] { disconnectSocial(); });
