@@ -21,7 +21,6 @@ void FunctionsScript::setUpSocial() {
                                                    .commands = m_commands,
                                                    .alive = m_lifetime});
     m_commands.on("goz", [this](const json::Value& msg) { tablePlayersBox(msg); });
-    m_commands.on("fc", [this](const json::Value& msg) { friendChat(msg); });
     m_commands.on("friends", [this](const json::Value& msg) { friendList(msg); });
     m_commands.on("on", [this](const json::Value& msg) { friendOnline(msg); });
     m_commands.on("off", [this](const json::Value& msg) { friendOffline(msg); });
@@ -63,15 +62,6 @@ void FunctionsScript::ShowChatPanel() {
 }
 void FunctionsScript::openChatKeyboard() {
     m_social->tableChat.openKeyboard();
-}
-void FunctionsScript::closeFriendChat() {
-    m_social->friendChat.close();
-}
-void FunctionsScript::sendFriendChat() {
-    m_social->friendChat.submitLine();
-}
-void FunctionsScript::friendChat(const json::Value& msg) {
-    m_social->friendChat.receive(msg);
 }
 
 void FunctionsScript::ShowDavetPanel() {

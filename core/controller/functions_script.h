@@ -195,14 +195,11 @@ class FunctionsScript final : public ConnectionHost {
     void statsReq(const std::string& playerid);
     // The stats panel's header: name, chips and the picture of the clicked view.
     void fillStatsHeader(const Node& view, const Node* picture);
-    void tablePlayersBox(const json::Value& msg);   // "goz"
+    void tablePlayersBox(const json::Value& msg);  // "goz"
     // Chat (social/).
     void ShowChatPanel();
     // The tap on the table chat's input: the touch keyboard over it.
     void openChatKeyboard();
-    void closeFriendChat();
-    void sendFriendChat();
-    void friendChat(const json::Value& msg);  // "fc"
     // Friends and invitations (social/).
     void ShowDavetPanel();
     void clearFriendList();

@@ -104,8 +104,6 @@ void FunctionsScript::wireStartUpControls() {
     w.slide(s.CreateSlider, [this](float value) { refreshStakeLabel(value); });
     w.clickIfLaidOut(s.TestButton, [this] { TestVoid(); });
     w.clickIfLaidOut(s.TestButton2, [this] { TestVoid2(); });
-    w.click(childOf(childOf(s.FChatScrollRect, 3), 2), [this] { closeFriendChat(); });
-    w.endEdit(s.InputFieldFChat, [this](const std::string&) { sendFriendChat(); });
     w.pointerDown(s.PullObj, [this] { pullTile(); });
 }
 
