@@ -207,22 +207,9 @@ class FunctionsScript final : public ConnectionHost {
     void joinFriendGame(Node& inGameButton);
     // The invitation button of a player row in the invitations panel.
     void inviteClicked(Node& button, const StatusScript& record);
-    void friendList(const json::Value& msg);              // "friends"
-    void friendOnline(const json::Value& msg);            // "on"
-    void friendOffline(const json::Value& msg);           // "off"
-    void friendRemoved(const json::Value& msg);           // "delf"
-    void friendAtTable(const json::Value& msg);           // "ijg"
-    void friendLeftTable(const json::Value& msg);         // "ilg"
-    void friendScore(const json::Value& msg);             // "fscore"
-    void friendRequest(const json::Value& msg);           // "freq"
-    void friendRequestAccepted(const json::Value& msg);   // "freq2"
-    void tableInvitation(const json::Value& msg);         // "dav"
-    void invitationCandidates(const json::Value& msg);    // "davlist"
-    void friendRequestDelivered(const json::Value& msg);  // com "freq"
-    void friendRequestWithdrawn(const json::Value& msg);  // com "frex"
-    void friendRequestApproved(const json::Value& msg);   // com "frez"
-    void requestsTooFast(const json::Value& msg);         // com "ftx"
-    void needsTenWins(const json::Value& msg);            // com "gc10"
+    void friendRequest(const json::Value& msg);         // "freq"
+    void tableInvitation(const json::Value& msg);       // "dav"
+    void invitationCandidates(const json::Value& msg);  // "davlist"
 
     // Staff panel and moderation (staff/).
     void ShowHelpPanel();
