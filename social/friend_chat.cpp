@@ -1,10 +1,13 @@
 #include "social/friend_chat.h"
 
+#include <string>
+
 #include "core/controller/functions_script.h"
 #include "core/controller/scene_access.h"
 #include "core/dispatch/outgoing.h"
 #include "core/status_script.h"
 #include "platform/format/integer_parse.h"
+#include "platform/scene/button.h"
 #include "platform/scene/image.h"
 #include "platform/scene/input_field.h"
 #include "platform/scene/scroll_view.h"
@@ -18,6 +21,7 @@ using namespace scene_access;
 namespace {
 
 constexpr int kHeader = 3;  // picture 0, title 1, close 2
+constexpr int kClose = 2;
 constexpr double kScroll = 0.4;
 
 Label& historyOf(Node& entry) {
@@ -32,6 +36,11 @@ Label& unreadOf(Node& entry) {
 
 FriendChat::FriendChat(SocialContext& ctx, ChatInput& input) : m_ctx(ctx), m_input(input) {
     lorem().setFitHeight(true);
+    ctx.commands.on("fc", [this](const json::Value& msg) { receive(msg); });
+    buttonOf(childOf(childOf(ctx.state.FChatScrollRect, kHeader), kClose))
+        ->onClick.addListener(ctx.guard([this] { close(); }));
+    ctx.state.InputFieldFChat->get<InputField>()->onEndEdit.addListener(
+        ctx.guard([this](const std::string&) { submitLine(); }));
 }
 
 Label& FriendChat::lorem() const {

@@ -1,6 +1,7 @@
 #include "social/friend_list.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/controller/functions_script.h"
@@ -57,7 +58,29 @@ std::int64_t difference(std::int64_t now, std::int64_t before) {
 }  // namespace
 
 FriendList::FriendList(SocialContext& ctx, FriendChat& chat, NotificationBoxes& boxes)
-    : m_ctx(ctx), m_chat(chat), m_boxes(boxes) {}
+    : m_ctx(ctx), m_chat(chat), m_boxes(boxes) {
+    Commands& c = ctx.commands;
+    c.on("friends", [this](const json::Value& msg) { friends(msg); });
+    c.on("on", [this](const json::Value& msg) { online(msg); });
+    c.on("off", [this](const json::Value& msg) { offline(msg); });
+    c.on("delf", [this](const json::Value& msg) { removed(msg); });
+    c.on("ijg", [this](const json::Value& msg) { atTable(msg); });
+    c.on("ilg", [this](const json::Value& msg) { leftTable(msg); });
+    c.on("fscore", [this](const json::Value& msg) { chips(msg); });
+    // The server's answers about friend requests are notices only.
+    FunctionsScript& game = ctx.game;
+    c.on("freq2", [&game](const json::Value& msg) {
+        game.ToastBox(escapeRichText(msg.text("freq2")) + " arkadaşlık isteğinizi onayladı.");
+    });
+    const auto notice = [&c, &game](std::string_view code, std::string_view text) {
+        c.onCom(code, [&game, text](const json::Value&) { game.ToastBox(text); });
+    };
+    notice("freq", "Arkadaşlık isteği iletildi.");
+    notice("frex", "Arkadaşlık isteği iptal edildi.");
+    notice("frez", "Arkadaşlık isteğiniz onaylandı.");
+    notice("ftx", "Yeni istek göndermek için 10 saniye beklemelisin.");
+    notice("gc10", "10 el kazanmadan bu işlevi kullanamaz.");
+}
 
 void FriendList::friends(const json::Value& msg) {
     FunctionsState& s = m_ctx.state;

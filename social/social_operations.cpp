@@ -21,26 +21,9 @@ void FunctionsScript::setUpSocial() {
                                                    .commands = m_commands,
                                                    .alive = m_lifetime});
     m_commands.on("goz", [this](const json::Value& msg) { tablePlayersBox(msg); });
-    m_commands.on("chat", [this](const json::Value& msg) { tableChat(msg); });
-    m_commands.on("fc", [this](const json::Value& msg) { friendChat(msg); });
-    m_commands.onCom("msx", [this](const json::Value& msg) { chatSwitchedOff(msg); });
-    m_commands.onCom("mso", [this](const json::Value& msg) { ownerOnly(msg); });
-    m_commands.on("friends", [this](const json::Value& msg) { friendList(msg); });
-    m_commands.on("on", [this](const json::Value& msg) { friendOnline(msg); });
-    m_commands.on("off", [this](const json::Value& msg) { friendOffline(msg); });
-    m_commands.on("delf", [this](const json::Value& msg) { friendRemoved(msg); });
-    m_commands.on("ijg", [this](const json::Value& msg) { friendAtTable(msg); });
-    m_commands.on("ilg", [this](const json::Value& msg) { friendLeftTable(msg); });
-    m_commands.on("fscore", [this](const json::Value& msg) { friendScore(msg); });
     m_commands.on("freq", [this](const json::Value& msg) { friendRequest(msg); });
-    m_commands.on("freq2", [this](const json::Value& msg) { friendRequestAccepted(msg); });
     m_commands.on("dav", [this](const json::Value& msg) { tableInvitation(msg); });
     m_commands.on("davlist", [this](const json::Value& msg) { invitationCandidates(msg); });
-    m_commands.onCom("freq", [this](const json::Value& msg) { friendRequestDelivered(msg); });
-    m_commands.onCom("frex", [this](const json::Value& msg) { friendRequestWithdrawn(msg); });
-    m_commands.onCom("frez", [this](const json::Value& msg) { friendRequestApproved(msg); });
-    m_commands.onCom("ftx", [this](const json::Value& msg) { requestsTooFast(msg); });
-    m_commands.onCom("gc10", [this](const json::Value& msg) { needsTenWins(msg); });
     m_commands.on("gift", [this](const json::Value& msg) { giftReceived(msg); });
     m_commands.onCom("gx", [this](const json::Value& msg) { noMoreGifts(msg); });
     m_commands.on("leaders", [this](const json::Value& msg) { fillLeadersPanel(msg); });
@@ -64,35 +47,8 @@ void FunctionsScript::tablePlayersBox(const json::Value& msg) {
 void FunctionsScript::ShowChatPanel() {
     m_social->tableChat.ShowChatPanel();
 }
-void FunctionsScript::sendTableChat() {
-    m_social->tableChat.submitLine();
-}
-void FunctionsScript::sendCannedMessage(Node& button) {
-    m_social->tableChat.cannedMessage(button);
-}
-void FunctionsScript::congratulateAndClose() {
-    m_social->tableChat.congratulate();
-}
 void FunctionsScript::openChatKeyboard() {
     m_social->tableChat.openKeyboard();
-}
-void FunctionsScript::closeFriendChat() {
-    m_social->friendChat.close();
-}
-void FunctionsScript::sendFriendChat() {
-    m_social->friendChat.submitLine();
-}
-void FunctionsScript::tableChat(const json::Value& msg) {
-    m_social->tableChat.receive(msg);
-}
-void FunctionsScript::friendChat(const json::Value& msg) {
-    m_social->friendChat.receive(msg);
-}
-void FunctionsScript::chatSwitchedOff(const json::Value& /*msg*/) {
-    ToastBox2("Bu masada sohbet kapatıldı.");
-}
-void FunctionsScript::ownerOnly(const json::Value& /*msg*/) {
-    ToastBox("Bu özelliği masa sahibi kullanabilir.");
 }
 
 void FunctionsScript::ShowDavetPanel() {
@@ -104,27 +60,6 @@ void FunctionsScript::inviteClicked(Node& button, const StatusScript& record) {
 void FunctionsScript::clearFriendList() {
     m_social->friendList.clear();
 }
-void FunctionsScript::friendList(const json::Value& msg) {
-    m_social->friendList.friends(msg);
-}
-void FunctionsScript::friendOnline(const json::Value& msg) {
-    m_social->friendList.online(msg);
-}
-void FunctionsScript::friendOffline(const json::Value& msg) {
-    m_social->friendList.offline(msg);
-}
-void FunctionsScript::friendRemoved(const json::Value& msg) {
-    m_social->friendList.removed(msg);
-}
-void FunctionsScript::friendAtTable(const json::Value& msg) {
-    m_social->friendList.atTable(msg);
-}
-void FunctionsScript::friendLeftTable(const json::Value& msg) {
-    m_social->friendList.leftTable(msg);
-}
-void FunctionsScript::friendScore(const json::Value& msg) {
-    m_social->friendList.chips(msg);
-}
 void FunctionsScript::friendRequest(const json::Value& msg) {
     m_social->boxes.friendRequest(msg);
 }
@@ -133,24 +68,6 @@ void FunctionsScript::tableInvitation(const json::Value& msg) {
 }
 void FunctionsScript::invitationCandidates(const json::Value& msg) {
     m_social->invitations.candidates(msg);
-}
-void FunctionsScript::friendRequestAccepted(const json::Value& msg) {
-    ToastBox(escapeRichText(msg.text("freq2")) + " arkadaşlık isteğinizi onayladı.");
-}
-void FunctionsScript::friendRequestDelivered(const json::Value& /*msg*/) {
-    ToastBox("Arkadaşlık isteği iletildi.");
-}
-void FunctionsScript::friendRequestWithdrawn(const json::Value& /*msg*/) {
-    ToastBox("Arkadaşlık isteği iptal edildi.");
-}
-void FunctionsScript::friendRequestApproved(const json::Value& /*msg*/) {
-    ToastBox("Arkadaşlık isteğiniz onaylandı.");
-}
-void FunctionsScript::requestsTooFast(const json::Value& /*msg*/) {
-    ToastBox("Yeni istek göndermek için 10 saniye beklemelisin.");
-}
-void FunctionsScript::needsTenWins(const json::Value& /*msg*/) {
-    ToastBox("10 el kazanmadan bu işlevi kullanamaz.");
 }
 
 }  // namespace okey

@@ -1,8 +1,12 @@
 #include "social/table_chat.h"
 
+#include <functional>
+#include <string>
+
 #include "core/controller/functions_script.h"
 #include "core/controller/scene_access.h"
 #include "core/dispatch/outgoing.h"
+#include "platform/scene/button.h"
 #include "platform/scene/canvas_group.h"
 #include "platform/scene/input_field.h"
 #include "platform/scene/scroll_view.h"
@@ -14,7 +18,8 @@ using namespace scene_access;
 
 namespace {
 
-constexpr int kBubble = 2;  // child of a seat view
+constexpr int kBubble = 2;        // child of a seat view
+constexpr int kCongratulate = 0;  // child of istakaMiniObj
 constexpr int kCooldownBar = 0;
 constexpr double kCannedCooldown = 15;
 constexpr double kLogScroll = 0.4;
@@ -34,11 +39,43 @@ constexpr double kBubbleStays = 5;
 constexpr double kBubbleFade = 0.2;
 constexpr float kBubblePadding = 30;
 
+// Every button below `n`, each with its own node: the canned messages.
+void forEachButtonBelow(Node& n, const std::function<void(Node&)>& fn) {
+    for (const auto& child : n.children()) {
+        if (child->get<Button>()) fn(*child);
+        forEachButtonBelow(*child, fn);
+    }
+}
+
 }  // namespace
 
 TableChat::TableChat(SocialContext& ctx, ChatInput& input) : m_ctx(ctx), m_input(input) {
     // The log grows with its lines inside its scroll view.
     if (Label* log = labelIn(m_ctx.state.GameChatLorem)) log->setFitHeight(true);
+
+    Commands& c = ctx.commands;
+    c.on("chat", [this](const json::Value& msg) { receive(msg); });
+    c.onCom("msx",
+            [&ctx](const json::Value&) { ctx.game.ToastBox2("Bu masada sohbet kapatıldı."); });
+    c.onCom("mso", [&ctx](const json::Value&) {
+        ctx.game.ToastBox("Bu özelliği masa sahibi kullanabilir.");
+    });
+
+    const FunctionsState& s = ctx.state;
+    buttonOf(s.ButtonChatPanel)->onClick.addListener(ctx.guard([this] {
+        ShowChatPanel();
+        m_ctx.game.pressPulse(m_ctx.state.ButtonChatPanel);
+    }));
+    if (InputField* field = this->input())
+        field->onEndEdit.addListener(ctx.guard([this](const std::string&) { submitLine(); }));
+    forEachButtonBelow(*s.HazirMesajlar.get(), [this](Node& button) {
+        button.get<Button>()->onClick.addListener(m_ctx.guard([this, handle = button.handle()] {
+            if (handle) cannedMessage(*handle.get());
+        }));
+    });
+    buttonOf(childOf(s.istakaMiniObj, kCongratulate))->onClick.addListener(ctx.guard([this] {
+        congratulate();
+    }));
 }
 
 InputField* TableChat::input() const {

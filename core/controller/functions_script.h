@@ -195,20 +195,11 @@ class FunctionsScript final : public ConnectionHost {
     void statsReq(const std::string& playerid);
     // The stats panel's header: name, chips and the picture of the clicked view.
     void fillStatsHeader(const Node& view, const Node* picture);
-    void tablePlayersBox(const json::Value& msg);   // "goz"
+    void tablePlayersBox(const json::Value& msg);  // "goz"
     // Chat (social/).
     void ShowChatPanel();
-    void sendTableChat();
-    void sendCannedMessage(Node& button);
-    void congratulateAndClose();
     // The tap on the table chat's input: the touch keyboard over it.
     void openChatKeyboard();
-    void closeFriendChat();
-    void sendFriendChat();
-    void tableChat(const json::Value& msg);        // "chat"
-    void friendChat(const json::Value& msg);       // "fc"
-    void chatSwitchedOff(const json::Value& msg);  // com "msx"
-    void ownerOnly(const json::Value& msg);        // com "mso"
     // Friends and invitations (social/).
     void ShowDavetPanel();
     void clearFriendList();
@@ -216,22 +207,9 @@ class FunctionsScript final : public ConnectionHost {
     void joinFriendGame(Node& inGameButton);
     // The invitation button of a player row in the invitations panel.
     void inviteClicked(Node& button, const StatusScript& record);
-    void friendList(const json::Value& msg);              // "friends"
-    void friendOnline(const json::Value& msg);            // "on"
-    void friendOffline(const json::Value& msg);           // "off"
-    void friendRemoved(const json::Value& msg);           // "delf"
-    void friendAtTable(const json::Value& msg);           // "ijg"
-    void friendLeftTable(const json::Value& msg);         // "ilg"
-    void friendScore(const json::Value& msg);             // "fscore"
-    void friendRequest(const json::Value& msg);           // "freq"
-    void friendRequestAccepted(const json::Value& msg);   // "freq2"
-    void tableInvitation(const json::Value& msg);         // "dav"
-    void invitationCandidates(const json::Value& msg);    // "davlist"
-    void friendRequestDelivered(const json::Value& msg);  // com "freq"
-    void friendRequestWithdrawn(const json::Value& msg);  // com "frex"
-    void friendRequestApproved(const json::Value& msg);   // com "frez"
-    void requestsTooFast(const json::Value& msg);         // com "ftx"
-    void needsTenWins(const json::Value& msg);            // com "gc10"
+    void friendRequest(const json::Value& msg);         // "freq"
+    void tableInvitation(const json::Value& msg);       // "dav"
+    void invitationCandidates(const json::Value& msg);  // "davlist"
 
     // Staff panel and moderation (staff/).
     void ShowHelpPanel();

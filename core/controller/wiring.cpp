@@ -82,14 +82,6 @@ class Wiring {
     std::weak_ptr<void> m_alive;
 };
 
-// Every button below `n`, each with its own node.
-void forEachButtonBelow(Node& n, const std::function<void(Node&)>& fn) {
-    for (const auto& child : n.children()) {
-        if (child->get<Button>()) fn(*child);
-        forEachButtonBelow(*child, fn);
-    }
-}
-
 }  // namespace
 
 void FunctionsScript::wireStartUpControls() {
@@ -112,8 +104,6 @@ void FunctionsScript::wireStartUpControls() {
     w.slide(s.CreateSlider, [this](float value) { refreshStakeLabel(value); });
     w.clickIfLaidOut(s.TestButton, [this] { TestVoid(); });
     w.clickIfLaidOut(s.TestButton2, [this] { TestVoid2(); });
-    w.click(childOf(childOf(s.FChatScrollRect, 3), 2), [this] { closeFriendChat(); });
-    w.endEdit(s.InputFieldFChat, [this](const std::string&) { sendFriendChat(); });
     w.pointerDown(s.PullObj, [this] { pullTile(); });
 }
 
@@ -139,17 +129,6 @@ void FunctionsScript::wireTableControls() {
         m_connection.send(wire::goPairs());
         ShowciftAskPanel();
     });
-    w.click(s.ButtonChatPanel, [this] {
-        ShowChatPanel();
-        pressPulse(m_state.ButtonChatPanel);
-    });
-    w.endEdit(s.chatInputField, [this](const std::string&) { sendTableChat(); });
-    forEachButtonBelow(*s.HazirMesajlar.get(), [this, &w](Node& button) {
-        w.click(button.handle(), [this, handle = button.handle()] {
-            if (handle) sendCannedMessage(*handle.get());
-        });
-    });
-    w.click(childOf(s.istakaMiniObj, 0), [this] { congratulateAndClose(); });
     w.click(s.ButtonSetting, [this] { ShowSettingPanel(); });
     w.click(childOf(s.SettingPanel, 0), [this] { ShowSettingPanel(); });
     w.click(s.ButtonSet[0], [this] { disconnectSocial(); });
