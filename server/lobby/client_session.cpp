@@ -26,6 +26,13 @@ constexpr const char* kNoNewAccounts =
 constexpr const char* kTooManyLogins =
     "Bu bağlantıdan kısa sürede çok fazla giriş yapıldı. Lütfen biraz sonra tekrar deneyin.";
 
+// The name a new social account takes: the network's, unless it breaks the rules of names here
+// (the network allows what we refuse, a staff title too); then a plain one, numbered as needed.
+std::string socialNameFor(const SocialIdentity& who, bool staff) {
+    if (isValidName(who.name) && (staff || !soundsLikeStaff(who.name))) return who.name;
+    return "Oyuncu";
+}
+
 bool readFlag(const boost::json::object& o, const char* key) {
     const auto* v = o.if_contains(key);
     if (!v || v->is_null()) return false;
@@ -203,7 +210,7 @@ void ClientSession::socialLogin(const Request& request) {
             logLine("session: refused a new social account from " + address());
             throw BadRequest("too many new accounts", kTooManySignups);
         }
-        account = m_hub.db().createSocialAccount(who.socialId, who.name);
+        account = m_hub.db().createSocialAccount(who.socialId, socialName(who));
     }
     // The device it came from, for the staff's look-ups of accounts one person holds.
     std::string device;
@@ -220,6 +227,10 @@ void ClientSession::admitLogin() {
     // Not logged: a refused client may try again with every frame.
     if (m_hub.allowLogin(address())) return;
     throw BadRequest("too many logins", kTooManyLogins);
+}
+
+std::string ClientSession::socialName(const SocialIdentity& who) const {
+    return socialNameFor(who, m_hub.options().staffSocialIds.contains(who.socialId));
 }
 
 void ClientSession::admitNewAccount() {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "server/config/options.h"
 #include "server/protocol/request.h"
 #include "server/store/database.h"
 #include "server/table/member.h"
@@ -56,6 +57,8 @@ class ClientSession : public Peer, public std::enable_shared_from_this<ClientSes
     void admitLogin();
     // Throws when no new account may be opened from this address now.
     void admitNewAccount();
+    // What a new social account of `who` is called.
+    std::string socialName(const SocialIdentity& who) const;
     // `device` is the device id the client named, empty when it named none.
     void loggedIn(const Account& account, const std::string& device);
     void onDisplaced(int64_t account);

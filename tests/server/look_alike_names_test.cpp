@@ -99,6 +99,20 @@ TEST_F(LookAlikeNames, StaffTitlesAreForStaffOnly) {
     EXPECT_EQ(rename(*boss, "Admin"), "");
 }
 
+TEST_F(LookAlikeNames, ASocialAccountDoesNotTakeANameRefusedHere) {
+    auto socialName = [&](const std::string& token, uint64_t socialId, const std::string& name) {
+        options.socialTokens[token] = {socialId, name};
+        auto c = connect();
+        c->send(R"({"token": ")" + token + R"(","uniq": "d", "chz": "c", "plat": 0})");
+        return db.findSocialAccount(socialId).value_or(Account{}).name;
+    };
+    EXPECT_EQ(socialName("a", 3000901, "Ayşe Yılmaz"), "Ayşe Yılmaz");
+    EXPECT_EQ(socialName("b", 3000902, "Yetkili"), "Oyuncu");
+    EXPECT_EQ(socialName("c", 3000903, "Ay​şe"), "Oyuncu2");
+    options.staffSocialIds.insert(3000904);
+    EXPECT_EQ(socialName("d", 3000904, "Yetkili Ece"), "Yetkili Ece") << "staff";
+}
+
 TEST_F(LookAlikeNames, AccountsMadeBeforeTheRuleAreComparedToo) {
     // Names of accounts the rename never saw (older accounts, new guests): all are keyed.
     const int64_t old = db.createDeviceAccount("device-old").id;

@@ -89,6 +89,32 @@ TEST(Options, SettingsOutOfRangeAreRefusedBeforeTheyAreConverted) {
     EXPECT_EQ(options->seed, 9007199254740992u);
 }
 
+TEST(Options, TheLimitsOfAnAddressAndTheAdvertsLengthAreSettings) {
+    const auto dir = freshDir("okey-options-limits");
+    std::filesystem::create_directories(dir);
+    auto defaults = loadOptions({"--data-dir", dir.string()});
+    ASSERT_TRUE(defaults.has_value());
+    EXPECT_EQ(defaults->connectionsPerAddress, 32);
+    EXPECT_EQ(defaults->loginsPerMinute, 20);
+    EXPECT_EQ(defaults->maxConnections, 20000);
+    EXPECT_EQ(defaults->advertSeconds, 5.0);
+    std::ofstream(dir / "settings.json") << R"({"connections_per_address": 4, "max_connections": 9,
+        "logins_per_minute": 2, "advert_seconds": 30})";
+    auto set = loadOptions({"--data-dir", dir.string(), "--connections-per-address", "0"});
+    ASSERT_TRUE(set.has_value());
+    EXPECT_EQ(set->connectionsPerAddress, 0) << "the flag wins";
+    EXPECT_EQ(set->maxConnections, 9);
+    EXPECT_EQ(set->loginsPerMinute, 2);
+    EXPECT_EQ(set->advertSeconds, 30.0);
+    for (const char* settings : {R"({"connections_per_address": -1})",
+                                 R"({"logins_per_minute": 1.5})", R"({"advert_seconds": -5})"}) {
+        std::ofstream(dir / "settings.json") << settings;
+        EXPECT_THROW(loadOptions({"--data-dir", dir.string()}), UsageError) << settings;
+    }
+    std::ofstream(dir / "settings.json") << "{}";
+    EXPECT_THROW(loadOptions({"--data-dir", dir.string(), "--logins-per-minute", "x"}), UsageError);
+}
+
 TEST(Options, SocialIdsMustLookSocial) {
     const auto dir = freshDir("okey-options-social");
     std::filesystem::create_directories(dir);
