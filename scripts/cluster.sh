@@ -84,6 +84,15 @@ await_line() { # what, log, pattern, pid
   die "$what did not start within 4 minutes (log: $log)"
 }
 
+# Whether the node with this status port says it is ready (200 on /health).
+ready() { # status port
+  python3 -c 'import sys, urllib.request
+try:
+    sys.exit(urllib.request.urlopen(sys.argv[1], timeout=5).status != 200)
+except OSError:
+    sys.exit(1)' "http://127.0.0.1:$1/health"
+}
+
 spawn "$dir/postgresql.out" bash "$here/engine.sh" postgresql "$dir"
 pg_pid=$pid
 spawn "$dir/redis.out" bash "$here/engine.sh" redis "$dir"
@@ -112,11 +121,11 @@ for k in $(seq 1 "$nodes"); do
   [[ $k -eq 1 ]] && cp "$dir/node-1/ca.pem" "$dir/ca.pem"
   # Ready once its store and its bus answer.
   for _ in $(seq 1 4800); do
-    curl -fs "http://127.0.0.1:$status/health" >/dev/null && break
+    ready "$status" && break
     kill -0 "$node_pid" 2>/dev/null || die "node $k stopped (log: $dir/node-$k.log)"
     sleep 0.05
   done
-  curl -fs "http://127.0.0.1:$status/health" >/dev/null || die "node $k is not ready (log: $dir/node-$k.log)"
+  ready "$status" || die "node $k is not ready (log: $dir/node-$k.log)"
   haproxy_nodes+=(--node "$game:$status")
 done
 

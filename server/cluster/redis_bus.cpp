@@ -245,7 +245,12 @@ void RedisBus::listen(std::stop_token stop) {
                     std::lock_guard lock(m_receiverMutex);
                     receiver = m_receiver;
                 }
-                if (receiver) receiver(std::string_view(text).substr(space + 1));
+                // A message the receiver fails on is that message's loss, not the link's.
+                try {
+                    if (receiver) receiver(std::string_view(text).substr(space + 1));
+                } catch (const std::exception& e) {
+                    logLine(std::string("cluster bus: a message failed: ") + e.what());
+                }
             }
         } catch (const std::exception&) {
             // The keeper says Redis is away, once; this link comes back with it.

@@ -38,7 +38,7 @@ class StatusConnection : public std::enable_shared_from_this<StatusConnection> {
         response->set(http::field::server, "okey-server");
         response->set(http::field::content_type, "text/plain; charset=utf-8");
         const std::string_view target = m_request.target();
-        if (m_request.method() != http::verb::get && m_request.method() != http::verb::head) {
+        if (m_request.method() != http::verb::get) {
             response->result(http::status::method_not_allowed);
         } else if (target == "/health") {
             std::string missing;

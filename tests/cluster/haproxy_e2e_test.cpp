@@ -105,6 +105,18 @@ class HaproxyFront : public ::testing::Test {
     }
 
     std::string ca() const { return m_ready.caFile().string(); }
+    std::filesystem::path statsSocket() const {
+        return m_scratch.path() / "haproxy" / "haproxy.sock";
+    }
+    std::string state(const char* server) const {
+        const auto states = serverStates(statsSocket());
+        return states.count(server) ? states.at(server) : std::string();
+    }
+    // HAProxy starts with every server up; its checks soon take node 2 out.
+    bool settled() const {
+        return eventually(
+            [&] { return state("node1") == "UP" && state("node2").starts_with("DOWN"); });
+    }
 
     ScratchFolder m_scratch;
     EngineProcess m_redis;
@@ -114,12 +126,7 @@ class HaproxyFront : public ::testing::Test {
 };
 
 TEST_F(HaproxyFront, ThePlayersAddressReachesTheReadyNodeAndTheOtherGetsNoConnection) {
-    const auto socket = m_scratch.path() / "haproxy" / "haproxy.sock";
-    ASSERT_TRUE(eventually([&] {
-        const auto states = serverStates(socket);
-        return states.count("node1") && states.at("node1") == "UP" && states.count("node2") &&
-               states.at("node2").starts_with("DOWN");
-    })) << "HAProxy never saw node 2 as down";
+    ASSERT_TRUE(settled()) << "HAProxy never saw node 2 as down";
 
     EXPECT_EQ(statusGet(statusPortOf(m_away), "/health"),
               (std::pair<int, std::string>{503, "not ready: bus\n"}));
@@ -137,7 +144,7 @@ TEST_F(HaproxyFront, ThePlayersAddressReachesTheReadyNodeAndTheOtherGetsNoConnec
     EXPECT_EQ(loginAddresses(m_ready.dataDir()),
               std::vector<std::string>(std::begin(sources), std::end(sources)));
     EXPECT_TRUE(loginAddresses(m_away.dataDir()).empty());
-    EXPECT_EQ(serverStates(socket).at("node2").substr(0, 4), "DOWN");
+    EXPECT_TRUE(state("node2").starts_with("DOWN"));
 
     // A third from one of them is refused, and the figures say so.
     EXPECT_FALSE(loginFrom("127.0.0.2", m_haproxy.port(), ca(), "front-4").empty());
@@ -147,6 +154,26 @@ TEST_F(HaproxyFront, ThePlayersAddressReachesTheReadyNodeAndTheOtherGetsNoConnec
     EXPECT_NE(figures.find("okey_refused_total{limit=\"signups\"} 1\n"), std::string::npos)
         << figures;
     EXPECT_NE(figures.find("# TYPE okey_move_broadcast_seconds histogram"), std::string::npos);
+}
+
+// Redis goes away under the ready node: it says not ready, HAProxy takes it out and no one gets
+// in; once Redis is back the node is ready again and players come in as before.
+TEST_F(HaproxyFront, ANodeWhoseRedisGoesAwayTakesNoPlayersUntilItIsBack) {
+    ASSERT_TRUE(settled());
+    EXPECT_FALSE(loginFrom("127.0.0.2", m_haproxy.port(), ca(), "outage-0").empty());
+
+    m_redis.stop();
+    ASSERT_TRUE(eventually([&] { return state("node1").starts_with("DOWN"); }));
+    EXPECT_EQ(statusGet(statusPortOf(m_ready), "/health").first, 503);
+    EXPECT_THROW(loginFrom("127.0.0.2", m_haproxy.port(), ca(), "outage-1"), std::exception);
+
+    EngineProcess again("redis", m_scratch.path() / "redis");
+    ASSERT_TRUE(eventually([&] { return state("node1") == "UP"; })) << m_ready.log();
+    EXPECT_FALSE(loginFrom("127.0.0.2", m_haproxy.port(), ca(), "outage-2").empty());
+    EXPECT_TRUE(eventually([&] { return loginAddresses(m_ready.dataDir()).size() == 2; }));
+    const std::string log = m_ready.log();
+    EXPECT_NE(log.find("does not answer"), std::string::npos) << log;
+    EXPECT_NE(log.find("answers again"), std::string::npos) << log;
 }
 
 TEST_F(HaproxyFront, APROXYHeaderCountsOnlyFromATrustedProxyWhichMustSendOne) {
