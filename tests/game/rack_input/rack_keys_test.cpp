@@ -95,6 +95,7 @@ TEST_F(RackKeysTest, SpaceDrawsTheTileGoesToTheFirstFreeSlotAndReturnDiscardsIt)
     dealt();
     const Vec2 free = game->PullNull2();
     key(Key::Space);
+    keys->handle({Key::Space, {}, true});  // held down: still one draw
     EXPECT_EQ(sent(), (Sent{R"({"tile":-2})"}));
     receive(R"({"pull":"50","f":"1"})");
     frame();
