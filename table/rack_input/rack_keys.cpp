@@ -52,7 +52,7 @@ bool listed(const std::vector<NodeHandle>& list, const Node* n) {
 
 }  // namespace
 
-RackKeys::RackKeys(FunctionsScript& game, Scene& scene) : m_game(game), m_scene(scene) {
+RackKeys::RackKeys(FunctionsScript& game, Scene& scene) : m_game(game) {
     m_mark = bindNode(scene.root(), "RackFocus", "VIREL/*RackFocus", Needs::Image).handle();
 }
 
