@@ -148,10 +148,12 @@ GameSession::GameSession(Application& app) : m_app(app) {
     m_rackKeys = std::make_unique<RackKeys>(*m_game, app.scene());
     m_keysPanel = std::make_unique<KeysPanel>(*m_game, app.scene());
     app.scene().events().onKey.addListener([this](const KeyPress& key) {
-        if (key.key == Key::Escape)
-            m_escape->press();
-        else
+        if (key.key == Key::Escape) {
+            // Held down, it would close one panel after another and leave the table.
+            if (!key.repeat) m_escape->press();
+        } else {
             m_rackKeys->handle(key);
+        }
     });
 
     FrameHooks& hooks = app.hooks();

@@ -112,7 +112,7 @@ bool InputTranslator::handle(const SDL_Event& e) {
             return true;
         case SDL_KEYDOWN:
             if (auto k = keyOf(e.key.keysym.sym)) {
-                m_events.key(*k, modifiersOf(e.key.keysym.mod));
+                m_events.key(*k, modifiersOf(e.key.keysym.mod), e.key.repeat != 0);
                 return true;
             }
             return false;

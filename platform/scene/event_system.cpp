@@ -266,7 +266,7 @@ void EventSystem::textInput(const std::string& utf8) {
     m_failures.rethrowKept();
 }
 
-void EventSystem::key(Key k, KeyModifiers modifiers) {
+void EventSystem::key(Key k, KeyModifiers modifiers, bool repeat) {
     if (k == Key::Tab) {
         m_failures.run([&] { moveFocus(modifiers.shift); });
         m_failures.rethrowKept();
@@ -277,7 +277,7 @@ void EventSystem::key(Key k, KeyModifiers modifiers) {
     if (field) m_failures.run([&] { used = field->handleKey(k); });
     // Letters typed into a field come as keys too: they must not play a tile.
     const bool passes = !field || (!used && (k == Key::Back || k == Key::F11));
-    if (passes) m_failures.run([&] { onKey.invoke(KeyPress{k, modifiers}); });
+    if (passes) m_failures.run([&] { onKey.invoke(KeyPress{k, modifiers, repeat}); });
     m_failures.rethrowKept();
 }
 

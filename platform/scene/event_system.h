@@ -47,6 +47,7 @@ struct KeyModifiers {
 struct KeyPress {
     Key key = Key::Escape;
     KeyModifiers modifiers;
+    bool repeat = false;  // sent again by a key held down
     friend bool operator==(const KeyPress&, const KeyPress&) = default;
 };
 
@@ -79,7 +80,7 @@ class EventSystem {
     void textInput(const std::string& utf8);
     // A key went down. Tab and Shift+Tab move the focus between the input fields that can take
     // it, in draw order; a focused field keeps every other key but the back key and F11.
-    void key(Key k, KeyModifiers modifiers = {});
+    void key(Key k, KeyModifiers modifiers = {}, bool repeat = false);
     // Once per frame: a node that appeared under a resting pointer gets its enter event.
     void refreshHover();
 

@@ -170,6 +170,9 @@ void DragDrop::keyMove(Node* target) {
     FunctionsScript* g = game();
     if (!g) return;
     m_followsPointer = false;
+    // A tile still on its way (a discard flying in, a slide along the rack) gets there first: a
+    // key moves it from where it comes to rest, and no motion of before pulls it off its slot.
+    if (Tweener* tw = tweener()) tw->killAll(tile, true);
     // As a press would: the way back, and the tile above the others while it moves.
     startPos = tile.name() == kPulledTileName ? g->PullNull2() : localOf(tile);
     tile.setAsLastSibling();

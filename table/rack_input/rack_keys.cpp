@@ -52,7 +52,7 @@ bool listed(const std::vector<NodeHandle>& list, const Node* n) {
 
 }  // namespace
 
-RackKeys::RackKeys(FunctionsScript& game, Scene& scene) : m_game(game), m_scene(scene) {
+RackKeys::RackKeys(FunctionsScript& game, Scene& scene) : m_game(game) {
     m_mark = bindNode(scene.root(), "RackFocus", "VIREL/*RackFocus", Needs::Image).handle();
 }
 
@@ -63,6 +63,10 @@ bool RackKeys::atTable() const {
 
 bool RackKeys::handle(const KeyPress& key) {
     if (!atTable()) return false;
+    // A held arrow walks on; a held action key acts once, as one press of the pointer does.
+    const bool arrow =
+        key.key == Key::Left || key.key == Key::Right || key.key == Key::Up || key.key == Key::Down;
+    if (key.repeat && !arrow) return false;
     FunctionsState& s = m_game.state();
     const bool shift = key.modifiers.shift;
     switch (key.key) {

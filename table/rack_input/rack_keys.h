@@ -41,7 +41,6 @@ class RackKeys {
     Node* rackTileAt(float x, float y) const;
 
     FunctionsScript& m_game;
-    Scene& m_scene;
     NodeHandle m_mark;
     NodeHandle m_chosen;
     bool m_drawByKey = false;

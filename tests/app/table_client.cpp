@@ -26,7 +26,8 @@ constexpr double kBottomRow = -45.5;
 
 }  // namespace
 
-TableClient::TableClient(const e2e::ServerProcess& server, const std::string& who)
+TableClient::TableClient(const e2e::ServerProcess& server, const std::string& who,
+                         std::uint16_t port)
     : m_who(who),
       m_server(&server),
       m_settingsDir(freshTempDir("okey_client_" + who)),
@@ -34,7 +35,7 @@ TableClient::TableClient(const e2e::ServerProcess& server, const std::string& wh
     std::filesystem::remove(m_logFile);
     m_args = {"--headless",     "--automation",
               "--host",         "localhost",
-              "--port",         std::to_string(server.port()),
+              "--port",         std::to_string(port != 0 ? port : server.port()),
               "--ca-file",      server.caFile().string(),
               "--settings-dir", m_settingsDir};
     m_process = std::make_unique<ClientProcess>(m_args, std::vector<std::string>{}, m_logFile);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <boost/json/object.hpp>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -35,7 +36,9 @@ class TableClient {
   public:
     // `who` names the player and its settings folder, where a device identifier of its own (so a
     // guest account of its own) is made at the start.
-    TableClient(const e2e::ServerProcess& server, const std::string& who);
+    // `port`, when not 0, is where the client connects instead of the server's own port (a relay
+    // in front of it).
+    TableClient(const e2e::ServerProcess& server, const std::string& who, std::uint16_t port = 0);
     ~TableClient();
     TableClient(const TableClient&) = delete;
     TableClient& operator=(const TableClient&) = delete;

@@ -19,13 +19,15 @@ using Sent = std::vector<std::string>;
 // A hand played from the keyboard: tiles 20..33 dealt, the neighbour at seat 2 passes tile 40.
 class RackKeysTest : public RackTest {
   protected:
-    void dealt() {
+    // `landed`: the neighbour's discard has come to rest on Put (1); else it is still flying in.
+    void dealt(bool landed = true) {
         seated();
         keys.emplace(*game, scene);
         afterMessages = [this] { keys->frame(); };
         receive(R"({"hand":[20,21,22,23,24,25,26,27,28,29,30,31,32,33]})");
         frames(0.6);
-        passedDiscard(40);
+        receive(R"({"tile":"40","f":"2","t":"1"})");
+        frames(landed ? 0.3 : 0.0);
         ASSERT_TRUE(st().ial);
         ws->clearSent();
     }
@@ -95,6 +97,7 @@ TEST_F(RackKeysTest, SpaceDrawsTheTileGoesToTheFirstFreeSlotAndReturnDiscardsIt)
     dealt();
     const Vec2 free = game->PullNull2();
     key(Key::Space);
+    keys->handle({Key::Space, {}, true});  // held down: still one draw
     EXPECT_EQ(sent(), (Sent{R"({"tile":-2})"}));
     receive(R"({"pull":"50","f":"1"})");
     frame();
@@ -129,6 +132,17 @@ TEST_F(RackKeysTest, ATakesTheNeighboursDiscardAndItCannotGoStraightBack) {
     const int other = chosenId();
     key(Key::Return);
     EXPECT_EQ(sent(), (Sent{R"({"tile":)" + std::to_string(other) + "}"}));
+}
+
+// A quick player takes the discard before it has landed: its flight ends at once, and no part of
+// it pulls the tile back off the rack.
+TEST_F(RackKeysTest, ADiscardStillFlyingInIsTakenOntoTheRackAllTheSame) {
+    dealt(false);
+    const Vec2 free = game->PullNull2();
+    key(Key::A);
+    EXPECT_EQ(sent(), (Sent{R"({"tile":-1})"}));
+    frames(0.5);
+    EXPECT_EQ(at(rackTile(40)), free);
 }
 
 TEST_F(RackKeysTest, DiscardingBeforeDrawingIsRefusedAsWithThePointer) {
