@@ -188,8 +188,8 @@ void FriendList::atTable(const json::Value& msg) {
     Button& press = *buttonOf(button.handle());
     // One action per button: a later table replaces the earlier one.
     press.onClick.removeAllListeners();
-    press.onClick.addListener(m_ctx.guard([game = &m_ctx.game, handle = button.handle()] {
-        if (handle) game->joinFriendGame(*handle.get());
+    press.onClick.addListener(m_ctx.guard([this, handle = button.handle()] {
+        if (handle) joinFriendGame(*handle.get());
     }));
     if (shows(s.LOBBYSCREEN))
         m_ctx.game.ToastBox2(escapeRichText(nameOf(*entry)) + " " + roomName + "'de masada.");

@@ -125,6 +125,8 @@ class FunctionsScript final : public ConnectionHost {
     void switchRoom(int room);
     // The room carousel turned to `room`: in 0.5 s, or quickly with its items hidden on the way.
     void turnCarousel(int room, bool fast = false);
+    // The table list's spinner, which a join from the friend list turns as well.
+    void turnListSpinner(double delay, int turns);
     // The room name on the carousel's item at `index` (a number as text); an index that is no
     // item throws.
     std::string carouselRoomName(const std::string& index) const;
@@ -203,8 +205,6 @@ class FunctionsScript final : public ConnectionHost {
     // Friends and invitations (social/).
     void ShowDavetPanel();
     void clearFriendList();
-    // The in-game button of a friend entry: to the friend's table, in his room.
-    void joinFriendGame(Node& inGameButton);
     // The invitation button of a player row in the invitations panel.
     void inviteClicked(Node& button, const StatusScript& record);
     void friendRequest(const json::Value& msg);         // "freq"
@@ -317,7 +317,6 @@ class FunctionsScript final : public ConnectionHost {
     void setUpHelp();
     void setUpAdverts();
     void tableRowTapped(Node& row);
-    void turnListSpinner(double delay, int turns);
     void stopListSpinner();
     void showTableOptions(const std::string& status, const rules::FriendGame& options);
     Slider* createSlider() const;
