@@ -42,6 +42,7 @@ bool invited(const FunctionsState& s, const std::string& playerid) {
 }  // namespace
 
 Invitations::Invitations(SocialContext& ctx) : m_ctx(ctx) {
+    ctx.commands.on("davlist", [this](const json::Value& msg) { candidates(msg); });
     // Each invite button carries its own record and answers through the one click dispatch.
     const StatusClick::Handler click = m_ctx.guard(
         [game = &m_ctx.game](Node& view, Node& target) { game->statusClick(view, target); });

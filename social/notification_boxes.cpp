@@ -54,7 +54,12 @@ void setLabel(Node& n, std::string text) {
 
 }  // namespace
 
-NotificationBoxes::NotificationBoxes(SocialContext& ctx) : m_ctx(ctx) {}
+NotificationBoxes::NotificationBoxes(SocialContext& ctx) : m_ctx(ctx) {
+    Commands& c = ctx.commands;
+    c.on("freq", [this](const json::Value& msg) { friendRequest(msg); });
+    c.on("dav", [this](const json::Value& msg) { invitation(msg); });
+    c.on("goz", [this](const json::Value& msg) { tablePlayers(msg); });
+}
 
 int NotificationBoxes::count() const {
     return m_ctx.state.BoxContent->childCount();

@@ -20,10 +20,6 @@ void FunctionsScript::setUpSocial() {
                                                    .connection = m_connection,
                                                    .commands = m_commands,
                                                    .alive = m_lifetime});
-    m_commands.on("goz", [this](const json::Value& msg) { tablePlayersBox(msg); });
-    m_commands.on("freq", [this](const json::Value& msg) { friendRequest(msg); });
-    m_commands.on("dav", [this](const json::Value& msg) { tableInvitation(msg); });
-    m_commands.on("davlist", [this](const json::Value& msg) { invitationCandidates(msg); });
     m_commands.on("gift", [this](const json::Value& msg) { giftReceived(msg); });
     m_commands.onCom("gx", [this](const json::Value& msg) { noMoreGifts(msg); });
     m_commands.on("leaders", [this](const json::Value& msg) { fillLeadersPanel(msg); });
@@ -39,9 +35,6 @@ void FunctionsScript::statsReq(const std::string& playerid) {
 }
 void FunctionsScript::fillStatsHeader(const Node& view, const Node* picture) {
     m_social->profile.fillHeader(view, picture);
-}
-void FunctionsScript::tablePlayersBox(const json::Value& msg) {
-    m_social->boxes.tablePlayers(msg);
 }
 
 void FunctionsScript::ShowChatPanel() {
@@ -59,15 +52,6 @@ void FunctionsScript::inviteClicked(Node& button, const StatusScript& record) {
 }
 void FunctionsScript::clearFriendList() {
     m_social->friendList.clear();
-}
-void FunctionsScript::friendRequest(const json::Value& msg) {
-    m_social->boxes.friendRequest(msg);
-}
-void FunctionsScript::tableInvitation(const json::Value& msg) {
-    m_social->boxes.invitation(msg);
-}
-void FunctionsScript::invitationCandidates(const json::Value& msg) {
-    m_social->invitations.candidates(msg);
 }
 
 }  // namespace okey

@@ -197,7 +197,6 @@ class FunctionsScript final : public ConnectionHost {
     void statsReq(const std::string& playerid);
     // The stats panel's header: name, chips and the picture of the clicked view.
     void fillStatsHeader(const Node& view, const Node* picture);
-    void tablePlayersBox(const json::Value& msg);  // "goz"
     // Chat (social/).
     void ShowChatPanel();
     // The tap on the table chat's input: the touch keyboard over it.
@@ -207,9 +206,6 @@ class FunctionsScript final : public ConnectionHost {
     void clearFriendList();
     // The invitation button of a player row in the invitations panel.
     void inviteClicked(Node& button, const StatusScript& record);
-    void friendRequest(const json::Value& msg);         // "freq"
-    void tableInvitation(const json::Value& msg);       // "dav"
-    void invitationCandidates(const json::Value& msg);  // "davlist"
 
     // Staff panel and moderation (staff/).
     void ShowHelpPanel();
