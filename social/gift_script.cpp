@@ -125,6 +125,11 @@ GiftScript::GiftScript(SocialContext& ctx) : m_ctx(ctx) {
         sendToChosen();
     }));
     buttonOf(childOf(send, kSendToAll))->onClick.addListener(m_ctx.guard([this] { sendToAll(); }));
+
+    ctx.commands.on("gift", [this](const json::Value& msg) { received(msg); });
+    ctx.commands.onCom("gx", [&ctx](const json::Value&) {
+        ctx.game.ToastBox("Daha fazla hediye gönderemezsin.");
+    });
 }
 
 void GiftScript::ShowGiftPanel() {

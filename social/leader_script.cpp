@@ -108,6 +108,11 @@ LeaderScript::LeaderScript(SocialContext& ctx) : m_ctx(ctx) {
         m_ctx.connection.send(wire::tecrube());
         showTab(TecrubeScroll, First1Tecrube);
     });
+
+    Commands& c = ctx.commands;
+    c.on("leaders", [this](const json::Value& msg) { fillLeadersPanel(msg); });
+    c.on("weekly", [this](const json::Value& msg) { fillweeklyPanel(msg); });
+    c.on("tecrube", [this](const json::Value& msg) { fillTecrubePanel(msg); });
 }
 
 bool LeaderScript::tabOn(const NodeHandle& tab) const {

@@ -20,11 +20,6 @@ void FunctionsScript::setUpSocial() {
                                                    .connection = m_connection,
                                                    .commands = m_commands,
                                                    .alive = m_lifetime});
-    m_commands.on("gift", [this](const json::Value& msg) { giftReceived(msg); });
-    m_commands.onCom("gx", [this](const json::Value& msg) { noMoreGifts(msg); });
-    m_commands.on("leaders", [this](const json::Value& msg) { fillLeadersPanel(msg); });
-    m_commands.on("weekly", [this](const json::Value& msg) { fillweeklyPanel(msg); });
-    m_commands.on("tecrube", [this](const json::Value& msg) { fillTecrubePanel(msg); });
 }
 
 void FunctionsScript::ShowStatsPanel() {

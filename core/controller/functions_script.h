@@ -225,12 +225,6 @@ class FunctionsScript final : public ConnectionHost {
     void showWatchButton(const json::Value& msg);  // com "ral"
 
     // Gifts and leaderboards (social/).
-    void giftReceived(const json::Value& msg);      // "gift"
-    void noMoreGifts(const json::Value& msg);       // com "gx"
-    void fillLeadersPanel(const json::Value& msg);  // "leaders"
-    void fillweeklyPanel(const json::Value& msg);   // "weekly"
-    void fillTecrubePanel(const json::Value& msg);  // "tecrube"
-    void ShowLeadersPanel();
     // A tap on a leaderboard entry: its player's statistics, asked for in the tab's own words.
     void leaderStatsReq(Node& view);
     // The seat's gift slot back to the picture of no gift.
