@@ -208,17 +208,8 @@ class FunctionsScript final : public ConnectionHost {
     void inviteClicked(Node& button, const StatusScript& record);
 
     // Staff panel and moderation (staff/).
-    void ShowHelpPanel();
     // The login and table screens: the panel goes at once.
     void closeHelpPanel();
-    void showStaffButton(const json::Value& msg);  // com "adm"
-    void HelpPanelFill(const json::Value& msg);    // "admin" or "last10"
-    void SikayetFill(const json::Value& msg);      // "sikayetler"
-    void lastbuyfill(const json::Value& msg);      // "last10buy"
-    void userqfill(const json::Value& msg);        // "userq"
-    void userdipfill(const json::Value& msg);      // "userdip"
-    void userfcfill(const json::Value& msg);       // "userfc"
-    void banNotice(const json::Value& msg);        // "bantype"
     // Daily bonus and rewarded advert (extras/).
     void dailyBonus(const json::Value& msg);       // com "bns"
     void watchAndEarn(const json::Value& msg);     // com "ik"
