@@ -17,6 +17,7 @@
 namespace okey {
 
 class AdMobScript;
+class DailyBonus;
 class HelpScript;
 class Slider;
 class Social;
@@ -210,10 +211,6 @@ class FunctionsScript final : public ConnectionHost {
     // Staff panel and moderation (staff/).
     // The login and table screens: the panel goes at once.
     void closeHelpPanel();
-    // Daily bonus and rewarded advert (extras/).
-    void dailyBonus(const json::Value& msg);       // com "bns"
-    void watchAndEarn(const json::Value& msg);     // com "ik"
-    void showWatchButton(const json::Value& msg);  // com "ral"
 
     // Gifts and leaderboards (social/).
     // A tap on a leaderboard entry: its player's statistics, asked for in the tab's own words.
@@ -297,6 +294,7 @@ class FunctionsScript final : public ConnectionHost {
     void setUpSocial();
     void setUpHelp();
     void setUpAdverts();
+    void setUpBonus();
     void tableRowTapped(Node& row);
     void stopListSpinner();
     void showTableOptions(const std::string& status, const rules::FriendGame& options);
@@ -324,9 +322,10 @@ class FunctionsScript final : public ConnectionHost {
     Connection m_connection;
     // The chats, friends, invitations and profiles; made once the layout is bound.
     OwnedPart<Social> m_social{nullptr, nullptr};
-    // The staff panel and the watch-and-earn advert; made with the social parts.
+    // The staff panel, the watch-and-earn advert and the daily bonus; made with the social parts.
     OwnedPart<HelpScript> m_help{nullptr, nullptr};
     OwnedPart<AdMobScript> m_adMob{nullptr, nullptr};
+    OwnedPart<DailyBonus> m_bonus{nullptr, nullptr};
     bool m_started = false;
     // Last member: expires first, before anything a late callback could touch.
     std::shared_ptr<void> m_lifetime = std::make_shared<int>(0);
