@@ -17,6 +17,7 @@
 #include "platform/scene/canvas_group.h"
 #include "platform/scene/rich_text.h"
 #include "social/friend_entry.h"
+#include "social/social.h"
 
 namespace okey {
 
@@ -223,6 +224,11 @@ void FriendList::clear() {
         while (entries->childCount() > 0) m_ctx.scene.destroy(*entries->child(0));
     }
     m_chat.close();
+}
+
+// The name by which ResetGame empties the list for the next login.
+void FunctionsScript::clearFriendList() {
+    m_social->friendList.clear();
 }
 
 }  // namespace okey

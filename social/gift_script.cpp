@@ -18,6 +18,7 @@
 #include "platform/scene/rich_text.h"
 #include "platform/scene/scroll_view.h"
 #include "platform/scene/toggle.h"
+#include "social/social.h"
 
 namespace okey {
 
@@ -278,6 +279,11 @@ void GiftScript::received(const json::Value& msg) {
     }
     logLine(line);
     m_ctx.game.ToastBox(line);
+}
+
+// The name by which the seats and the lobby empty a gift slot.
+void FunctionsScript::showNoGift(Node& seatView) {
+    m_social->gifts.showNoGift(seatView);
 }
 
 }  // namespace okey

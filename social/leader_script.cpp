@@ -15,6 +15,7 @@
 #include "platform/scene/canvas_group.h"
 #include "platform/scene/image.h"
 #include "platform/scene/toggle.h"
+#include "social/social.h"
 
 namespace okey {
 
@@ -255,6 +256,14 @@ void LeaderScript::leaderStatsReq(Node& view) {
     } else {
         m_ctx.connection.send(wire::tecrubeStats(id));
     }
+}
+
+// The names by which the click dispatch and the login screen reach the drawer.
+void FunctionsScript::leaderStatsReq(Node& view) {
+    m_social->leaders.leaderStatsReq(view);
+}
+void FunctionsScript::closeLeaders() {
+    m_social->leaders.close();
 }
 
 }  // namespace okey

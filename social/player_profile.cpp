@@ -15,6 +15,7 @@
 #include "platform/scene/input_field.h"
 #include "platform/scene/rich_text.h"
 #include "social/rules/social_texts.h"
+#include "social/social.h"
 
 namespace okey {
 
@@ -198,6 +199,17 @@ void PlayerProfile::sendReport() {
     m_ctx.game.ToastBox("Bidiriniz dikkate alınıp inceleme yapılacaktır.");
     m_ctx.connection.send(wire::report(input.text()));
     input.setText("");
+}
+
+// The names by which the rest of the client opens the panel.
+void FunctionsScript::ShowStatsPanel() {
+    m_social->profile.ShowStatsPanel();
+}
+void FunctionsScript::statsReq(const std::string& playerid) {
+    m_social->profile.statsReq(playerid);
+}
+void FunctionsScript::fillStatsHeader(const Node& view, const Node* picture) {
+    m_social->profile.fillHeader(view, picture);
 }
 
 }  // namespace okey
