@@ -194,10 +194,7 @@ void NotificationBoxes::bigWin(const Node& entry, std::int64_t gain) {
     record.playerid = friendRecord.playerid;
     const Image* from = entry.child(social::kPicture)->getInChildren<Image>();
     Image* to = who.child(0)->getInChildren<Image>();
-    if (from && to) {
-        to->setSprite(from->sprite());
-        to->setPicture(from->picture());
-    }
+    if (from && to) to->showPictureOf(*from);
     box.child(kAccept)->setActive(false);
     if (box.child(kDecoration)->childCount() > 0)
         box.child(kDecoration)->child(0)->setActive(false);

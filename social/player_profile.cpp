@@ -114,10 +114,7 @@ void PlayerProfile::fillHeader(const Node& view, const Node* picture) {
     setText(header.child(kChips)->handle(), chips);
     const Image* from = picture ? picture->get<Image>() : nullptr;
     Image* to = header.child(kPicture)->get<Image>();
-    if (from && to) {
-        to->setSprite(from->sprite());
-        to->setPicture(from->picture());
-    }
+    if (from && to) to->showPictureOf(*from);
 }
 
 void PlayerProfile::panelStatsFill(const json::Value& msg) {
