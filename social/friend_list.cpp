@@ -40,10 +40,6 @@ struct FriendRow {
     std::int64_t chips = 0;
 };
 
-void setLabel(Node& n, std::string text) {
-    n.getInChildren<Label>()->setText(std::move(text));
-}
-
 std::string nameOf(Node& entry) {
     const Label* name = part(entry, social::kName).getInChildren<Label>();
     return name ? name->text() : std::string();
@@ -118,8 +114,8 @@ void FriendList::friends(const json::Value& msg) {
         record.playerid = row.playerid;
         record.chip = row.score;
         entry->setActive(true);
-        setLabel(part(*entry, social::kChips), fmt::formatThousands(row.chips));
-        setLabel(part(*entry, social::kName), row.name);
+        setText(part(*entry, social::kChips), fmt::formatThousands(row.chips));
+        setText(part(*entry, social::kName), row.name);
         m_ctx.tweener.delayedCall(kPictureDelay,
                                   m_ctx.guard([game = &m_ctx.game, handle = entry->handle()] {
                                       game->getImage(handle);
@@ -215,7 +211,7 @@ void FriendList::chips(const json::Value& msg) {
     StatusScript& record = *entry->get<StatusScript>();
     const std::int64_t gain = difference(now, fmt::parseInt64(record.chip));
     record.chip = chipText;
-    setLabel(part(*entry, social::kChips), fmt::formatThousands(now));
+    setText(part(*entry, social::kChips), fmt::formatThousands(now));
     if (gain > kBigWin && !shows(s.VIREL)) m_boxes.bigWin(*entry, gain);
 }
 
