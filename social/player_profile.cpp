@@ -8,6 +8,7 @@
 #include "core/controller/scene_access.h"
 #include "core/dispatch/outgoing.h"
 #include "core/status_script.h"
+#include "platform/format/contains.h"
 #include "platform/format/date_time_parse.h"
 #include "platform/format/integer_parse.h"
 #include "platform/format/thousands.h"
@@ -35,10 +36,6 @@ constexpr int kTexts = 8;
 constexpr double kSpinTurn = 2;
 constexpr int kSpinTurns = 6;
 constexpr double kFold = 0.2;
-
-bool contains(std::string_view text, std::string_view part) {
-    return text.find(part) != std::string_view::npos;
-}
 
 std::string labelText(const NodeHandle& n) {
     const Label* label = labelIn(n);
@@ -166,9 +163,9 @@ void PlayerProfile::muted() {
 
 void PlayerProfile::friendButton() {
     const std::string label = labelText(m_ctx.state.FriendAddButton);
-    if (contains(label, "Ekle")) {
+    if (fmt::contains(label, "Ekle")) {
         m_ctx.connection.send(wire::friendRequest());
-    } else if (contains(label, "Sil")) {
+    } else if (fmt::contains(label, "Sil")) {
         m_ctx.connection.send(wire::friendRemoval());
     }
 }
