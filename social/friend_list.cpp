@@ -33,7 +33,6 @@ constexpr float kOfflineAlpha = 0.5f;
 constexpr double kPictureDelay = 3;
 // A friend whose chips grow by more than this at once is told about in a box.
 constexpr std::int64_t kBigWin = 10'000'000;
-constexpr int kMostBoxes = 5;
 
 struct FriendRow {
     std::string name, uid, playerid, score;
@@ -204,7 +203,7 @@ void FriendList::chips(const json::Value& msg) {
     const json::Value score = msg["fscore"];
     const std::string playerid = score.at(0).text();
     const std::string chipText = score.at(1).text();
-    if (m_boxes.count() > kMostBoxes) return;
+    if (m_boxes.full()) return;
     Node* entry = social::friendEntry(s, playerid);
     if (!entry) return;
     const std::int64_t now = fmt::parseInt64(chipText);

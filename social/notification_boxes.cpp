@@ -61,6 +61,10 @@ int NotificationBoxes::count() const {
     return m_ctx.state.BoxContent->childCount();
 }
 
+bool NotificationBoxes::full() const {
+    return count() > kMostBoxes;
+}
+
 Node& NotificationBoxes::person(Node& box) const {
     return *box.child(kPerson);
 }
@@ -150,7 +154,7 @@ void NotificationBoxes::friendRequest(const json::Value& msg) {
 }
 
 void NotificationBoxes::invitation(const json::Value& msg) {
-    if (count() > kMostBoxes) return;
+    if (full()) return;
     const json::Value invite = msg["dav"].at(0);
     const std::string gameId = invite.text("gameId");
     const std::string uid = invite.text("uid");
