@@ -6,16 +6,13 @@
 #include <utility>
 
 #include "core/controller/node_bindings.h"
+#include "core/controller/scene_access.h"
 #include "platform/scene/button.h"
 #include "platform/scene/label.h"
 
 namespace okey {
 
 namespace {
-
-void setLabel(const NodeHandle& n, std::string text) {
-    if (Label* label = n ? n->get<Label>() : nullptr) label->setText(std::move(text));
-}
 
 std::string remaining(int seconds) {
     return "Ödülün için " + std::to_string(seconds) + " saniye";
@@ -104,22 +101,22 @@ bool DesktopRewardedAds::showing() const {
 void DesktopRewardedAds::show(Advert& advert) {
     m_advert = &advert;
     m_card->setActive(true);
-    setLabel(m_countdown, remaining(kWatchSeconds));
+    scene_access::setText(m_countdown, remaining(kWatchSeconds));
     Advert::notify(advert.m_handlers.opening);
     m_countdownTween.kill();
-    m_countdownTween =
-        m_tweener
-            .value(static_cast<float>(kWatchSeconds), 0.f, kWatchSeconds,
-                   [countdown = m_countdown](float left) {
-                       setLabel(countdown, remaining(static_cast<int>(std::ceil(left))));
-                   })
-            .ease(Ease::Linear)
-            .onComplete([this] { watched(); })
-            .handle();
+    m_countdownTween = m_tweener
+                           .value(static_cast<float>(kWatchSeconds), 0.f, kWatchSeconds,
+                                  [countdown = m_countdown](float left) {
+                                      scene_access::setText(
+                                          countdown, remaining(static_cast<int>(std::ceil(left))));
+                                  })
+                           .ease(Ease::Linear)
+                           .onComplete([this] { watched(); })
+                           .handle();
 }
 
 void DesktopRewardedAds::watched() {
-    setLabel(m_countdown, "Ödülünü kazandın! Reklamı kapatabilirsin.");
+    scene_access::setText(m_countdown, "Ödülünü kazandın! Reklamı kapatabilirsin.");
     if (m_advert) Advert::notify(m_advert->m_handlers.earnedReward);
 }
 

@@ -51,10 +51,8 @@ void FriendChat::open(Node& entry) {
     FunctionsState& s = m_ctx.state;
     Node& header = *s.FChatScrollRect->child(kHeader);
     Image& picture = *header.child(0)->getInChildren<Image>();
-    if (const Image* own = social::part(entry, social::kPicture).getInChildren<Image>()) {
-        picture.setSprite(own->sprite());
-        picture.setPicture(own->picture());
-    }
+    if (const Image* own = social::part(entry, social::kPicture).getInChildren<Image>())
+        picture.showPictureOf(*own);
     const Label* name = social::part(entry, social::kName).getInChildren<Label>();
     header.child(1)->getInChildren<Label>()->setText((name ? name->text() : "") + "\nile sohbet");
 

@@ -5,6 +5,7 @@
 #include "core/status_script.h"
 #include "platform/format/integer_parse.h"
 #include "platform/format/thousands.h"
+#include "social/friend_list.h"
 
 namespace okey {
 
@@ -19,10 +20,11 @@ constexpr double kJoinTurn = 0.6;
 
 }  // namespace
 
-void FunctionsScript::joinFriendGame(Node& inGameButton) {
-    FunctionsState& s = m_state;
+void FriendList::joinFriendGame(Node& inGameButton) {
+    FunctionsState& s = m_ctx.state;
+    FunctionsScript& game = m_ctx.game;
     if (shows(s.VIREL)) {
-        ToastBox("Başka oyunlara katılmak için masadan çıkmalısın.");
+        game.ToastBox("Başka oyunlara katılmak için masadan çıkmalısın.");
         return;
     }
     const StatusScript& record = *inGameButton.get<StatusScript>();
@@ -40,19 +42,19 @@ void FunctionsScript::joinFriendGame(Node& inGameButton) {
         s.dual = options->dual;
     }
     setText(childOf(s.CanakObj, 1), stake);
-    turnListSpinner(kSpinnerDelay, kSpinnerTurns);
+    game.turnListSpinner(kSpinnerDelay, kSpinnerTurns);
     s.friendclickrid = room;
     s.DOLoading3.kill();
     if (Node* spinner = s.LoginLoading.get()) {
-        s.DOLoading3 = m_services.tweener.rotateZ(*spinner, -360, kJoinTurn)
-                           .onComplete(whileAlive([this, tableId, friendId] {
-                               m_connection.send(wire::joinFriendTable(tableId, friendId));
+        s.DOLoading3 = m_ctx.tweener.rotateZ(*spinner, -360, kJoinTurn)
+                           .onComplete(m_ctx.guard([this, tableId, friendId] {
+                               m_ctx.connection.send(wire::joinFriendTable(tableId, friendId));
                            }))
                            .handle();
     }
     if (s.friendclickrid != -1) {
-        turnCarousel(s.friendclickrid, true);
-        switchRoom(s.friendclickrid);
+        game.turnCarousel(s.friendclickrid, true);
+        game.switchRoom(s.friendclickrid);
         s.friendclickrid = -1;
     }
 }

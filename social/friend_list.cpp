@@ -17,6 +17,7 @@
 #include "platform/scene/canvas_group.h"
 #include "platform/scene/rich_text.h"
 #include "social/friend_entry.h"
+#include "social/social.h"
 
 namespace okey {
 
@@ -32,16 +33,11 @@ constexpr float kOfflineAlpha = 0.5f;
 constexpr double kPictureDelay = 3;
 // A friend whose chips grow by more than this at once is told about in a box.
 constexpr std::int64_t kBigWin = 10'000'000;
-constexpr int kMostBoxes = 5;
 
 struct FriendRow {
     std::string name, uid, playerid, score;
     std::int64_t chips = 0;
 };
-
-void setLabel(Node& n, std::string text) {
-    n.getInChildren<Label>()->setText(std::move(text));
-}
 
 std::string nameOf(Node& entry) {
     const Label* name = part(entry, social::kName).getInChildren<Label>();
@@ -117,8 +113,8 @@ void FriendList::friends(const json::Value& msg) {
         record.playerid = row.playerid;
         record.chip = row.score;
         entry->setActive(true);
-        setLabel(part(*entry, social::kChips), fmt::formatThousands(row.chips));
-        setLabel(part(*entry, social::kName), row.name);
+        setText(part(*entry, social::kChips), fmt::formatThousands(row.chips));
+        setText(part(*entry, social::kName), row.name);
         m_ctx.tweener.delayedCall(kPictureDelay,
                                   m_ctx.guard([game = &m_ctx.game, handle = entry->handle()] {
                                       game->getImage(handle);
@@ -188,8 +184,8 @@ void FriendList::atTable(const json::Value& msg) {
     Button& press = *buttonOf(button.handle());
     // One action per button: a later table replaces the earlier one.
     press.onClick.removeAllListeners();
-    press.onClick.addListener(m_ctx.guard([game = &m_ctx.game, handle = button.handle()] {
-        if (handle) game->joinFriendGame(*handle.get());
+    press.onClick.addListener(m_ctx.guard([this, handle = button.handle()] {
+        if (handle) joinFriendGame(*handle.get());
     }));
     if (shows(s.LOBBYSCREEN))
         m_ctx.game.ToastBox2(escapeRichText(nameOf(*entry)) + " " + roomName + "'de masada.");
@@ -207,14 +203,14 @@ void FriendList::chips(const json::Value& msg) {
     const json::Value score = msg["fscore"];
     const std::string playerid = score.at(0).text();
     const std::string chipText = score.at(1).text();
-    if (m_boxes.count() > kMostBoxes) return;
+    if (m_boxes.full()) return;
     Node* entry = social::friendEntry(s, playerid);
     if (!entry) return;
     const std::int64_t now = fmt::parseInt64(chipText);
     StatusScript& record = *entry->get<StatusScript>();
     const std::int64_t gain = difference(now, fmt::parseInt64(record.chip));
     record.chip = chipText;
-    setLabel(part(*entry, social::kChips), fmt::formatThousands(now));
+    setText(part(*entry, social::kChips), fmt::formatThousands(now));
     if (gain > kBigWin && !shows(s.VIREL)) m_boxes.bigWin(*entry, gain);
 }
 
@@ -223,6 +219,11 @@ void FriendList::clear() {
         while (entries->childCount() > 0) m_ctx.scene.destroy(*entries->child(0));
     }
     m_chat.close();
+}
+
+// The name by which ResetGame empties the list for the next login.
+void FunctionsScript::clearFriendList() {
+    m_social->friendList.clear();
 }
 
 }  // namespace okey

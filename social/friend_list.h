@@ -23,6 +23,8 @@ class FriendList {
     void chips(const json::Value& msg);      // "fscore"
     // Every entry goes, with its conversation: the list of the next login starts empty.
     void clear();
+    // The in-game button of an entry: to the friend's table, in his room.
+    void joinFriendGame(Node& inGameButton);
 
   private:
     SocialContext& m_ctx;

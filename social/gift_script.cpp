@@ -18,6 +18,7 @@
 #include "platform/scene/rich_text.h"
 #include "platform/scene/scroll_view.h"
 #include "platform/scene/toggle.h"
+#include "social/social.h"
 
 namespace okey {
 
@@ -124,6 +125,11 @@ GiftScript::GiftScript(SocialContext& ctx) : m_ctx(ctx) {
         sendToChosen();
     }));
     buttonOf(childOf(send, kSendToAll))->onClick.addListener(m_ctx.guard([this] { sendToAll(); }));
+
+    ctx.commands.on("gift", [this](const json::Value& msg) { received(msg); });
+    ctx.commands.onCom("gx", [&ctx](const json::Value&) {
+        ctx.game.ToastBox("Daha fazla hediye gönderemezsin.");
+    });
 }
 
 void GiftScript::ShowGiftPanel() {
@@ -286,6 +292,11 @@ void GiftScript::received(const json::Value& msg) {
         }
     }
     m_ctx.game.ToastBox(line);
+}
+
+// The name by which the seats and the lobby empty a gift slot.
+void FunctionsScript::showNoGift(Node& seatView) {
+    m_social->gifts.showNoGift(seatView);
 }
 
 }  // namespace okey

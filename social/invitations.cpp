@@ -11,6 +11,7 @@
 #include "platform/format/integer_parse.h"
 #include "platform/format/thousands.h"
 #include "platform/scene/image.h"
+#include "social/social.h"
 
 namespace okey {
 
@@ -42,6 +43,7 @@ bool invited(const FunctionsState& s, const std::string& playerid) {
 }  // namespace
 
 Invitations::Invitations(SocialContext& ctx) : m_ctx(ctx) {
+    ctx.commands.on("davlist", [this](const json::Value& msg) { candidates(msg); });
     // Each invite button carries its own record and answers through the one click dispatch.
     const StatusClick::Handler click = m_ctx.guard(
         [game = &m_ctx.game](Node& view, Node& target) { game->statusClick(view, target); });
@@ -108,6 +110,14 @@ void Invitations::inviteClicked(Node& button, const StatusScript& record) {
     if (button.childCount() > kIcon) button.child(kIcon)->setActive(false);
     if (!invited(m_ctx.state, record.playerid))
         m_ctx.state.davet_edilenler.push_back(record.playerid);
+}
+
+// The names by which the rest of the client opens the panel and presses an invite button.
+void FunctionsScript::ShowDavetPanel() {
+    m_social->invitations.ShowDavetPanel();
+}
+void FunctionsScript::inviteClicked(Node& button, const StatusScript& record) {
+    m_social->invitations.inviteClicked(button, record);
 }
 
 }  // namespace okey

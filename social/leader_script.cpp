@@ -15,6 +15,7 @@
 #include "platform/scene/canvas_group.h"
 #include "platform/scene/image.h"
 #include "platform/scene/toggle.h"
+#include "social/social.h"
 
 namespace okey {
 
@@ -108,6 +109,11 @@ LeaderScript::LeaderScript(SocialContext& ctx) : m_ctx(ctx) {
         m_ctx.connection.send(wire::tecrube());
         showTab(TecrubeScroll, First1Tecrube);
     });
+
+    Commands& c = ctx.commands;
+    c.on("leaders", [this](const json::Value& msg) { fillLeadersPanel(msg); });
+    c.on("weekly", [this](const json::Value& msg) { fillweeklyPanel(msg); });
+    c.on("tecrube", [this](const json::Value& msg) { fillTecrubePanel(msg); });
 }
 
 bool LeaderScript::tabOn(const NodeHandle& tab) const {
@@ -250,6 +256,14 @@ void LeaderScript::leaderStatsReq(Node& view) {
     } else {
         m_ctx.connection.send(wire::tecrubeStats(id));
     }
+}
+
+// The names by which the click dispatch and the login screen reach the drawer.
+void FunctionsScript::leaderStatsReq(Node& view) {
+    m_social->leaders.leaderStatsReq(view);
+}
+void FunctionsScript::closeLeaders() {
+    m_social->leaders.close();
 }
 
 }  // namespace okey

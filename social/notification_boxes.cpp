@@ -48,16 +48,21 @@ constexpr double kGozSlideOut = 0.7;
 // The white of the message after its bold number.
 constexpr std::string_view kWhite = "</b><color=white>";
 
-void setLabel(Node& n, std::string text) {
-    n.getInChildren<Label>()->setText(std::move(text));
-}
-
 }  // namespace
 
-NotificationBoxes::NotificationBoxes(SocialContext& ctx) : m_ctx(ctx) {}
+NotificationBoxes::NotificationBoxes(SocialContext& ctx) : m_ctx(ctx) {
+    Commands& c = ctx.commands;
+    c.on("freq", [this](const json::Value& msg) { friendRequest(msg); });
+    c.on("dav", [this](const json::Value& msg) { invitation(msg); });
+    c.on("goz", [this](const json::Value& msg) { tablePlayers(msg); });
+}
 
 int NotificationBoxes::count() const {
     return m_ctx.state.BoxContent->childCount();
+}
+
+bool NotificationBoxes::full() const {
+    return count() > kMostBoxes;
 }
 
 Node& NotificationBoxes::person(Node& box) const {
@@ -102,14 +107,14 @@ Node& NotificationBoxes::create(std::function<void()> accept) {
     });
     Node& acceptButton = *box.child(kAccept);
     const NodeHandle countLabel = acceptButton.handle();
-    setLabel(acceptButton, std::to_string(social::countdownShown(kCountFrom)));
+    setText(acceptButton, std::to_string(social::countdownShown(kCountFrom)));
     auto countdown = std::make_shared<TweenHandle>(
         tweener
             .value(kCountFrom, 0, kCountSeconds,
                    [countLabel](float value) {
                        if (countLabel)
-                           setLabel(*countLabel.get(),
-                                    std::to_string(social::countdownShown(value)));
+                           setText(*countLabel.get(),
+                                   std::to_string(social::countdownShown(value)));
                    })
             .ease(Ease::Linear)
             .onComplete([slide] { slide(kOutside, true); })
@@ -144,12 +149,12 @@ void NotificationBoxes::friendRequest(const json::Value& msg) {
     record.uniq = uid;
     record.playerid = id;
     m_ctx.game.getImage(who.handle());
-    setLabel(*who.child(1), name);
-    setLabel(*who.child(2), "<b>Arkadaşlık isteği gönderdi</b>");
+    setText(*who.child(1), name);
+    setText(*who.child(2), "<b>Arkadaşlık isteği gönderdi</b>");
 }
 
 void NotificationBoxes::invitation(const json::Value& msg) {
-    if (count() > kMostBoxes) return;
+    if (full()) return;
     const json::Value invite = msg["dav"].at(0);
     const std::string gameId = invite.text("gameId");
     const std::string uid = invite.text("uid");
@@ -175,8 +180,8 @@ void NotificationBoxes::invitation(const json::Value& msg) {
     record.chip = stake;
     m_ctx.game.getImage(who.handle());
     box.add<FriendGame>().setOptions(options);
-    setLabel(*who.child(1), invite.text("n"));
-    setLabel(*who.child(2), "<b>" + stakeText + std::string(kWhite) + " Chip oyun daveti</color>");
+    setText(*who.child(1), invite.text("n"));
+    setText(*who.child(2), "<b>" + stakeText + std::string(kWhite) + " Chip oyun daveti</color>");
 }
 
 void NotificationBoxes::bigWin(const Node& entry, std::int64_t gain) {
@@ -189,16 +194,13 @@ void NotificationBoxes::bigWin(const Node& entry, std::int64_t gain) {
     record.playerid = friendRecord.playerid;
     const Image* from = entry.child(social::kPicture)->getInChildren<Image>();
     Image* to = who.child(0)->getInChildren<Image>();
-    if (from && to) {
-        to->setSprite(from->sprite());
-        to->setPicture(from->picture());
-    }
+    if (from && to) to->showPictureOf(*from);
     box.child(kAccept)->setActive(false);
     if (box.child(kDecoration)->childCount() > 0)
         box.child(kDecoration)->child(0)->setActive(false);
-    setLabel(*who.child(1), friendRecord.nomre);
-    setLabel(*who.child(2),
-             "<b>" + fmt::formatThousands(gain) + std::string(kWhite) + " Chip Kazandı!</color>");
+    setText(*who.child(1), friendRecord.nomre);
+    setText(*who.child(2),
+            "<b>" + fmt::formatThousands(gain) + std::string(kWhite) + " Chip Kazandı!</color>");
 }
 
 void NotificationBoxes::tablePlayers(const json::Value& msg) {
@@ -216,10 +218,10 @@ void NotificationBoxes::tablePlayers(const json::Value& msg) {
         const std::string name = player.text("name");
         if (name.empty()) {
             row.setActive(false);
-            setLabel(*row.child(1), "");
+            setText(*row.child(1), "");
             continue;
         }
-        setLabel(*row.child(1), name);
+        setText(*row.child(1), name);
         StatusScript& record = statusScriptOf(row);
         record.nomre = name;
         record.uniq = player.text("uid");

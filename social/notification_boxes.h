@@ -19,6 +19,8 @@ class NotificationBoxes {
 
     // Boxes in the column, BoxGoz included.
     int count() const;
+    // Six boxes stand: an invitation, or a friend's change of chips, is dropped unseen.
+    bool full() const;
     // "freq": someone asks for friendship. Always shown, however many boxes stand.
     void friendRequest(const json::Value& msg);
     // "dav": an invitation to a table, whose accept joins it. Dropped while six boxes stand.

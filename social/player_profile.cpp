@@ -8,6 +8,7 @@
 #include "core/controller/scene_access.h"
 #include "core/dispatch/outgoing.h"
 #include "core/status_script.h"
+#include "platform/format/contains.h"
 #include "platform/format/date_time_parse.h"
 #include "platform/format/integer_parse.h"
 #include "platform/format/thousands.h"
@@ -15,6 +16,7 @@
 #include "platform/scene/input_field.h"
 #include "platform/scene/rich_text.h"
 #include "social/rules/social_texts.h"
+#include "social/social.h"
 
 namespace okey {
 
@@ -46,10 +48,6 @@ fmt::DateTime seenLocally(std::string_view text, const WallClock& clock) {
                         -*written.utcOffsetMinutes * 60'000LL);
     const LocalDateTime l = clock.localFromUtc(utc);
     return {l.year, l.month, l.day, l.hour, l.minute, l.second, l.millisecond};
-}
-
-bool contains(std::string_view text, std::string_view part) {
-    return text.find(part) != std::string_view::npos;
 }
 
 std::string labelText(const NodeHandle& n) {
@@ -126,10 +124,7 @@ void PlayerProfile::fillHeader(const Node& view, const Node* picture) {
     setText(header.child(kChips)->handle(), chips);
     const Image* from = picture ? picture->get<Image>() : nullptr;
     Image* to = header.child(kPicture)->get<Image>();
-    if (from && to) {
-        to->setSprite(from->sprite());
-        to->setPicture(from->picture());
-    }
+    if (from && to) to->showPictureOf(*from);
 }
 
 void PlayerProfile::panelStatsFill(const json::Value& msg) {
@@ -182,9 +177,9 @@ void PlayerProfile::muted() {
 
 void PlayerProfile::friendButton() {
     const std::string label = labelText(m_ctx.state.FriendAddButton);
-    if (contains(label, "Ekle")) {
+    if (fmt::contains(label, "Ekle")) {
         m_ctx.connection.send(wire::friendRequest());
-    } else if (contains(label, "Sil")) {
+    } else if (fmt::contains(label, "Sil")) {
         m_ctx.connection.send(wire::friendRemoval());
     }
 }
@@ -212,6 +207,17 @@ void PlayerProfile::sendReport() {
     m_ctx.game.ToastBox("Bidiriniz dikkate alınıp inceleme yapılacaktır.");
     m_ctx.connection.send(wire::report(input.text()));
     input.setText("");
+}
+
+// The names by which the rest of the client opens the panel.
+void FunctionsScript::ShowStatsPanel() {
+    m_social->profile.ShowStatsPanel();
+}
+void FunctionsScript::statsReq(const std::string& playerid) {
+    m_social->profile.statsReq(playerid);
+}
+void FunctionsScript::fillStatsHeader(const Node& view, const Node* picture) {
+    m_social->profile.fillHeader(view, picture);
 }
 
 }  // namespace okey

@@ -11,6 +11,7 @@
 #include "platform/scene/input_field.h"
 #include "platform/scene/scroll_view.h"
 #include "social/rules/social_texts.h"
+#include "social/social.h"
 
 namespace okey {
 
@@ -197,6 +198,14 @@ void TableChat::showBubble(int p, const std::string& msg) {
 void TableChat::scrollLogDown() {
     if (ScrollView* log = m_ctx.state.GChatScrollRect->get<ScrollView>())
         m_ctx.tweener.scrollVertical(*log, 0, kLogScroll).ease(Ease::Linear);
+}
+
+// The names by which the rest of the client opens the panel and the keyboard.
+void FunctionsScript::ShowChatPanel() {
+    m_social->tableChat.ShowChatPanel();
+}
+void FunctionsScript::openChatKeyboard() {
+    m_social->tableChat.openKeyboard();
 }
 
 }  // namespace okey

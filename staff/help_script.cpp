@@ -61,6 +61,16 @@ HelpScript::HelpScript(Context context) : m_ctx(std::move(context)) {
     labelIn(Console)->setRichText(false);
     labelIn(childOf(LastUsers, kInformation))->setRichText(false);
     actionChosen(DropdownMenu->get<Dropdown>()->value());
+
+    Commands& c = m_ctx.commands;
+    c.onCom("adm", [this](const json::Value&) { showButton(); });
+    c.on("admin", [this](const json::Value& msg) { HelpPanelFill(msg); });  // "last10" too
+    c.on("sikayetler", [this](const json::Value& msg) { SikayetFill(msg); });
+    c.on("last10buy", [this](const json::Value& msg) { lastbuyfill(msg); });
+    c.on("userq", [this](const json::Value& msg) { userqfill(msg); });
+    c.on("userdip", [this](const json::Value& msg) { userdipfill(msg); });
+    c.on("userfc", [this](const json::Value& msg) { userfcfill(msg); });
+    c.on("bantype", [this](const json::Value& msg) { banNotice(msg); });
 }
 
 void HelpScript::bind() {
@@ -274,6 +284,22 @@ void HelpScript::setConsole(std::string text) {
 void HelpScript::appendConsole(std::string_view text) {
     Label& label = *labelIn(Console);
     setPlain(&label, label.text() + std::string(text));
+}
+
+// The controller makes the panel with the other parts, and closes it with the login and table
+// screens.
+void FunctionsScript::setUpHelp() {
+    m_help = makeOwnedPart<HelpScript>(HelpScript::Context{.game = *this,
+                                                           .scene = m_services.scene,
+                                                           .tweener = m_services.tweener,
+                                                           .connection = m_connection,
+                                                           .commands = m_commands,
+                                                           .log = m_services.log,
+                                                           .alive = m_lifetime});
+}
+
+void FunctionsScript::closeHelpPanel() {
+    m_help->hide();
 }
 
 }  // namespace okey

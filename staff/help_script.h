@@ -27,6 +27,7 @@ class HelpScript {
         Scene& scene;
         Tweener& tweener;
         Connection& connection;
+        Commands& commands;  // takes the staff's messages and the sanction notice
         LogSink log;
         // Expires when the controller starts going away.
         std::weak_ptr<void> alive;

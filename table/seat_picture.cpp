@@ -22,8 +22,7 @@ void FunctionsScript::showOwnPictureOnSeat(Node& seatView) {
     const Image* own = profile->child(0)->get<Image>();
     Image* picture = seatPicture(seatView);
     if (!own || !picture) return;
-    picture->setSprite(own->sprite());
-    picture->setPicture(own->picture());
+    picture->showPictureOf(*own);
 }
 
 }  // namespace okey

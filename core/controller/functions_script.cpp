@@ -27,6 +27,7 @@ FunctionsScript::FunctionsScript(Services services)
     setUpSocial();
     setUpHelp();
     setUpAdverts();
+    setUpBonus();
 
     m_state.isandroid = m_services.device.platformKind() == PlatformKind::Android;
     m_services.clock.setFixedStep(kFixedStepSeconds);

@@ -17,6 +17,7 @@
 namespace okey {
 
 class AdMobScript;
+class DailyBonus;
 class HelpScript;
 class Slider;
 class Social;
@@ -125,6 +126,8 @@ class FunctionsScript final : public ConnectionHost {
     void switchRoom(int room);
     // The room carousel turned to `room`: in 0.5 s, or quickly with its items hidden on the way.
     void turnCarousel(int room, bool fast = false);
+    // The table list's spinner, which a join from the friend list turns as well.
+    void turnListSpinner(double delay, int turns);
     // The room name on the carousel's item at `index` (a number as text); an index that is no
     // item throws.
     std::string carouselRoomName(const std::string& index) const;
@@ -195,7 +198,6 @@ class FunctionsScript final : public ConnectionHost {
     void statsReq(const std::string& playerid);
     // The stats panel's header: name, chips and the picture of the clicked view.
     void fillStatsHeader(const Node& view, const Node* picture);
-    void tablePlayersBox(const json::Value& msg);  // "goz"
     // Chat (social/).
     void ShowChatPanel();
     // The tap on the table chat's input: the touch keyboard over it.
@@ -203,38 +205,14 @@ class FunctionsScript final : public ConnectionHost {
     // Friends and invitations (social/).
     void ShowDavetPanel();
     void clearFriendList();
-    // The in-game button of a friend entry: to the friend's table, in his room.
-    void joinFriendGame(Node& inGameButton);
     // The invitation button of a player row in the invitations panel.
     void inviteClicked(Node& button, const StatusScript& record);
-    void friendRequest(const json::Value& msg);         // "freq"
-    void tableInvitation(const json::Value& msg);       // "dav"
-    void invitationCandidates(const json::Value& msg);  // "davlist"
 
     // Staff panel and moderation (staff/).
-    void ShowHelpPanel();
     // The login and table screens: the panel goes at once.
     void closeHelpPanel();
-    void showStaffButton(const json::Value& msg);  // com "adm"
-    void HelpPanelFill(const json::Value& msg);    // "admin" or "last10"
-    void SikayetFill(const json::Value& msg);      // "sikayetler"
-    void lastbuyfill(const json::Value& msg);      // "last10buy"
-    void userqfill(const json::Value& msg);        // "userq"
-    void userdipfill(const json::Value& msg);      // "userdip"
-    void userfcfill(const json::Value& msg);       // "userfc"
-    void banNotice(const json::Value& msg);        // "bantype"
-    // Daily bonus and rewarded advert (extras/).
-    void dailyBonus(const json::Value& msg);       // com "bns"
-    void watchAndEarn(const json::Value& msg);     // com "ik"
-    void showWatchButton(const json::Value& msg);  // com "ral"
 
     // Gifts and leaderboards (social/).
-    void giftReceived(const json::Value& msg);      // "gift"
-    void noMoreGifts(const json::Value& msg);       // com "gx"
-    void fillLeadersPanel(const json::Value& msg);  // "leaders"
-    void fillweeklyPanel(const json::Value& msg);   // "weekly"
-    void fillTecrubePanel(const json::Value& msg);  // "tecrube"
-    void ShowLeadersPanel();
     // A tap on a leaderboard entry: its player's statistics, asked for in the tab's own words.
     void leaderStatsReq(Node& view);
     // The seat's gift slot back to the picture of no gift.
@@ -316,8 +294,8 @@ class FunctionsScript final : public ConnectionHost {
     void setUpSocial();
     void setUpHelp();
     void setUpAdverts();
+    void setUpBonus();
     void tableRowTapped(Node& row);
-    void turnListSpinner(double delay, int turns);
     void stopListSpinner();
     void showTableOptions(const std::string& status, const rules::FriendGame& options);
     Slider* createSlider() const;
@@ -344,9 +322,10 @@ class FunctionsScript final : public ConnectionHost {
     Connection m_connection;
     // The chats, friends, invitations and profiles; made once the layout is bound.
     OwnedPart<Social> m_social{nullptr, nullptr};
-    // The staff panel and the watch-and-earn advert; made with the social parts.
+    // The staff panel, the watch-and-earn advert and the daily bonus; made with the social parts.
     OwnedPart<HelpScript> m_help{nullptr, nullptr};
     OwnedPart<AdMobScript> m_adMob{nullptr, nullptr};
+    OwnedPart<DailyBonus> m_bonus{nullptr, nullptr};
     bool m_started = false;
     // Last member: expires first, before anything a late callback could touch.
     std::shared_ptr<void> m_lifetime = std::make_shared<int>(0);

@@ -41,6 +41,9 @@ inline Label* labelIn(const NodeHandle& n) {
 inline void setText(const NodeHandle& n, std::string text) {
     if (Label* label = labelIn(n)) label->setText(std::move(text));
 }
+inline void setText(const Node& n, std::string text) {
+    if (Label* label = n.getInChildren<Label>()) label->setText(std::move(text));
+}
 
 // Keeps a button from being pressed twice in a row: off now, back on after `seconds`.
 inline void disableFor(Tweener& tweener, const NodeHandle& n, double seconds) {

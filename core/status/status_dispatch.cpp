@@ -4,6 +4,7 @@
 #include "core/controller/functions_script.h"
 #include "core/controller/scene_access.h"
 #include "core/dispatch/outgoing.h"
+#include "platform/format/contains.h"
 #include "platform/format/integer_parse.h"
 #include "platform/scene/image.h"
 #include "platform/scene/label.h"
@@ -13,10 +14,6 @@ namespace okey {
 using namespace scene_access;
 
 namespace {
-
-bool contains(std::string_view text, std::string_view part) {
-    return text.find(part) != std::string_view::npos;
-}
 
 // The picture of a list entry: the first image inside its child 0.
 const Node* pictureIn(const Node& view) {
@@ -45,15 +42,15 @@ void FunctionsScript::statusClick(Node& view, Node& target) {
     const std::string& own = view.name();
 
     // Views of a player open his statistics.
-    if (contains(own, "ProfileObject") && !record.playerid.empty()) {
+    if (fmt::contains(own, "ProfileObject") && !record.playerid.empty()) {
         statsReq(record.playerid);
         fillStatsHeader(view, pictureIn(view));
         // Only the own profile offers the name change; its button opens the name box.
         setShown(m_state.NameChangeButton, true);
-    } else if (contains(own, "preFriend") || contains(own, "Spector")) {
+    } else if (fmt::contains(own, "preFriend") || fmt::contains(own, "Spector")) {
         statsReq(record.playerid);
         fillStatsHeader(view, pictureIn(view));
-    } else if (contains(own, "PreLeader") && !record.playerid.empty()) {
+    } else if (fmt::contains(own, "PreLeader") && !record.playerid.empty()) {
         leaderStatsReq(view);
         fillStatsHeader(view, pictureIn(view));
     }
@@ -70,9 +67,9 @@ void FunctionsScript::statusClick(Node& view, Node& target) {
         ToastBox("Göstergeli oyun");
     } else if (hit == "Locked") {
         ToastBox("Bu masada oyun başlamış");
-    } else if (contains(own, "PreList") && !record.uniq.empty()) {
+    } else if (fmt::contains(own, "PreList") && !record.uniq.empty()) {
         tableRowTapped(view);
-    } else if (contains(own, "Player")) {
+    } else if (fmt::contains(own, "Player")) {
         const NodeHandle occupied = childOf(view.handle(), kOccupied);
         const int seat = seatOf(own);
         if (!shows(occupied) && seat != 0) {
@@ -82,11 +79,11 @@ void FunctionsScript::statusClick(Node& view, Node& target) {
             const NodeHandle avatar = childOf(occupied, 0);
             fillStatsHeader(view, avatar ? pictureIn(*avatar.get()) : nullptr);
         }
-    } else if (contains(own, "Image_phone (i)")) {
+    } else if (fmt::contains(own, "Image_phone (i)")) {
         ToastBox2("Virel okey mobil uygulaması");
-    } else if (contains(hit, "Button (i) (DavetSent)")) {
+    } else if (fmt::contains(hit, "Button (i) (DavetSent)")) {
         inviteClicked(target, record);
-    } else if (contains(own, "InputFieldChat") || view.handle() == m_state.chatInputField) {
+    } else if (fmt::contains(own, "InputFieldChat") || view.handle() == m_state.chatInputField) {
         openChatKeyboard();
     }
 }

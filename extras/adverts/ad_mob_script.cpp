@@ -24,6 +24,8 @@ AdMobScript::AdMobScript(Context context) : m_ctx(std::move(context)) {
     bindNode(root, "Buttonizle label", "LOBBYSCREEN/*Buttonizle", Needs::Label);
     bindNode(root, "Buttonizle background", "LOBBYSCREEN/*Buttonizle", Needs::Image);
     buttonOf(Buttonizle)->onClick.addListener(guard([this] { UserChoseToWatchAd(); }));
+    m_ctx.commands.onCom("ik", [this](const json::Value& msg) { watchAndEarn(msg); });
+    m_ctx.commands.onCom("ral", [this](const json::Value&) { showWatchButton(); });
 }
 
 void AdMobScript::CreateAndLoadRewardedAd() {
@@ -79,6 +81,21 @@ void AdMobScript::showWatchButton() {
 
 void AdMobScript::log(const std::string& line) const {
     if (m_ctx.log) m_ctx.log(line);
+}
+
+// The controller makes the advert side with the other parts.
+void FunctionsScript::setUpAdverts() {
+    m_adMob = makeOwnedPart<AdMobScript>(AdMobScript::Context{
+        .game = *this,
+        .scene = m_services.scene,
+        .tweener = m_services.tweener,
+        .audio = m_services.audio,
+        .connection = m_connection,
+        .commands = m_commands,
+        .service = m_services.adverts,
+        .unitId = m_services.settings.get(kAdvertUnitIdKey, kAdvertUnitIdDefault),
+        .log = m_services.log,
+        .alive = m_lifetime});
 }
 
 }  // namespace okey

@@ -33,6 +33,7 @@ class AdMobScript {
         Tweener& tweener;
         AudioOut& audio;
         Connection& connection;
+        Commands& commands;          // takes com "ik" and "ral"
         RewardedAdService* service;  // none: no advert ever loads
         std::string unitId;
         LogSink log;

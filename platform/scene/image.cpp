@@ -18,6 +18,11 @@ void Image::setPicture(std::shared_ptr<const PixelImage> picture) {
     markChanged();
 }
 
+void Image::showPictureOf(const Image& other) {
+    setSprite(other.m_sprite);
+    setPicture(other.m_picture);
+}
+
 void Image::setFillMethod(FillMethod m) {
     if (m_fillMethod == m) return;
     m_fillMethod = m;

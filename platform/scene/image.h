@@ -21,6 +21,9 @@ class Image : public Graphic {
     void setSprite(std::string key);
     const std::shared_ptr<const PixelImage>& picture() const { return m_picture; }
     void setPicture(std::shared_ptr<const PixelImage> picture);
+    // Shows what `other` shows, its sprite and its run-time picture: a player's downloaded photo
+    // goes from one view of him to another without being fetched again.
+    void showPictureOf(const Image& other);
 
     // Only part of the sprite shows when filled: a bar from its origin side, or a pie.
     FillMethod fillMethod() const { return m_fillMethod; }

@@ -43,7 +43,7 @@ class Leaders : public SocialTest {
     // The drawer open, at rest.
     void opened() {
         inLobby();
-        game->ShowLeadersPanel();
+        game->social().leaders.ShowLeadersPanel();
         run(0.6);
         ws->clearSent();
     }
@@ -68,17 +68,17 @@ TEST_F(Leaders, DrawerOpensAskingForTheShownTabAndCloses) {
 TEST_F(Leaders, OpeningAsksForTheWeekOnlyOnItsTab) {
     opened();
     selectTab("TecrubeToggle");
-    game->ShowLeadersPanel();
+    game->social().leaders.ShowLeadersPanel();
     run(0.4);
     ws->clearSent();
-    game->ShowLeadersPanel();
+    game->social().leaders.ShowLeadersPanel();
     EXPECT_EQ(sent(), std::vector<std::string>{R"(["leaders"])"}) << "the experience tab too";
     run(0.6);
     selectTab("WeeklyToggle");
-    game->ShowLeadersPanel();
+    game->social().leaders.ShowLeadersPanel();
     run(0.4);
     ws->clearSent();
-    game->ShowLeadersPanel();
+    game->social().leaders.ShowLeadersPanel();
     EXPECT_EQ(sent(), std::vector<std::string>{R"(["weekly"])"});
 }
 

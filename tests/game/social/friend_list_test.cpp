@@ -1,6 +1,7 @@
 #include <string>
 
 #include "core/friend_game.h"
+#include "social/social.h"
 #include "tests/game/social/social_fixture.h"
 
 namespace okey::test {
@@ -152,7 +153,7 @@ TEST_F(FriendListTest, FriendsTableIsOutOfReachFromATable) {
         R"({"ijg":[{"playerid":"12","gameId":"555","u":"2000","r":"0","s":"0","g":"0","d":"0"}]})");
     game->thirdScene();
     ws->clearSent();
-    game->joinFriendGame(inGame(*entryOf("12")));
+    game->social().friendList.joinFriendGame(inGame(*entryOf("12")));
     run(1);
     EXPECT_EQ(topNotice(), "Başka oyunlara katılmak için masadan çıkmalısın.");
     EXPECT_TRUE(ws->sent().empty());
