@@ -1,5 +1,6 @@
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -12,6 +13,25 @@
 namespace okey {
 
 using namespace render;
+
+namespace {
+
+// A fill's amount rounded to where its moving edge lands on whole pixels of the drawn size: a
+// countdown ring creeps well under a pixel a frame, and a frame that would move it by less than
+// one draws nothing new.
+float fillInWholePixels(FillMethod method, float amount, float pixelWidth, float pixelHeight) {
+    if (!(amount > 0) || amount >= 1) return amount;
+    // The edge of a pie runs round the rectangle's border, a bar's across its length.
+    const float steps = method == FillMethod::Radial360    ? 2 * (pixelWidth + pixelHeight)
+                        : method == FillMethod::Horizontal ? pixelWidth
+                                                           : pixelHeight;
+    if (!(steps >= 2)) return amount;
+    const float rounded = std::round(amount * steps) / steps;
+    // Never all or nothing by rounding: a sliver still shows and a last sliver still lacks.
+    return std::clamp(rounded, 1 / steps, 1 - 1 / steps);
+}
+
+}  // namespace
 
 void SceneRenderer::listImage(const Image& image, const Node& node, const Affine2& world,
                               float alpha, Color state) {
@@ -124,12 +144,14 @@ void SceneRenderer::listSolid(const Quad& q, const Affine2& world, Color tint) {
 
 void SceneRenderer::listFilled(const CachedTexture* texture, const Image& image, const Quad& q,
                                const Affine2& world, Color tint) {
-    std::vector<Vec2> shape = fillShape({q.min, q.max}, image.fillMethod(), image.fillOrigin(),
-                                        image.fillClockwise(), image.fillAmount());
-    if (shape.size() < 3) return;
     Affine2 p = toPixels(world);
-    SDL_Color c = sdlColor(tint);
     float w = q.max.x - q.min.x, h = q.max.y - q.min.y;
+    std::vector<Vec2> shape =
+        fillShape({q.min, q.max}, image.fillMethod(), image.fillOrigin(), image.fillClockwise(),
+                  fillInWholePixels(image.fillMethod(), image.fillAmount(),
+                                    length(p.applyVector({w, 0})), length(p.applyVector({0, h}))));
+    if (shape.size() < 3) return;
+    SDL_Color c = sdlColor(tint);
     std::vector<Vec2> pixels;
     pixels.reserve(shape.size());
     for (Vec2 local : shape) pixels.push_back(p.apply(local));
