@@ -54,10 +54,12 @@ class Application : private automation::AutomationHost {
     // Decorative motion (a subtree marked decorative) alone gets a frame this often at most,
     // and takes no more than kDecorationShare of the UI thread: where drawing it is dear (the
     // software renderer redraws most of the lobby under its two drifting lights) its frames
-    // come further apart, never more than kDecorationLongestSeconds.
+    // come further apart, never more than kDecorationLongestSeconds. An idle lobby left open
+    // all evening stays under 1 % of a core; the lights are soft and slow, so a few frames a
+    // second show them drifting.
     static constexpr double kDecorationFrameSeconds = 1.0 / 15;
-    static constexpr double kDecorationShare = 0.02;
-    static constexpr double kDecorationLongestSeconds = 0.5;
+    static constexpr double kDecorationShare = 0.008;
+    static constexpr double kDecorationLongestSeconds = 1.0;
     // The time between decoration frames that each take `drawSeconds` to draw.
     static double decorationInterval(double drawSeconds) {
         return std::clamp(drawSeconds / kDecorationShare, kDecorationFrameSeconds,

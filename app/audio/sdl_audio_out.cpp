@@ -14,26 +14,37 @@ namespace okey {
 namespace {
 // Enough voices for a burst of tile clicks over a chime without cutting any off.
 constexpr int kVoices = 16;
+
+bool isClip(std::string_view name) {
+    const auto& names = clipNames();
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
 }  // namespace
 
 SdlAudioOut::SdlAudioOut() {
     if (!open()) return;
     Mix_QuerySpec(&m_rate, &m_format, &m_channels);
-    for (const std::string& name : clipNames()) {
-        std::vector<std::uint8_t> wav = encodeWav(synthesizeClip(name, m_rate), m_rate);
-        SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size()));
-        if (Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1))
-            m_clips.emplace(name, chunk);
-        else
-            SDL_Log("okey: clip %s not made (%s)", name.c_str(), Mix_GetError());
-    }
     m_usable = true;
+}
+
+Mix_Chunk* SdlAudioOut::clip(std::string_view name) {
+    if (auto it = m_clips.find(name); it != m_clips.end()) return it->second;
+    std::vector<std::uint8_t> wav = encodeWav(synthesizeClip(name, m_rate), m_rate);
+    SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size()));
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);
+    if (!chunk)
+        SDL_Log("okey: clip %.*s not made (%s)", static_cast<int>(name.size()), name.data(),
+                Mix_GetError());
+    // A clip that could not be made is not tried again.
+    m_clips.emplace(std::string(name), chunk);
+    return chunk;
 }
 
 SdlAudioOut::~SdlAudioOut() {
     if (m_open) Mix_HaltChannel(-1);
     // The clips outlive a closed device: they are plain memory in its format.
-    for (auto& [name, chunk] : m_clips) Mix_FreeChunk(chunk);
+    for (auto& [name, chunk] : m_clips)
+        if (chunk) Mix_FreeChunk(chunk);
     if (m_open) Mix_CloseAudio();
 }
 
@@ -60,8 +71,7 @@ bool SdlAudioOut::open() {
 }
 
 void SdlAudioOut::play(std::string_view clipName) {
-    auto it = m_clips.find(clipName);
-    if (!m_usable || it == m_clips.end()) return;
+    if (!m_usable || !isClip(clipName)) return;
     if (!m_open) {
         // A device that would not open again (unplugged, the sound server gone) is not asked on
         // every clip: each try may keep the frame waiting.
@@ -71,7 +81,10 @@ void SdlAudioOut::play(std::string_view clipName) {
             return;
         }
     }
-    Mix_PlayChannel(-1, it->second, 0);
+    // Made while the device is open: SDL_mixer converts a clip to the open device's format.
+    Mix_Chunk* chunk = clip(clipName);
+    if (!chunk) return;
+    Mix_PlayChannel(-1, chunk, 0);
     m_lastSound = -1;  // rest() takes the time on its next call
 }
 

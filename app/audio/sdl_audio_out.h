@@ -10,8 +10,10 @@ struct Mix_Chunk;
 
 namespace okey {
 
-// The shared audio source on SDL_mixer. The clips are synthesised when the device opens; without
-// a usable device every call still works and nothing sounds.
+// The shared audio source on SDL_mixer. Each clip is synthesised the first time it plays, in the
+// format the device first opened with (a clip takes a millisecond or so; all of them at start-up
+// would hold the first frame back); without a usable device every call still works and nothing
+// sounds.
 class SdlAudioOut : public AudioOut {
   public:
     SdlAudioOut();  // SDL's audio subsystem must be initialised
@@ -31,10 +33,13 @@ class SdlAudioOut : public AudioOut {
     static constexpr double kRestAfterSeconds = 5;
 
     bool deviceOpen() const { return m_open; }
+    // The clips made so far.
     int clipCount() const { return static_cast<int>(m_clips.size()); }
 
   private:
     bool open();
+    // The named clip, made now when it has not been (the device open); null when it cannot be.
+    Mix_Chunk* clip(std::string_view name);
 
     bool m_open = false;
     bool m_usable = false;  // the device opened once and its clips were made for it

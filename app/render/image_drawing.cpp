@@ -1,5 +1,6 @@
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -12,6 +13,25 @@
 namespace okey {
 
 using namespace render;
+
+namespace {
+
+// A fill's amount rounded to where its moving edge lands on whole pixels of the drawn size: a
+// countdown ring creeps well under a pixel a frame, and a frame that would move it by less than
+// one draws nothing new.
+float fillInWholePixels(FillMethod method, float amount, float pixelWidth, float pixelHeight) {
+    if (!(amount > 0) || amount >= 1) return amount;
+    // The edge of a pie runs round the rectangle's border, a bar's across its length.
+    const float steps = method == FillMethod::Radial360    ? 2 * (pixelWidth + pixelHeight)
+                        : method == FillMethod::Horizontal ? pixelWidth
+                                                           : pixelHeight;
+    if (!(steps >= 2)) return amount;
+    const float rounded = std::round(amount * steps) / steps;
+    // Never all or nothing by rounding: a sliver still shows and a last sliver still lacks.
+    return std::clamp(rounded, 1 / steps, 1 - 1 / steps);
+}
+
+}  // namespace
 
 void SceneRenderer::listImage(const Image& image, const Node& node, const Affine2& world,
                               float alpha, Color state) {
@@ -124,12 +144,16 @@ void SceneRenderer::listSolid(const Quad& q, const Affine2& world, Color tint) {
 
 void SceneRenderer::listFilled(const CachedTexture* texture, const Image& image, const Quad& q,
                                const Affine2& world, Color tint) {
-    std::vector<Vec2> shape = fillShape({q.min, q.max}, image.fillMethod(), image.fillOrigin(),
-                                        image.fillClockwise(), image.fillAmount());
-    if (shape.size() < 3) return;
     Affine2 p = toPixels(world);
-    SDL_Color c = sdlColor(tint);
     float w = q.max.x - q.min.x, h = q.max.y - q.min.y;
+    const float amount =
+        fillInWholePixels(image.fillMethod(), image.fillAmount(), length(p.applyVector({w, 0})),
+                          length(p.applyVector({0, h})));
+    if (texture && listPie(*texture, image, q, world, tint, amount)) return;
+    std::vector<Vec2> shape = fillShape({q.min, q.max}, image.fillMethod(), image.fillOrigin(),
+                                        image.fillClockwise(), amount);
+    if (shape.size() < 3) return;
+    SDL_Color c = sdlColor(tint);
     std::vector<Vec2> pixels;
     pixels.reserve(shape.size());
     for (Vec2 local : shape) pixels.push_back(p.apply(local));
@@ -156,6 +180,32 @@ void SceneRenderer::listFilled(const CachedTexture* texture, const Image& image,
     for (int i = 1; i + 1 < static_cast<int>(shape.size()); ++i)
         for (int k : {0, i, i + 1}) m_next.indices.push_back(k);
     item.indexCount = static_cast<std::uint32_t>(m_next.indices.size()) - item.firstIndex;
+}
+
+bool SceneRenderer::listPie(const CachedTexture& texture, const Image& image, const Quad& q,
+                            const Affine2& world, Color tint, float amount) {
+    if (!m_frame || image.fillMethod() != FillMethod::Radial360 || !(amount > 0) || amount >= 1)
+        return false;
+    const Affine2 p = toPixels(world);
+    // Upright and unmirrored: local x runs right, local y up the screen.
+    if (p.b != 0 || p.c != 0 || !(p.a > 0) || !(p.d < 0)) return false;
+    const float w = q.max.x - q.min.x, h = q.max.y - q.min.y;
+    const float pw = w * p.a, ph = -h * p.d;
+    if (std::abs(texture.width - pw) >= 0.5f || std::abs(texture.height - ph) >= 0.5f) return false;
+    const Vec2 tl = p.apply({q.min.x, q.max.y});
+    const Vec2 corners[] = {tl, {tl.x + pw, tl.y + ph}};
+    Item& item = addItem(Item::Kind::Pie, pixelBounds(corners, 2, 1));
+    item.cleanCut = true;
+    item.serial = texture.serial;
+    item.texture = texture.texture;
+    item.dst = {tl.x, tl.y, static_cast<float>(texture.width), static_cast<float>(texture.height)};
+    item.color = sdlColor(tint);
+    const float startAngles[] = {-90, 0, 90, 180};  // bottom, right, top, left
+    item.pie.start = startAngles[std::clamp(image.fillOrigin(), 0, 3)];
+    item.pie.direction = image.fillClockwise() ? -1.f : 1.f;
+    item.pie.sweep = 360 * amount;
+    item.pie.unitsPerPixel = {1 / p.a, -1 / p.d};
+    return true;
 }
 
 }  // namespace okey

@@ -98,6 +98,9 @@ void SceneRenderer::issue(const Item& item, const Frame& frame) {
                                    item.color.a);
             SDL_RenderFillRectF(m_renderer, &item.dst);
             break;
+        case Item::Kind::Pie:
+            pieOnFrame(item);
+            break;
         case Item::Kind::Geometry:
             SDL_RenderGeometry(m_renderer, t, frame.vertices.data() + item.firstVertex,
                                static_cast<int>(item.vertexCount),
@@ -125,6 +128,40 @@ bool SceneRenderer::stretchOnFrame(const Item& item) {
                   height, into, {c.r, c.g, c.b, c.a}, item.blend == SDL_BLENDMODE_BLEND);
     SDL_UnlockTexture(item.texture);
     return true;
+}
+
+void SceneRenderer::pieOnFrame(const Item& item) {
+    void* pixels = nullptr;
+    int pitch = 0;
+    // What SDL has queued goes first.
+    SDL_RenderFlush(m_renderer);
+    if (SDL_LockTexture(item.texture, nullptr, &pixels, &pitch) != 0) return;
+    // Placed as a copy at the texture's own size lands.
+    const int left = static_cast<int>(item.dst.x), top = static_cast<int>(item.dst.y);
+    const int width = static_cast<int>(item.dst.w), height = static_cast<int>(item.dst.h);
+    const SDL_Rect frame{0, 0, m_frame->w, m_frame->h};
+    const SDL_Rect area =
+        intersection(intersection({left, top, width, height}, m_currentClip), frame);
+    const float cx = item.dst.x + item.dst.w / 2, cy = item.dst.y + item.dst.h / 2;
+    const SDL_Color c = item.color;
+    const BlendTint tint{c.r, c.g, c.b, c.a};
+    const auto* src = static_cast<const std::uint32_t*>(pixels);
+    for (int y = area.y; y < area.y + area.h; ++y) {
+        const float dy = static_cast<float>(y) + 0.5f - cy;
+        int run = -1;
+        for (int x = area.x; x <= area.x + area.w; ++x) {
+            const bool in = x < area.x + area.w &&
+                            alongSweep(item.pie.start, item.pie.direction, item.pie.unitsPerPixel,
+                                       static_cast<float>(x) + 0.5f - cx, dy) < item.pie.sweep;
+            if (in && run < 0) run = x;
+            if (!in && run >= 0) {
+                blendTinted(m_frame, {run, y, x - run, 1}, src, pitch, width, height, left, top,
+                            tint);
+                run = -1;
+            }
+        }
+    }
+    SDL_UnlockTexture(item.texture);
 }
 
 }  // namespace okey

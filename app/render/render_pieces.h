@@ -80,4 +80,13 @@ inline bool sameRect(const SDL_Rect& a, const SDL_Rect& b) {
     return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
 }
 
+// How far along a radial fill's sweep (degrees, 0 to 360) the direction (dx, dy) in pixels
+// from its centre lies: a pixel is drawn when its centre's is under the sweep, so the same
+// pixels are in whether the fill is drawn whole or in parts.
+inline float alongSweep(float start, float direction, Vec2 unitsPerPixel, float dx, float dy) {
+    // In the node's own units y runs up.
+    const float degrees = std::atan2(-dy * unitsPerPixel.y, dx * unitsPerPixel.x) * 57.2957795f;
+    return std::fmod(direction * (degrees - start) + 720, 360.f);
+}
+
 }  // namespace okey::render

@@ -1,6 +1,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "app/render/render_pieces.h"
@@ -46,6 +47,45 @@ void addDamage(std::vector<SDL_Rect>& areas, SDL_Rect r, bool disjoint = false) 
 
 }  // namespace
 
+// A countdown ring that moved on: the same picture in the same place, only its sweep changed.
+bool SceneRenderer::onlySweepMoved(const Item& a, const Item& b) {
+    return a.kind == Item::Kind::Pie && b.kind == Item::Kind::Pie && a.serial == b.serial &&
+           sameColor(a.color, b.color) && sameRect(a.clip, b.clip) && a.dst.x == b.dst.x &&
+           a.dst.y == b.dst.y && a.dst.w == b.dst.w && a.dst.h == b.dst.h &&
+           a.pie.start == b.pie.start && a.pie.direction == b.pie.direction &&
+           a.pie.unitsPerPixel.x == b.pie.unitsPerPixel.x &&
+           a.pie.unitsPerPixel.y == b.pie.unitsPerPixel.y;
+}
+
+// The pixels whose centres lie between the two sweeps: the wedge from the centre to the edge
+// of the picture between the two angles, with the corners it passes.
+SDL_Rect SceneRenderer::sweptBetween(const Item& a, const Item& b) {
+    const Pie& pie = a.pie;
+    const float from = std::min(a.pie.sweep, b.pie.sweep), to = std::max(a.pie.sweep, b.pie.sweep);
+    const float cx = a.dst.x + a.dst.w / 2, cy = a.dst.y + a.dst.h / 2;
+    const float hw = a.dst.w / 2, hh = a.dst.h / 2;
+    std::vector<Vec2> points{{cx, cy}};
+    constexpr int kSteps = 16;
+    for (int k = 0; k <= kSteps; ++k) {
+        const float along = from + (to - from) * static_cast<float>(k) / kSteps;
+        const float radians = (pie.start + pie.direction * along) / 57.2957795f;
+        // The direction in pixels (y down) of that angle in the node's units (y up).
+        const float dx = std::cos(radians) / pie.unitsPerPixel.x;
+        const float dy = -std::sin(radians) / pie.unitsPerPixel.y;
+        const float t = std::min(std::abs(dx) > 1e-6f ? hw / std::abs(dx) : 1e9f,
+                                 std::abs(dy) > 1e-6f ? hh / std::abs(dy) : 1e9f);
+        points.push_back({cx + dx * t, cy + dy * t});
+    }
+    for (const Vec2 corner : {Vec2{cx - hw, cy - hh}, Vec2{cx + hw, cy - hh},
+                              Vec2{cx - hw, cy + hh}, Vec2{cx + hw, cy + hh}}) {
+        const float along =
+            alongSweep(pie.start, pie.direction, pie.unitsPerPixel, corner.x - cx, corner.y - cy);
+        if (along >= from && along <= to) points.push_back(corner);
+    }
+    const SDL_Rect wedge = pixelBounds(points.data(), static_cast<int>(points.size()), 2);
+    return intersection(wedge, unite(a.bounds, b.bounds));
+}
+
 std::vector<SDL_Rect> SceneRenderer::damage() const {
     const std::vector<Item>& before = m_shown.items;
     const std::vector<Item>& now = m_next.items;
@@ -68,7 +108,7 @@ std::vector<SDL_Rect> SceneRenderer::damage() const {
             a.blend != b.blend || a.scale != b.scale || a.angle != b.angle || a.flip != b.flip ||
             !sameColor(a.color, b.color) || !sameRect(a.clip, b.clip) ||
             !sameRect(a.bounds, b.bounds) || !samePlace(a, b) || a.vertexCount != b.vertexCount ||
-            a.indexCount != b.indexCount)
+            a.indexCount != b.indexCount || !(a.pie == b.pie))
             return false;
         for (std::uint32_t i = 0; i < a.vertexCount; ++i)
             if (!sameVertex(m_next.vertices[a.firstVertex + i],
@@ -92,6 +132,12 @@ std::vector<SDL_Rect> SceneRenderer::damage() const {
         paired[old] = 1;
         if (static_cast<std::ptrdiff_t>(old) > highestKept && same(item, before[old])) {
             highestKept = static_cast<std::ptrdiff_t>(old);
+            continue;
+        }
+        // Still in its place among the kept items, it keeps its pixels outside the wedge swept.
+        if (static_cast<std::ptrdiff_t>(old) > highestKept && onlySweepMoved(item, before[old])) {
+            highestKept = static_cast<std::ptrdiff_t>(old);
+            addDamage(areas, sweptBetween(item, before[old]));
             continue;
         }
         addDamage(areas, item.bounds);

@@ -82,9 +82,20 @@ class SceneRenderer {
     struct Quad {
         Vec2 min, max;  // in the node's local units
     };
+    // A radial fill: where its sweep starts (degrees in the node's own units, y up), which way
+    // it turns, how far, and the node's units per pixel across and down.
+    struct Pie {
+        float start = 0;
+        float direction = 1;
+        float sweep = 0;
+        Vec2 unitsPerPixel;
+        bool operator==(const Pie&) const = default;
+    };
     // One copy or fill of a frame, with everything that decides its pixels.
     struct Item {
-        enum class Kind : std::uint8_t { Copy, CopyEx, Rect, Geometry };
+        // Pie: the part of an upright picture at its own size that a radial fill shows, drawn
+        // by the software frame pixel by pixel (a pixel is in when its centre is).
+        enum class Kind : std::uint8_t { Copy, CopyEx, Rect, Geometry, Pie };
         Kind kind = Kind::Copy;
         // Cut by any clip exactly as a whole draw would be (an upright copy at its texture's own
         // size, an upright fill); the others are always redrawn whole.
@@ -105,6 +116,7 @@ class SceneRenderer {
         std::uint32_t firstVertex = 0, vertexCount = 0;
         std::uint32_t firstIndex = 0, indexCount = 0;
         int artWidth = 0, artHeight = 0;  // the pixel size its vector art was wanted at
+        Pie pie;
     };
     struct Frame {
         std::vector<Item> items;
@@ -129,6 +141,10 @@ class SceneRenderer {
     Item& addItem(Item::Kind kind, SDL_Rect bounds);
     // Draws a stretched copy with the frame's own filter; false when its pixels cannot be read.
     bool stretchOnFrame(const Item& item);
+    void pieOnFrame(const Item& item);
+    // A radial fill at its own size on the software frame, as a Pie item; false when it is not.
+    bool listPie(const CachedTexture& texture, const Image& image, const Quad& q,
+                 const Affine2& world, Color tint, float amount);
     CachedTexture imageTexture(const Image& image, const Affine2& world, Vec2 size);
     CachedTexture makeTexture(SDL_Surface* s);  // takes the surface
     Affine2 toPixels(const Affine2& world) const;
@@ -146,6 +162,8 @@ class SceneRenderer {
 
     // The rectangles of pixels that differ between the frame on the screen and the new list.
     std::vector<SDL_Rect> damage() const;
+    static bool onlySweepMoved(const Item& a, const Item& b);
+    static SDL_Rect sweptBetween(const Item& a, const Item& b);
     void redraw(const SDL_Rect& area);
     void issue(const Item& item, const Frame& frame);
     void setClip(const SDL_Rect& clip);

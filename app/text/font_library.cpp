@@ -11,7 +11,7 @@ namespace okey {
 FontLibrary::FontLibrary(FontFiles files) : m_files(std::move(files)) {}
 
 FontLibrary::~FontLibrary() {
-    for (auto& [key, f] : m_fonts) TTF_CloseFont(f);
+    for (Face& f : m_faces) TTF_CloseFont(f.font);
 }
 
 int FontLibrary::pixelSize(float size) {
@@ -19,14 +19,32 @@ int FontLibrary::pixelSize(float size) {
 }
 
 TTF_Font* FontLibrary::font(float size, bool bold) {
-    auto key = std::make_pair(bold, pixelSize(size));
-    if (auto it = m_fonts.find(key); it != m_fonts.end()) return it->second;
+    const int pixels = pixelSize(size);
+    ++m_uses;
+    Face* oldest = nullptr;
+    int ofWeight = 0;
+    for (Face& f : m_faces) {
+        if (f.bold != bold) continue;
+        if (f.size == pixels) {
+            f.lastUsed = m_uses;
+            return f.font;
+        }
+        ++ofWeight;
+        if (!oldest || f.lastUsed < oldest->lastUsed) oldest = &f;
+    }
     const std::string& file = bold ? m_files.bold : m_files.regular;
-    TTF_Font* f = TTF_OpenFont(file.c_str(), key.second);
+    if (oldest && ofWeight >= kFacesPerWeight) {
+        if (TTF_SetFontSize(oldest->font, pixels) != 0)
+            throw std::runtime_error("cannot size font " + file + ": " + TTF_GetError());
+        oldest->size = pixels;
+        oldest->lastUsed = m_uses;
+        return oldest->font;
+    }
+    TTF_Font* f = TTF_OpenFont(file.c_str(), pixels);
     if (!f) throw std::runtime_error("cannot open font " + file + ": " + TTF_GetError());
     // The layout wants the metrics of the face as designed; hinting would move glyphs by size.
     TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
-    m_fonts.emplace(key, f);
+    m_faces.push_back({f, bold, pixels, m_uses});
     return f;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <map>
+#include <cstdint>
 #include <string_view>
-#include <utility>
+#include <vector>
 
 #include "app/text/font_files.h"
 
@@ -10,7 +10,10 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace okey {
 
-// Open TTF faces by weight and whole pixel size; SDL_ttf must be initialised.
+// TTF faces by weight and whole pixel size; SDL_ttf must be initialised. Each open face holds
+// its own copy of the font's tables and a glyph cache, so a few faces per weight are kept and the
+// least recently used one is set to a size not open: text is drawn once into a picture and
+// measured when it changes, so faces change size seldom.
 class FontLibrary {
   public:
     explicit FontLibrary(FontFiles files);
@@ -18,7 +21,8 @@ class FontLibrary {
     FontLibrary(const FontLibrary&) = delete;
     FontLibrary& operator=(const FontLibrary&) = delete;
 
-    // Throws std::runtime_error when the face cannot be opened.
+    // Throws std::runtime_error when the face cannot be opened. The face may be set to another
+    // size by the next call.
     TTF_Font* font(float size, bool bold);
     // Width of one line of text at that size, as drawn.
     float width(std::string_view utf8, float size, bool bold);
@@ -27,10 +31,18 @@ class FontLibrary {
     const FontFiles& files() const { return m_files; }
 
     static int pixelSize(float size);
+    static constexpr int kFacesPerWeight = 3;
 
   private:
+    struct Face {
+        TTF_Font* font = nullptr;
+        bool bold = false;
+        int size = 0;
+        std::uint64_t lastUsed = 0;
+    };
     FontFiles m_files;
-    std::map<std::pair<bool, int>, TTF_Font*> m_fonts;
+    std::vector<Face> m_faces;
+    std::uint64_t m_uses = 0;
 };
 
 }  // namespace okey

@@ -31,22 +31,30 @@ class RecordingReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 // Beside Google Benchmark's own flags: --screens-only (only the whole program on its screens),
-// --screen-seconds=N and --screen-repeats=N (each screen's windows).
+// --start-only (only its start beside a bare SDL2 program's), --screen-seconds=N and
+// --screen-repeats=N (each screen's windows).
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     bool screensOnly = false;
+    bool startOnly = false;
     double screenSeconds = 20;
     int screenRepeats = 3;
     for (int i = 1; i < argc; ++i) {
         std::string_view a = argv[i];
         if (a == "--screens-only")
             screensOnly = true;
+        else if (a == "--start-only")
+            startOnly = true;
         else if (a.starts_with("--screen-seconds="))
             screenSeconds = std::atof(argv[i] + a.find('=') + 1);
         else if (a.starts_with("--screen-repeats="))
             screenRepeats = std::atoi(argv[i] + a.find('=') + 1);
         else
             return std::fprintf(stderr, "bench_app: unknown flag %s\n", argv[i]), 2;
+    }
+    if (startOnly) {
+        okey::bench::printStartFigures();
+        return 0;
     }
     if (screensOnly) {
         okey::bench::printScreenFigures(screenRepeats, screenSeconds);
@@ -69,6 +77,7 @@ int main(int argc, char** argv) {
     if (double moving = figure("BM_DrawBusyTableOneTileMoving"); moving > 0)
         std::printf("busy table, a frame in which one tile moves: %.3f ms\n", moving);
     okey::bench::printProcessFigures();
+    okey::bench::printStartFigures();
     okey::bench::printScreenFigures(screenRepeats, screenSeconds);
     okey::bench::printDragLatency();
     benchmark::Shutdown();

@@ -1,17 +1,19 @@
-// Load figure of the game server: clients over TLS on loopback, some playing (each at its own
-// table with three bots, as fast as the server's rate limit allows), the rest logged in and
-// idle in the lobby. Prints hands per second, the time from a move to its broadcast coming back
-// (median, 99th percentile, worst), and the server's CPU and context switches; then the same
-// number of connections against a bare TLS WebSocket echo server, the active ones sending a
-// frame as often as a player moved and timing its echo.
+// Load figure of the game server: clients over TLS on loopback, some playing, the rest logged in
+// and idle in the lobby. Prints hands per second, the time from a move to its broadcast coming
+// back (median, 99th percentile, worst), the server's CPU and context switches and its memory per
+// idle logged-in player; then the same number of connections against a bare TLS WebSocket echo
+// server, the active ones sending a frame as often as a player moved and timing its echo.
 //
-//   bench_server [--clients N[,N...]] [--idle N[,N...]] [--seconds S] [--bot-pace S]
-//                [--no-echo]
+//   bench_server [--clients N[,N...] | --humans N[,N...]] [--idle N[,N...]] [--seconds S]
+//                [--bot-pace S] [--move-every S] [--no-echo]
 //
-// `--clients` and `--idle` pair up by position (a missing idle count is 0): e.g.
+// With `--clients` each playing client sits alone at its own table with three bots (the bots'
+// pace defaults to 0.05 s: with 0 they run back to back and the figure measures how fast bots
+// think rather than how fast moves come back); the bots' cost is printed as bot moves a second
+// per core of the server. With `--humans` the playing clients sit four to a table, no bots, and
+// each thinks `--move-every` seconds (default 2) on his turn before he moves.
+// `--clients`/`--humans` and `--idle` pair up by position (a missing idle count is 0): e.g.
 // `--clients 1000,0 --idle 4000,10000` measures 1,000 playing among 5,000, then 10,000 idle.
-// The bots' pace defaults to 0.05 s: with 0 every table's bots run back to back and the figure
-// measures how fast bots can think on this machine rather than how fast moves come back.
 // The clients run on several io_contexts of a thread each (OKEY_BENCH_CLIENT_THREADS), so that
 // they do not queue behind one scheduler.
 #include <sys/resource.h>
@@ -21,6 +23,7 @@
 #include <algorithm>
 #include <atomic>
 #include <boost/asio/signal_set.hpp>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -33,6 +36,7 @@
 #include <vector>
 
 #include "server/tls/certificates.h"
+#include "table_person.h"
 #include "tests/e2e/playing_client.h"
 #include "tests/e2e/server_process.h"
 
@@ -55,6 +59,8 @@ struct Figures {
     double cpu = 0;        // the server's CPU time over the measuring, in cores
     double switches = 0;   // the server's context switches a second
     double moveEvery = 0;  // seconds between one active client's frames
+    int64_t botMoves = 0;
+    double idleBytesEach = 0;  // the server's resident memory per idle logged-in player
 };
 
 double percentile(std::vector<double>& sorted, double p) {
@@ -105,6 +111,15 @@ ProcessSample sampleProcess(pid_t pid) {
         }
     }
     return s;
+}
+
+// Resident memory of a process in bytes, from /proc.
+double residentBytes(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.starts_with("VmRSS:")) return std::stod(line.substr(6)) * 1024;
+    return 0;
 }
 
 // The game server this program started (comm names are cut to 15 characters).
@@ -188,14 +203,17 @@ int awaitReady(const std::function<int()>& ready, int wanted) {
 constexpr int kArrivingAtOnce = 256;
 
 template <class Client, class Ready>
-void startInWaves(std::vector<std::unique_ptr<Client>>& clients, Ready ready) {
+void startInWaves(std::vector<std::unique_ptr<Client>>& clients, Ready ready, size_t from = 0,
+                  size_t to = SIZE_MAX) {
+    to = std::min(to, clients.size());
     int started = 0;
-    for (auto& c : clients) {
-        while (started - static_cast<int>(std::count_if(clients.begin(), clients.end(), ready)) >=
+    for (size_t i = from; i < to; ++i) {
+        while (started - static_cast<int>(
+                             std::count_if(clients.begin() + from, clients.begin() + to, ready)) >=
                kArrivingAtOnce) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        c->start();
+        clients[i]->start();
         ++started;
     }
 }
@@ -224,6 +242,26 @@ class IdlePlayer {
     std::string m_device;
     std::atomic<bool> m_loggedIn{false};
 };
+
+// Logs the idle crowd in, in two halves: the server's memory grows by the second half's share
+// alone, past what the first logins set up once (caches, pools). Returns how many are in.
+int admitIdle(std::vector<std::unique_ptr<IdlePlayer>>& idlers, pid_t server, Figures& f) {
+    const auto arrived = [](auto& p) { return p->loggedIn() || p->connection().closed(); };
+    const auto in = [&] {
+        return static_cast<int>(
+            std::count_if(idlers.begin(), idlers.end(), [](auto& p) { return p->loggedIn(); }));
+    };
+    const size_t half = idlers.size() / 2;
+    startInWaves(idlers, arrived, 0, half);
+    const int first = awaitReady(in, static_cast<int>(half));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const double before = residentBytes(server);
+    startInWaves(idlers, arrived, half);
+    const int all = awaitReady(in, static_cast<int>(idlers.size()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    if (all > first) f.idleBytesEach = (residentBytes(server) - before) / (all - first);
+    return all;
+}
 
 std::vector<std::string> serverArgs(const std::string& botPace) {
     // Every client of the load is a new guest from the loopback address, all of them at once.
@@ -261,6 +299,7 @@ Figures measureGame(int playing, int idle, double seconds, const std::string& bo
     std::mutex mutex;
     std::vector<double> latencies;
     std::atomic<int64_t> hands{0};
+    std::atomic<int64_t> botMoves{0};
     std::atomic<bool> measuring{false};
     std::vector<std::unique_ptr<PlayingClient>> players;
     std::vector<std::unique_ptr<IdlePlayer>> idlers;
@@ -276,6 +315,9 @@ Figures measureGame(int playing, int idle, double seconds, const std::string& bo
             std::lock_guard lock(mutex);
             latencies.push_back(ms);
         };
+        player->othersMove = [&] {
+            if (measuring) ++botMoves;
+        };
         players.push_back(std::move(player));
     }
     for (int i = 0; i < idle; ++i) {
@@ -284,17 +326,11 @@ Figures measureGame(int playing, int idle, double seconds, const std::string& bo
     }
     threads.run();
     // The idle crowd first, then the tables: a hand under way is measured among all of them.
-    const auto arrived = [](auto& p) { return p->loggedIn() || p->connection().closed(); };
-    startInWaves(idlers, arrived);
+    const pid_t serverPid = childNamed("okey-server");
     Figures f;
     f.playing = playing;
     f.idle = idle;
-    f.ready = awaitReady(
-        [&] {
-            return static_cast<int>(
-                std::count_if(idlers.begin(), idlers.end(), [](auto& p) { return p->loggedIn(); }));
-        },
-        idle);
+    f.ready = admitIdle(idlers, serverPid, f);
     startInWaves(players, [](auto& p) { return p->playerId() != 0 || p->closed(); });
     f.ready += awaitReady(
         [&] {
@@ -304,7 +340,6 @@ Figures measureGame(int playing, int idle, double seconds, const std::string& bo
         playing);
     // Warm-up: every table seated with its bots, the first hand under way.
     std::this_thread::sleep_for(std::chrono::seconds(3));
-    const pid_t serverPid = childNamed("okey-server");
     const ProcessSample before = sampleProcess(serverPid);
     measuring = true;
     const auto start = Clock::now();
@@ -315,6 +350,7 @@ Figures measureGame(int playing, int idle, double seconds, const std::string& bo
     f.cpu = (after.cpuSeconds - before.cpuSeconds) / f.seconds;
     f.switches = static_cast<double>(after.switches - before.switches) / f.seconds;
     f.hands = hands;
+    f.botMoves = botMoves;
     std::map<std::string, int> errors;
     for (auto& p : players) {
         f.connected += p->closed() ? 0 : 1;
@@ -333,6 +369,111 @@ Figures measureGame(int playing, int idle, double seconds, const std::string& bo
         f.moveEvery = f.seconds * playing / static_cast<double>(f.moves);
     }
     for (auto& p : players) p->connection().close();
+    for (auto& p : idlers) p->connection().close();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    threads.stop();
+    return f;
+}
+
+// Tables of four people and no bots. The tables are opened one after another, so the n-th
+// opened has the server's table id n (a fresh server numbers its tables from 1) and its three
+// others join it by that id.
+Figures measureHumans(int humans, int idle, double seconds, double think) {
+    std::vector<std::string> args = {
+        "--bot-delay",        "3600",
+        "--signups-per-hour", "0",
+        "--turn-seconds",     std::to_string(static_cast<int>(std::ceil(think * 2 + 10)))};
+    if (const char* extra = std::getenv("OKEY_BENCH_SERVER_ARGS")) {
+        std::istringstream words(extra);
+        std::string word;
+        while (words >> word) args.push_back(word);
+    }
+    ServerProcess server(args, "bench-humans");
+    auto tls = clientTls((server.dataDir() / "ca.pem").string());
+    ClientThreads threads(clientThreadCount());
+    std::mutex mutex;
+    std::vector<double> latencies;
+    std::atomic<int64_t> hands{0};
+    std::atomic<bool> measuring{false};
+    const int tables = humans / 4;
+    std::vector<std::unique_ptr<okey::bench::TablePerson>> people;
+    std::vector<std::unique_ptr<IdlePlayer>> idlers;
+    for (int i = 0; i < tables * 4; ++i) {
+        auto person = std::make_unique<okey::bench::TablePerson>(
+            threads.next(), tls, server.port(), "human-" + std::to_string(i), i % 4 + 1, think,
+            static_cast<uint32_t>(i + 1));
+        person->handEnded = [&] {
+            if (measuring) ++hands;
+        };
+        person->moveSeen = [&](double ms) {
+            if (!measuring) return;
+            std::lock_guard lock(mutex);
+            latencies.push_back(ms);
+        };
+        people.push_back(std::move(person));
+    }
+    for (int i = 0; i < idle; ++i) {
+        idlers.push_back(std::make_unique<IdlePlayer>(threads.next(), tls, server.port(),
+                                                      "idle-" + std::to_string(i)));
+    }
+    threads.run();
+    const pid_t serverPid = childNamed("okey-server");
+    Figures f;
+    f.playing = tables * 4;
+    f.idle = idle;
+    f.ready = admitIdle(idlers, serverPid, f);
+    startInWaves(people, [](auto& p) { return p->loggedIn() || p->closed(); });
+    awaitReady(
+        [&] {
+            return static_cast<int>(
+                std::count_if(people.begin(), people.end(), [](auto& p) { return p->loggedIn(); }));
+        },
+        f.playing);
+    for (int t = 0; t < tables; ++t) {
+        auto& opener = *people[static_cast<size_t>(t) * 4];
+        if (opener.closed()) continue;
+        opener.openTable();
+        const auto giveUp = Clock::now() + std::chrono::seconds(10);
+        while (!opener.tableOpen() && !opener.closed() && Clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        for (int k = 1; k < 4; ++k) people[static_cast<size_t>(t) * 4 + k]->joinTable(t + 1);
+    }
+    f.ready += awaitReady(
+        [&] {
+            return static_cast<int>(
+                std::count_if(people.begin(), people.end(), [](auto& p) { return p->playing(); }));
+        },
+        f.playing);
+    // Warm-up: the first turns of every table under way.
+    std::this_thread::sleep_for(std::chrono::duration<double>(std::max(3.0, think * 2)));
+    const ProcessSample before = sampleProcess(serverPid);
+    measuring = true;
+    const auto start = Clock::now();
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    measuring = false;
+    f.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const ProcessSample after = sampleProcess(serverPid);
+    f.cpu = (after.cpuSeconds - before.cpuSeconds) / f.seconds;
+    f.switches = static_cast<double>(after.switches - before.switches) / f.seconds;
+    f.hands = hands;
+    std::map<std::string, int> errors;
+    for (auto& p : people) {
+        f.connected += p->closed() ? 0 : 1;
+        if (p->closed()) ++errors[p->connection().error()];
+    }
+    for (auto& p : idlers) {
+        f.connected += p->connection().closed() ? 0 : 1;
+        if (p->connection().closed()) ++errors[p->connection().error()];
+    }
+    reportLost(errors);
+    {
+        std::lock_guard lock(mutex);
+        takeLatencies(latencies, f);
+    }
+    if (f.playing > 0 && f.moves > 0) {
+        f.moveEvery = f.seconds * f.playing / static_cast<double>(f.moves);
+    }
+    for (auto& p : people) p->connection().close();
     for (auto& p : idlers) p->connection().close();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     threads.stop();
@@ -573,6 +714,14 @@ void print(const char* what, const Figures& f) {
         what, f.playing, f.idle, f.ready, f.connected, f.seconds, static_cast<long long>(f.hands),
         static_cast<double>(f.hands) / f.seconds, f.moves, f.p50, f.p99, f.worst, f.cpu,
         f.switches);
+    // Every playing client sees the three bots' discards at his table.
+    if (f.botMoves > 0 && f.cpu > 0)
+        std::printf("  bots: %.0f moves/s, %.0f bot moves a second per core of the server\n",
+                    static_cast<double>(f.botMoves) / f.seconds,
+                    static_cast<double>(f.botMoves) / f.seconds / f.cpu);
+    if (f.idleBytesEach > 0)
+        std::printf("  server memory per idle logged-in player: %.1f KiB (goal <= 32 KiB)\n",
+                    f.idleBytesEach / 1024);
     std::fflush(stdout);
 }
 
@@ -584,6 +733,8 @@ int main(int argc, char** argv) {
     double seconds = 15;
     std::string botPace = "0.05";
     bool echo = true;
+    bool humans = false;
+    double moveEvery = 2;
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
         const bool valued = i + 1 < argc;
@@ -591,6 +742,11 @@ int main(int argc, char** argv) {
             echo = false;
         } else if (flag == "--clients" && valued) {
             playing = numberList(argv[++i]);
+        } else if (flag == "--humans" && valued) {
+            playing = numberList(argv[++i]);
+            humans = true;
+        } else if (flag == "--move-every" && valued) {
+            moveEvery = std::stod(argv[++i]);
         } else if (flag == "--idle" && valued) {
             idle = numberList(argv[++i]);
         } else if (flag == "--seconds" && valued) {
@@ -607,8 +763,9 @@ int main(int argc, char** argv) {
     }
     for (size_t i = 0; i < playing.size(); ++i) {
         const int idleCount = i < idle.size() ? idle[i] : 0;
-        const Figures game = measureGame(playing[i], idleCount, seconds, botPace);
-        print("server load", game);
+        const Figures game = humans ? measureHumans(playing[i], idleCount, seconds, moveEvery)
+                                    : measureGame(playing[i], idleCount, seconds, botPace);
+        print(humans ? "server load, tables of four people" : "server load", game);
         if (!echo) continue;
         // A player's frames come about this often; with nobody playing, a frame a second.
         const double every = game.moveEvery > 0 ? game.moveEvery : 1.0;

@@ -356,6 +356,37 @@ TEST_F(PartialRedrawTest, MatchesAWholeRedrawAfterEveryKindOfChange) {
     }
 }
 
+// A countdown ring (a picture at its own size, filled radially) that runs down redraws only
+// the wedge it swept since the last frame, and shows its share: from the top, clockwise.
+TEST_F(PartialRedrawTest, ACountdownRingRedrawsOnlyTheWedgeItSwept) {
+    box(m_scene.root(), "Felt", {1920, 1080}, {}, {0.1f, 0.4f, 0.2f, 1});
+    Node& ring = picture(m_scene.root(), "Ring", {140, 140}, {200, 100, 0});
+    Image& image = *ring.get<Image>();
+    image.setFillMethod(FillMethod::Radial360);
+    image.setFillOrigin(2);
+    image.setColor({1, 1, 1, 0.8f});
+    image.setFillAmount(0.25f);
+    drawBoth();
+    ASSERT_EQ(difference(), "");
+    // The ring's centre is at (1160, 440) on the frame; a quarter shows its upper right.
+    const std::vector<Uint32> quarter = pixels(m_partialFrame.renderer());
+    const Uint32 felt = quarter[100 * 1920 + 100];
+    EXPECT_NE(quarter[410 * 1920 + 1190], felt) << "upper right";
+    EXPECT_EQ(quarter[410 * 1920 + 1130], felt) << "upper left";
+    EXPECT_EQ(quarter[470 * 1920 + 1190], felt) << "lower right";
+
+    image.setFillAmount(0.95f);
+    drawBoth();
+    ASSERT_EQ(difference(), "");
+    for (float amount = 0.95f; amount > 0.05f; amount -= 0.0137f) {
+        image.setFillAmount(amount);
+        const long long redrawn = drawBoth();
+        EXPECT_EQ(difference(), "") << amount;
+        // At most a corner of the square, centre to corner, with a pixel or two around it.
+        EXPECT_LE(redrawn, 75 * 75) << amount << ": the wedge, not the ring's square";
+    }
+}
+
 // Soft art made at half its drawn size (the felt, the lobby's lights) is stretched by the
 // frame's own filter: a light drifting and fading over the felt redraws only around itself, and
 // the kept frame stays the frame drawn whole.

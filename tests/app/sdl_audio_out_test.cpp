@@ -16,7 +16,7 @@ TEST(SdlAudioOut, PlaysNamedClipsOnTheDummyDevice) {
     ASSERT_TRUE(sdl.audioAvailable());
     SdlAudioOut audio;
     ASSERT_TRUE(audio.deviceOpen());
-    EXPECT_EQ(audio.clipCount(), 15);
+    EXPECT_EQ(audio.clipCount(), 0);  // each is made when it first plays
     EXPECT_FALSE(audio.isPlaying());
 
     audio.play("Audio/none");  // not a clip: nothing starts
@@ -24,6 +24,8 @@ TEST(SdlAudioOut, PlaysNamedClipsOnTheDummyDevice) {
     audio.play("Audio/snapp");
     audio.play("Audio/tile1");  // one-shots overlap
     EXPECT_TRUE(audio.isPlaying());
+    audio.play("Audio/snapp");
+    EXPECT_EQ(audio.clipCount(), 2);
     Uint32 start = SDL_GetTicks();
     while (audio.isPlaying() && SDL_GetTicks() - start < 3000) SDL_Delay(10);
     EXPECT_FALSE(audio.isPlaying());

@@ -37,6 +37,7 @@ class PlayingClient {
 
     std::function<void(int hand)> handEnded;
     std::function<void(double milliseconds)> moveSeen;  // from a move sent to its broadcast
+    std::function<void()> othersMove;  // another seat's discard (a bot's, at a table of bots)
 
     int handsPlayed() const { return m_hands; }
     bool done() const { return m_hands >= m_handsWanted; }
@@ -74,6 +75,8 @@ class PlayingClient {
             if (asNumber(o.at("f")) == m_seat) {
                 std::erase(m_rack, tile);
                 seen(tile);
+            } else if (othersMove) {
+                othersMove();
             }
             if (asNumber(o.at("t")) == m_seat) {
                 m_takeable = tile;
