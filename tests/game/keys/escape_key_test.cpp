@@ -95,7 +95,7 @@ TEST_F(Escape, TheGiftPanelAndTheSettingsCloseBeforeTheTableIsLeft) {
 
 TEST_F(Escape, InTheLobbyTheLeadersTheKeysAndTheSettingsCloseInTurn) {
     inLobby();
-    game->ShowLeadersPanel();
+    game->social().leaders.ShowLeadersPanel();
     run(0.6);
     game->ShowSettingPanel();
     run(0.4);
