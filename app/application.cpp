@@ -17,7 +17,11 @@
 
 #include "app/audio/sdl_audio_out.h"
 #include "app/automation/command_channel.h"
+#ifdef __EMSCRIPTEN__
+#include "app/web/browser_device_info.h"
+#else
 #include "app/device/linux_device_info.h"
+#endif
 #include "app/display.h"
 #include "app/input_translator.h"
 #include "app/render/scene_renderer.h"
@@ -74,6 +78,13 @@ Application::Application(AppOptions options) : m_options(std::move(options)) {
     m_renderer = std::make_unique<SceneRenderer>(
         m_display->renderer(), *m_fonts, assets, [this] { wake(); }, m_display->frame());
     m_audio = std::make_unique<SdlAudioOut>();
+#ifdef __EMSCRIPTEN__
+    m_device = std::make_unique<BrowserDeviceInfo>([] {
+        SDL_DisplayMode mode{};
+        if (SDL_GetCurrentDisplayMode(0, &mode) != 0) return ScreenSize{1920, 1080};
+        return ScreenSize{mode.w, mode.h};
+    });
+#else
     bool headless = m_options.headless;
     m_device = std::make_unique<LinuxDeviceInfo>(
         m_options.settingsDir,
@@ -83,6 +94,7 @@ Application::Application(AppOptions options) : m_options(std::move(options)) {
             return ScreenSize{mode.w, mode.h};
         },
         [this] { m_quitRequested = true; });
+#endif
     m_input = std::make_unique<InputTranslator>(m_scene.events(), [this] { return now(); });
 
     SDL_StopTextInput();

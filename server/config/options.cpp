@@ -66,7 +66,7 @@ Flags parseFlags(const std::vector<std::string>& args) {
     known.add_options()("help,h", po::value<std::vector<std::string>>()->zero_tokens());
     for (const char* name : {"port", "data-dir", "bot-delay", "bot-pace", "turn-seconds", "seed",
                              "cert", "key", "bind", "threads", "deal-file", "seat-hold", "staff",
-                             "staff-social", "signups-per-hour", "friend-request-wins"}) {
+                             "staff-social", "signups-per-hour", "friend-request-wins", "web"}) {
         // Values are collected, so a flag given twice keeps the last one.
         known.add_options()(name, po::value<std::vector<std::string>>());
     }
@@ -291,6 +291,7 @@ std::string usageText() {
            "                      14 for each next player); the rest shuffled; '#' comments\n"
            "  --staff ID[,ID...]  these player ids are staff (beside the settings' list)\n"
            "  --staff-social ID[,ID...]  the social accounts of these social ids are staff\n"
+           "  --web DIR           serve the browser client's page from DIR at https://HOST:PORT/\n"
            "  --help              this text\n"
            "settings.json in the data folder may hold: port, bind, bot_delay, bot_pace,\n"
            "turn_seconds, seed, seat_hold, signups_per_hour, friend_request_wins, cert, key,\n"
@@ -346,6 +347,7 @@ std::optional<Options> loadOptions(const std::vector<std::string>& args) {
         options.staffSocialIds.merge(
             parseList<uint64_t>("--staff-social", *v, 3000001, UINT64_MAX));
     }
+    if (auto* v = flag("--web")) options.webDir = *v;
     if (auto* v = flag("--cert")) options.certFile = *v;
     if (auto* v = flag("--key")) options.keyFile = *v;
     if (options.certFile.empty() != options.keyFile.empty()) {
