@@ -67,11 +67,14 @@ add_executable(okey app/web/browser_main.cpp)
 target_link_libraries(okey PRIVATE okey_app_lib)
 set(okey_fonts /usr/share/fonts/truetype/noto)
 set_target_properties(okey PROPERTIES SUFFIX ".js")
+file(WRITE "${CMAKE_BINARY_DIR}/sdl-script-functions.json" "[\"$autoResumeAudioContext\", \"$dynCall\"]")
 target_link_options(okey PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sTOTAL_STACK=1MB -sENVIRONMENT=web
   -sFETCH=1 -lwebsocket.js
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_okey_automation_submit
-  -sEXPORTED_RUNTIME_METHODS=ccall
+  -sEXPORTED_RUNTIME_METHODS=ccall -sDYNAMIC_EXECUTION=0
+  # SDL's browser audio calls these from its own script.
+  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/sdl-script-functions.json"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
   "SHELL:--preload-file ${okey_fonts}/NotoSans-Regular.ttf@${okey_fonts}/NotoSans-Regular.ttf"
   "SHELL:--preload-file ${okey_fonts}/NotoSans-Bold.ttf@${okey_fonts}/NotoSans-Bold.ttf")

@@ -20,5 +20,7 @@ rm -rf "$out.new" && mkdir -p "$out.new"
 cp "$build_dir"/app/okey.js "$build_dir"/app/okey.wasm "$build_dir"/app/okey.data "$out.new/" 2>/dev/null ||
   cp "$build_dir"/okey.js "$build_dir"/okey.wasm "$build_dir"/okey.data "$out.new/"
 cp "$root"/app/web/page/* "$out.new/"
+# Compressed twins, which the server sends to browsers that take gzip.
+for f in "$out.new"/*; do gzip -9 -k -n "$f"; done
 rm -rf "$out" && mv "$out.new" "$out"
 echo "web: the page is in ${out#"$root"/}/ (okey-server --web ${out#"$root"/})"

@@ -10,12 +10,14 @@
 #include "platform/settings/storage_error.h"
 #include "platform/web/browser_storage.h"
 
+// 0 the user agent, 1 the platform, 2 sixteen bytes of the browser's cryptographic generator as
+// hex. (No comments inside an EM_JS body: it becomes one line of script.)
+// clang-format off
 EM_JS(char*, okey_browser_text, (int which), {
     var text = "";
     if (which == 0) text = navigator.userAgent || "";
     if (which == 1) text = navigator.platform || "";
     if (which == 2) {
-        // 16 random bytes from the browser's cryptographic generator, as hex.
         var bytes = new Uint8Array(16);
         crypto.getRandomValues(bytes);
         text = Array
@@ -28,7 +30,9 @@ EM_JS(char*, okey_browser_text, (int which), {
     stringToUTF8(text, out, size);
     return out;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, okey_open_link, (const char* url),
       { window.open(UTF8ToString(url), "_blank", "noopener,noreferrer"); });
 

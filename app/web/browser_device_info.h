@@ -14,7 +14,10 @@ class BrowserDeviceInfo : public DeviceInfo {
     // log in.
     explicit BrowserDeviceInfo(std::function<ScreenSize()> screenSize);
 
-    PlatformKind platformKind() const override { return PlatformKind::WebGL; }
+    // The game treats the page as it treats the desktop program: guests log in with the device's
+    // identifier and there is no social network's SDK. (The WebGL kind is the social network's
+    // own web build, which logs in through the network alone and shows no guest login.)
+    PlatformKind platformKind() const override { return PlatformKind::Desktop; }
     std::string deviceModel() const override { return m_deviceModel; }
     std::string operatingSystem() const override { return m_operatingSystem; }
     std::string uniqueDeviceIdentifier() const override { return m_uniqueDeviceIdentifier; }

@@ -19,6 +19,7 @@
 #include "platform/web/fetch_http_client.h"
 
 // The page's own address: 0 its host name, 1 its port (the scheme's default when empty).
+// clang-format off
 EM_JS(char*, okey_page_location, (int which), {
     var text = which == 0 ? location.hostname : (location.port || "443");
     var size = lengthBytesUTF8(text) + 1;
@@ -26,8 +27,13 @@ EM_JS(char*, okey_page_location, (int which), {
     stringToUTF8(text, out, size);
     return out;
 });
+// clang-format on
 
-EM_JS(int, okey_page_logs, (), { return new URLSearchParams(location.search).has("log") ? 1 : 0; });
+// clang-format off
+EM_JS(int, okey_page_logs, (), {
+    return new URLSearchParams(location.search).has("log") ? 1 : 0;
+});
+// clang-format on
 
 namespace okey {
 

@@ -8,6 +8,7 @@
 #include "platform/settings/storage_error.h"
 
 // Storage may be switched off (a privacy setting): then nothing is stored and reads find nothing.
+// clang-format off
 EM_JS(char*, okey_storage_get, (const char* name), {
     var value = null;
     try {
@@ -15,13 +16,15 @@ EM_JS(char*, okey_storage_get, (const char* name), {
     } catch (e) {
         value = null;
     }
-    if (value == = null) return 0;
+    if (value === null) return 0;
     var size = lengthBytesUTF8(value) + 1;
     var text = _malloc(size);
     stringToUTF8(value, text, size);
     return text;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(int, okey_storage_set, (const char* name, const char* value), {
     try {
         window.localStorage.setItem(UTF8ToString(name), UTF8ToString(value));
@@ -30,13 +33,16 @@ EM_JS(int, okey_storage_set, (const char* name, const char* value), {
         return 0;
     }
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, okey_storage_remove, (const char* name), {
     try {
         window.localStorage.removeItem(UTF8ToString(name));
     } catch (e) {
     }
 });
+// clang-format on
 
 namespace okey {
 
