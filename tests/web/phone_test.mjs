@@ -7,7 +7,7 @@ import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { startServer } from "./server.mjs";
-import { startBrowser } from "./browser.mjs";
+import { phone, startBrowser } from "./browser.mjs";
 import { DesktopClient, PageClient, findNamed } from "./clients.mjs";
 import { startRecordingProxy } from "./recording_proxy.mjs";
 import { decodePng, shareOf } from "./png.mjs";
@@ -78,6 +78,29 @@ async function discardByDrag(client) {
   return tile.id;
 }
 
+// Two quick taps on a rack tile discard it, as a double click does.
+async function discardByDoubleTap(client) {
+  await rackAtRest(client);
+  const rack = await client.rack();
+  const tile = rack[0];
+  const at = await client.centreOf(`istakaObj/${tile.name}`);
+  await client.page.touchscreen.tap(at.x, at.y);
+  await client.page.touchscreen.tap(at.x, at.y);
+  await client.waitUntil("the double-tapped tile off the rack", async () => {
+    const now = await client.rack();
+    return now.length === rack.length - 1 && !now.some((t) => t.id === tile.id);
+  });
+  return tile.id;
+}
+
+// The room in the middle of the lobby's carousel: the largest of its items.
+async function middleRoom(client) {
+  const list = await client.node("SwipeScript/preroomObjArr");
+  let best = null;
+  for (const item of list.children) if (!best || item.scale[0] > best.scale[0]) best = item;
+  return best.name;
+}
+
 async function drawByTouch(client) {
   await rackAtRest(client);
   const before = await client.rack();
@@ -123,6 +146,13 @@ test("a guest plays on a phone by touch: login, lobby, a table, a draw, a discar
   figure(`idle lobby over ${idleSeconds} s: page process ${(100 * (afterIdle.renderer - before.renderer) / idleSeconds).toFixed(2)} % of a core ` +
     `(goal 2 %), GPU process ${(100 * (afterIdle.gpu - before.gpu) / idleSeconds).toFixed(2)} %`);
 
+  // A swipe up the carousel brings the next room to the middle.
+  assert.equal(await middleRoom(client), "Room (1)");
+  const carousel = await client.node("SwipeScript");
+  await client.touchDrag(await client.toPage(carousel.world),
+    await client.toPage([carousel.world[0], carousel.world[1] + 80]));
+  await client.waitUntil("the next room in the middle", async () => (await middleRoom(client)) === "Room (2)");
+
   await client.openTable();
   await client.waitUntil("the bots and the deal", async () =>
     (await client.rack()).length >= 14 && (await client.ownSeat()) !== 0);
@@ -132,8 +162,7 @@ test("a guest plays on a phone by touch: login, lobby, a table, a draw, a discar
   if ((await client.rack()).length === 15) await discardByDrag(client);
   await client.waitUntil("the own turn again", () => client.myTurn());
   await drawByTouch(client);
-  const discarded = await discardByDrag(client);
-  assert.ok(discarded > 0);
+  assert.ok((await discardByDoubleTap(client)) > 0);
 
   await client.tap("ButtonChatPanel");
   await client.waitUntil("the chat panel", () => client.fullyShown("ChatPanel"));
@@ -167,6 +196,15 @@ test("a guest plays on a phone by touch: login, lobby, a table, a draw, a discar
   const feltBox = { x0: (middle.x - 30) * dpr, x1: (middle.x + 30) * dpr, y0: (middle.y - 10) * dpr, y1: (middle.y + 10) * dpr };
   assert.ok(shareOf(image, feltBox, (r, g, b) => g > r && g > b) > 0.5, "green felt in the middle");
   assert.deepEqual(errors, [], "no script error on the page");
+
+  // Held upright, the page asks in Turkish for the phone to be turned.
+  await page.setViewport({ ...phone, width: 412, height: 915, isLandscape: false });
+  const hint = await page.evaluate(() => {
+    const turn = document.getElementById("turn");
+    return { shown: getComputedStyle(turn).display !== "none", text: turn.textContent };
+  });
+  assert.deepEqual(hint, { shown: true, text: "Oynamak için telefonu yan çevirin" });
+  await page.screenshot({ path: join(shots, "portrait.png") });
 
   let bytes = 0;
   for (const f of readdirSync(webDir)) if (f.endsWith(".gz")) bytes += statSync(join(webDir, f)).size;
