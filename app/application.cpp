@@ -283,7 +283,13 @@ void Application::runFrame() {
 
     if (m_renderer->takeFinishedArt()) m_forceRedraw = true;
     const bool sceneChanged = m_scene.revision() != m_drawnRevision || m_forceRedraw;
+#ifdef __EMSCRIPTEN__
+    // A page pays for its frames mostly in the browser's compositor, where the UI thread cannot
+    // time them: decoration alone gets the slowest rate there.
+    const double decorationEvery = kDecorationLongestSeconds;
+#else
     const double decorationEvery = decorationInterval(m_decorationDrawSeconds);
+#endif
     // Decoration alone is drawn at its own, lower rate; with anything else it comes along.
     const bool decorationDue = m_scene.decorationRevision() != m_drawnDecoration &&
                                t + 0.002 >= m_decorationDrawnAt + decorationEvery;
