@@ -78,3 +78,9 @@ target_link_options(okey PRIVATE
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
   "SHELL:--preload-file ${okey_fonts}/NotoSans-Regular.ttf@${okey_fonts}/NotoSans-Regular.ttf"
   "SHELL:--preload-file ${okey_fonts}/NotoSans-Bold.ttf@${okey_fonts}/NotoSans-Bold.ttf")
+
+# The floating-point conversions the browser build supplies, checked under node.
+add_executable(okey_web_toolchain_test tests/web/toolchain_compat_test.cpp)
+set_target_properties(okey_web_toolchain_test PROPERTIES SUFFIX ".js")
+# Node 20 has a fetch that cannot read a file: the WebAssembly is read and compiled at once.
+target_link_options(okey_web_toolchain_test PRIVATE -sENVIRONMENT=node -sWASM_ASYNC_COMPILATION=0)

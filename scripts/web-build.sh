@@ -14,7 +14,7 @@ if [[ ! -f "$build_dir/build.ninja" ]] ||
   emcmake cmake --fresh -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DOKEY_WERROR=ON -DOKEY_WEB_DEPS="$deps" >/dev/null
 fi
-cmake --build "$build_dir" -j "$jobs" --target okey
+cmake --build "$build_dir" -j "$jobs" --target okey okey_web_toolchain_test
 out="$root/build/web"
 rm -rf "$out.new" && mkdir -p "$out.new"
 cp "$build_dir"/app/okey.js "$build_dir"/app/okey.wasm "$build_dir"/app/okey.data "$out.new/" 2>/dev/null ||

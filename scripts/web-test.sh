@@ -11,5 +11,6 @@ if [[ ! -d "$tests/node_modules/puppeteer-core" ||
       "$tests/package-lock.json" -nt "$tests/node_modules/.package-lock.json" ]]; then
   (cd "$tests" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
 fi
+node "$root/build/web-build/okey_web_toolchain_test.js"
 cd "$tests"
 exec node --test --test-concurrency=1 phone_test.mjs

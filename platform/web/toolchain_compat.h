@@ -70,7 +70,10 @@ inline std::string shortestDecimal(double value) {
     std::string fixed;
     const int count = static_cast<int>(digits.size());
     if (exponent >= count - 1) {
-        fixed = digits + std::string(static_cast<std::size_t>(exponent - count + 1), '0');
+        // A whole number: to_chars writes its exact digits, not the shortest ones padded.
+        char whole[400];
+        std::snprintf(whole, sizeof whole, "%.0f", std::fabs(value));
+        fixed = whole;
     } else if (exponent >= 0) {
         fixed = digits.substr(0, static_cast<std::size_t>(exponent + 1)) + "." +
                 digits.substr(static_cast<std::size_t>(exponent + 1));
