@@ -92,13 +92,6 @@ class Application : private automation::AutomationHost {
     long long framesDrawn() const { return m_framesDrawn; }
     // Art asked for by a frame and still being rasterised.
     int pendingArt() const;
-#ifdef __EMSCRIPTEN__
-    // The page's frames: steps run from the browser's event loop, each scheduled for when the
-    // next frame, the next fixed step or an event needs one. Returns at once.
-    void runInBrowser();
-    // An event was queued: the next step comes at once.
-    void wakeInBrowser();
-#endif
 
   private:
     bool saveScreenshot(const std::string& file, std::string& error) override;
@@ -116,12 +109,6 @@ class Application : private automation::AutomationHost {
     // True when anything was drawn.
     bool draw();
     void followTextFocus();
-#ifdef __EMSCRIPTEN__
-    void browserStep();
-    void scheduleBrowserStep(double at);
-    long m_browserTimer = 0;
-    double m_browserTimerAt = 0;
-#endif
 
     AppOptions m_options;
     std::unique_ptr<SdlSession> m_sdl;  // first in, last out
@@ -164,6 +151,21 @@ class Application : private automation::AutomationHost {
     bool m_quitRequested = false;
     int m_exitCode = 0;
     long long m_framesDrawn = 0;
+
+#ifdef __EMSCRIPTEN__
+  public:
+    // The page's frames: steps run from the browser's event loop, each scheduled for when the
+    // next frame, the next fixed step or an event needs one. Returns at once.
+    void runInBrowser();
+    // An event was queued: the next step comes at once.
+    void wakeInBrowser();
+
+  private:
+    void browserStep();
+    void scheduleBrowserStep(double at);
+    long m_browserTimer = 0;
+    double m_browserTimerAt = 0;
+#endif
 };
 
 // The asset folder: $OKEY_ASSETS, else the source tree's assets/.

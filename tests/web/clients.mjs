@@ -119,7 +119,16 @@ export class PageClient extends Client {
     if (!n) throw new Error(`${this.who}: no ${path}`);
     return this.toPage(n.world);
   }
+  // A finger on the node once it has come to rest (panels slide in as they fade in).
   async tap(path) {
+    let last = null;
+    await this.waitUntil(`${path} at rest`, async () => {
+      const n = await this.node(path);
+      const now = n ? JSON.stringify([n.world, n.scale, n.alpha]) : null;
+      const still = now !== null && now === last;
+      last = now;
+      return still;
+    });
     const at = await this.centreOf(path);
     await this.page.touchscreen.tap(at.x, at.y);
   }

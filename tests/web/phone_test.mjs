@@ -152,6 +152,7 @@ test("a guest plays on a phone by touch: login, lobby, a table, a draw, a discar
   await client.touchDrag(await client.toPage(carousel.world),
     await client.toPage([carousel.world[0], carousel.world[1] + 80]));
   await client.waitUntil("the next room in the middle", async () => (await middleRoom(client)) === "Room (2)");
+  await client.waitUntil("the lobby of the new room", () => client.fullyShown("LOBBYSCREEN"));
 
   await client.openTable();
   await client.waitUntil("the bots and the deal", async () =>
