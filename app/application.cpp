@@ -18,7 +18,11 @@
 #include "app/asset_directory.h"
 #include "app/audio/sdl_audio_out.h"
 #include "app/automation/command_channel.h"
+#ifdef __EMSCRIPTEN__
+#include "app/web/browser_device_info.h"
+#else
 #include "app/device/linux_device_info.h"
+#endif
 #include "app/display.h"
 #include "app/input_translator.h"
 #include "app/render/scene_renderer.h"
@@ -66,6 +70,13 @@ Application::Application(AppOptions options) : m_options(std::move(options)) {
     m_renderer = std::make_unique<SceneRenderer>(
         m_display->renderer(), *m_fonts, assets, [this] { wake(); }, m_display->frame());
     m_audio = std::make_unique<SdlAudioOut>();
+#ifdef __EMSCRIPTEN__
+    m_device = std::make_unique<BrowserDeviceInfo>([] {
+        SDL_DisplayMode mode{};
+        if (SDL_GetCurrentDisplayMode(0, &mode) != 0) return ScreenSize{1920, 1080};
+        return ScreenSize{mode.w, mode.h};
+    });
+#else
     bool headless = m_options.headless;
     m_device = std::make_unique<LinuxDeviceInfo>(
         m_options.settingsDir,
@@ -75,6 +86,7 @@ Application::Application(AppOptions options) : m_options(std::move(options)) {
             return ScreenSize{mode.w, mode.h};
         },
         [this] { m_quitRequested = true; });
+#endif
     m_input = std::make_unique<InputTranslator>(m_scene.events(), [this] { return now(); });
     // A frame after a still spell has a long delta: what its events and messages start counts
     // from when it was made, not from the frame before the spell.
@@ -293,7 +305,13 @@ void Application::runFrame() {
 
     if (m_renderer->takeFinishedArt()) m_forceRedraw = true;
     const bool sceneChanged = m_scene.revision() != m_drawnRevision || m_forceRedraw;
+#ifdef __EMSCRIPTEN__
+    // A page pays for its frames mostly in the browser's compositor, where the UI thread cannot
+    // time them: decoration alone gets the slowest rate there.
+    const double decorationEvery = kDecorationLongestSeconds;
+#else
     const double decorationEvery = decorationInterval(m_decorationDrawSeconds);
+#endif
     // Decoration alone is drawn at its own, lower rate; with anything else it comes along.
     const bool decorationDue = m_scene.decorationRevision() != m_drawnDecoration &&
                                t + 0.002 >= m_decorationDrawnAt + decorationEvery;

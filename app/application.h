@@ -154,6 +154,21 @@ class Application : private automation::AutomationHost {
     bool m_quitRequested = false;
     int m_exitCode = 0;
     long long m_framesDrawn = 0;
+
+#ifdef __EMSCRIPTEN__
+  public:
+    // The page's frames: steps run from the browser's event loop, each scheduled for when the
+    // next frame, the next fixed step or an event needs one. Returns at once.
+    void runInBrowser();
+    // An event was queued: the next step comes at once.
+    void wakeInBrowser();
+
+  private:
+    void browserStep();
+    void scheduleBrowserStep(double at);
+    long m_browserTimer = 0;
+    double m_browserTimerAt = 0;
+#endif
 };
 
 }  // namespace okey

@@ -11,6 +11,7 @@
 #include "app/application.h"
 #include "app/desktop_rewarded_ads.h"
 #include "app/sdl_image_decoder.h"
+#include "app/settings_over_run_defaults.h"
 #include "core/controller/escape_key.h"
 #include "core/controller/functions_script.h"
 #include "core/notices/keys_panel.h"
@@ -26,30 +27,6 @@
 namespace okey {
 
 namespace {
-
-// The settings file over the build settings this run derives (the Graph address of the server
-// it connects to): what the file holds wins, and a derived value is never written, so the next
-// run with another server derives its own.
-class SettingsOverRunDefaults final : public KeyValueStore {
-  public:
-    SettingsOverRunDefaults(KeyValueStore& file, std::map<std::string, std::string, std::less<>> d)
-        : m_file(file), m_defaults(std::move(d)) {}
-
-    bool has(std::string_view key) const override {
-        return m_file.has(key) || m_defaults.contains(key);
-    }
-    std::string get(std::string_view key, std::string_view fallback) const override {
-        if (m_file.has(key)) return m_file.get(key);
-        if (auto it = m_defaults.find(key); it != m_defaults.end()) return it->second;
-        return std::string(fallback);
-    }
-    void set(std::string_view key, std::string_view value) override { m_file.set(key, value); }
-    void remove(std::string_view key) override { m_file.remove(key); }
-
-  private:
-    KeyValueStore& m_file;
-    std::map<std::string, std::string, std::less<>> m_defaults;
-};
 
 // Takes a variable out of the environment, so programs the game starts (the browser for a link)
 // never see a secret.

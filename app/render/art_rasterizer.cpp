@@ -9,6 +9,11 @@ namespace okey {
 
 ArtRasterizer::ArtRasterizer(std::function<void()> ready, int threads, long long bytesInFlight)
     : m_ready(std::move(ready)), m_bytesLimit(bytesInFlight) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // A page without threads makes its art in the frames that collect it.
+    threads = 0;
+    return;
+#endif
     if (threads <= 0)
         threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 1, 1, 4);
     for (int i = 0; i < threads; ++i) m_threads.emplace_back([this] { work(); });
@@ -45,6 +50,7 @@ void ArtRasterizer::request(const std::string& key, ArtSource source, int width,
 }
 
 std::vector<ArtRasterizer::Result> ArtRasterizer::collect() {
+    if (m_threads.empty()) workInline(kInlineSeconds);
     std::vector<Result> out;
     {
         std::lock_guard lock(m_mutex);
@@ -72,6 +78,7 @@ int ArtRasterizer::pending() const {
 }
 
 bool ArtRasterizer::waitAll(double timeoutSeconds) {
+    if (m_threads.empty()) workInline(timeoutSeconds);
     std::unique_lock lock(m_mutex);
     m_resultsChanged.wait_for(lock, std::chrono::duration<double>(timeoutSeconds), [this] {
         const bool stalled =
@@ -79,6 +86,20 @@ bool ArtRasterizer::waitAll(double timeoutSeconds) {
         return (m_jobs.empty() && m_results.size() == m_inFlight.size()) || stalled;
     });
     return m_jobs.empty() && m_results.size() == m_inFlight.size();
+}
+
+void ArtRasterizer::workInline(double seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    bool first = true;
+    while (!m_jobs.empty() && (first || std::chrono::steady_clock::now() < until)) {
+        first = false;
+        Job job = std::move(m_jobs.front());
+        m_jobs.pop_front();
+        SDL_Surface* s = rasterizeArt(job.source, job.width, job.height);
+        m_results.push_back({std::move(job.key), s});
+    }
+    // What is left is made in the next frames.
+    if (!m_jobs.empty() && m_ready) m_ready();
 }
 
 void ArtRasterizer::work() {

@@ -48,6 +48,8 @@ class ArtRasterizer {
     bool waitAll(double timeoutSeconds);
 
     static constexpr long long kBytesInFlight = 6ll << 20;
+    // Without threads, how long one collect() may spend making art.
+    static constexpr double kInlineSeconds = 0.012;
 
   private:
     struct Job {
@@ -60,6 +62,9 @@ class ArtRasterizer {
     };
     void work();
     bool fits(const Job& job) const;
+    // Without threads (the browser build): the queued jobs made on the calling thread, for at
+    // most `seconds` (at least one job).
+    void workInline(double seconds);
 
     std::function<void()> m_ready;
     mutable std::mutex m_mutex;

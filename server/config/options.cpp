@@ -79,7 +79,7 @@ Flags parseFlags(const std::vector<std::string>& args) {
          {"port", "data-dir", "settings", "bot-delay", "bot-pace", "turn-seconds", "seed", "cert",
           "key", "bind", "threads", "deal-file", "seat-hold", "staff", "staff-social",
           "signups-per-hour", "friend-request-wins", "connections-per-address",
-          "logins-per-minute", "max-connections"}) {
+          "logins-per-minute", "max-connections", "web"}) {
         // Values are collected, so a flag given twice keeps the last one.
         known.add_options()(name, po::value<std::vector<std::string>>());
     }
@@ -345,6 +345,7 @@ std::string usageText() {
            "  --trusted-proxies ADDR[/BITS][,...]  connections from these open with a PROXY\n"
            "                      protocol header (HAProxy's send-proxy), whose address is the\n"
            "                      player's; from anyone else no header is read\n"
+           "  --web DIR           serve the browser client's page from DIR at https://HOST:PORT/\n"
            "  --version           the version\n"
            "  --help              this text\n"
            "settings.json in the data folder and the --settings file may hold: port, bind,\n"
@@ -435,6 +436,7 @@ std::optional<Options> loadOptions(const std::vector<std::string>& args, std::st
     if (!options.clusterUrl.empty() && options.nodeId == 0) {
         throw UsageError("--node-id: each node of a cluster (--cluster) needs an id of its own");
     }
+    if (auto* v = flag("--web")) options.webDir = *v;
     if (auto* v = flag("--cert")) options.certFile = *v;
     if (auto* v = flag("--key")) options.keyFile = *v;
     if (options.certFile.empty() != options.keyFile.empty()) {

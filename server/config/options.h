@@ -41,6 +41,8 @@ struct Options {
     std::filesystem::path certFile;  // both empty: the server's own CA issues one
     std::filesystem::path keyFile;
     std::string pictureToken;  // access token of the picture service
+    // The browser client's page, served at "/" beside the link; empty: none.
+    std::filesystem::path webDir;
     std::map<std::string, SocialIdentity> socialTokens;
     int threads = 0;  // 0: one per core, at most 8
     // Tests and demos only: every hand is dealt with these tiles on top of the deck (the

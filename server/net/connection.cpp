@@ -10,6 +10,7 @@
 #include "server/net/proxy_reader.h"
 #include "server/net/ws_session.h"
 #include "server/picture/picture_service.h"
+#include "server/web/static_files.h"
 
 namespace okey::server {
 namespace {
@@ -84,8 +85,14 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
         response->version(request.version());
         response->keep_alive(request.keep_alive());
         response->set(http::field::server, "okey-server");
+        const bool gzip = request[http::field::accept_encoding].find("gzip") != std::string::npos;
         if (request.method() != http::verb::get) {
             response->result(http::status::method_not_allowed);
+        } else if (auto file = serveWebFile(request.target(), m_hub.options().webDir, gzip)) {
+            response->result(http::status::ok);
+            response->set(http::field::content_type, file->contentType);
+            for (const auto& [name, value] : file->headers) response->set(name, value);
+            response->body() = std::move(file->body);
         } else {
             const std::string host(request[http::field::host]);
             const std::string origin =
