@@ -179,11 +179,16 @@ TEST(DurableStore, ASettlementThatFailsToReachTheDiskIsRefunded) {
 
         FullDisk::full = true;
         std::promise<bool> told;
+        auto outcome = told.get_future();
         db.settleHand(hand, {{b, 150, "win"}}, {{a, b, 100, "double"}}, {a, b}, b,
                       [&told](bool written) { told.set_value(written); });
-        EXPECT_EQ(db.balance(b), kNewAccountChips - 100 + 150 + 100) << "memory moves at once";
+        // The writer may fail and read the file back at any moment; it does so before it tells,
+        // so a balance read while nothing was told yet is the moved one.
+        const int64_t seen = db.balance(b);
+        if (outcome.wait_for(0s) != std::future_status::ready) {
+            EXPECT_EQ(seen, kNewAccountChips - 100 + 150 + 100) << "memory moves at once";
+        }
         db.flush();
-        auto outcome = told.get_future();
         ASSERT_EQ(outcome.wait_for(0s), std::future_status::ready);
         EXPECT_FALSE(outcome.get()) << "never counted as written";
         EXPECT_EQ(db.balance(a), kNewAccountChips - 100 + 50) << "read back from the file";
