@@ -37,7 +37,8 @@ OwnedPart<T> makeOwnedPart(Args&&... args) {
 // The one controller of the client: holds the screens and the state, runs the start-up, the
 // per-frame and once-a-second work, and owns `Commands`, through which every server message goes to
 // the part that handles it.
-// Operations live in files by subject; this header lists them all.
+// Operations live in files by subject; this header lists the controller's own, and the few by which
+// the rest of the client reaches the social and staff parts.
 //
 // The program drives it:
 //     FunctionsScript game(std::move(services));  // layout loaded, before the first frame
@@ -193,32 +194,27 @@ class FunctionsScript final : public ConnectionHost {
     void CheckForhand(int tileId);
     void YerdekiTaslar();
 
-    // Profile and statistics (the panel lives in social/).
+    // What the rest of the client asks of the social and staff parts, each defined beside the
+    // part that does it; their messages and their own controls they wire themselves.
     void ShowStatsPanel();
     void statsReq(const std::string& playerid);
     // The stats panel's header: name, chips and the picture of the clicked view.
     void fillStatsHeader(const Node& view, const Node* picture);
-    // Chat (social/).
     void ShowChatPanel();
     // The tap on the table chat's input: the touch keyboard over it.
     void openChatKeyboard();
-    // Friends and invitations (social/).
     void ShowDavetPanel();
-    void clearFriendList();
     // The invitation button of a player row in the invitations panel.
     void inviteClicked(Node& button, const StatusScript& record);
-
-    // Staff panel and moderation (staff/).
-    // The login and table screens: the panel goes at once.
-    void closeHelpPanel();
-
-    // Gifts and leaderboards (social/).
+    void clearFriendList();
     // A tap on a leaderboard entry: its player's statistics, asked for in the tab's own words.
     void leaderStatsReq(Node& view);
-    // The seat's gift slot back to the picture of no gift.
-    void showNoGift(Node& seatView);
     // The login screen: the leaderboard drawer closes if it is open.
     void closeLeaders();
+    // The seat's gift slot back to the picture of no gift.
+    void showNoGift(Node& seatView);
+    // The login and table screens: the staff panel goes at once.
+    void closeHelpPanel();
     // The chats, friends, profiles, gifts and leaderboards, each reaching its own nodes.
     Social& social() { return *m_social; }
 
