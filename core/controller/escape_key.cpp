@@ -21,21 +21,23 @@ constexpr float kDrawerOpenLine = -93;
 
 struct ClosablePath {
     const char* panel;
-    const char* close;
+    const char* close;  // from the canvas
     bool drawer;
 };
 
 constexpr ClosablePath kClosables[] = {
-    {"LOBBYSCREEN/*LeadersPanel", "ButtonClose", true},
-    {"*FChatScrollRect", "Header/CloseButton", false},
-    {"VIREL/*GiftPanel", "CloseButton", false},
-    {"VIREL/*leaveAskPanel", "#1", false},
-    {"VIREL/*ciftAskPanel", "#1", false},
-    {"VIREL/*YerTPanel", "CloseButton", false},
-    {"SettingPanel", "CloseButton", false},
-    {"KeysPanel", "CloseButton", false},
-    {"*HelpPanel", "Card/CloseButton", false},
-    {"*AdvertCard", "CloseButton", false},
+    {"LOBBYSCREEN/*LeadersPanel", "LOBBYSCREEN/*LeadersPanel/ButtonClose", true},
+    {"*FChatScrollRect", "*FChatScrollRect/Header/CloseButton", false},
+    {"VIREL/*GiftPanel", "VIREL/*GiftPanel/CloseButton", false},
+    {"VIREL/*leaveAskPanel", "VIREL/*leaveAskPanel/#1", false},
+    {"VIREL/*ciftAskPanel", "VIREL/*ciftAskPanel/#1", false},
+    {"VIREL/*YerTPanel", "VIREL/*YerTPanel/CloseButton", false},
+    // The table chat closes with the button that opened it.
+    {"VIREL/*ChatPanel", "VIREL/*ButtonChatPanel", false},
+    {"SettingPanel", "SettingPanel/CloseButton", false},
+    {"KeysPanel", "KeysPanel/CloseButton", false},
+    {"*HelpPanel", "*HelpPanel/Card/CloseButton", false},
+    {"*AdvertCard", "*AdvertCard/CloseButton", false},
 };
 
 // Every node's place in the drawing order, the first drawn first.
@@ -51,8 +53,7 @@ EscapeKey::EscapeKey(FunctionsScript& game, Scene& scene, DeviceInfo& device)
     Node& root = scene.root();
     for (const ClosablePath& c : kClosables) {
         Node& panel = bindNode(root, c.panel, c.panel, Needs::Node);
-        const std::string close = std::string(c.panel) + "/" + c.close;
-        Node& button = bindNode(root, close, close, Needs::Button);
+        Node& button = bindNode(root, c.close, c.close, Needs::Button);
         m_panels.push_back({panel.handle(), button.handle(), c.drawer});
     }
     const FunctionsState& s = game.state();

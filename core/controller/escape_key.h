@@ -11,10 +11,10 @@ class FunctionsScript;
 class Scene;
 
 // The desktop's Escape. When the topmost open panel is one with a close button of its own (the
-// leaderboard, the friend chat, the gifts, the settings, the keys, the staff panel, an advert
-// once it may be closed, the table's questions), Escape presses that button; otherwise it is the
-// back key (backKeyLines), whose panels (the profile, the invitations, the table creation) it
-// closes in the back key's own order.
+// leaderboard, the friend chat, the table chat, the gifts, the settings, the keys, the staff panel,
+// an advert once it may be closed, the table's questions), Escape presses that button; otherwise it
+// is the back key (backKeyLines), whose panels (the profile, the invitations, the table creation)
+// it closes in the back key's own order.
 class EscapeKey {
   public:
     // Binds the panels and their close buttons; throws LayoutBindingError naming a missing one.

@@ -93,6 +93,16 @@ TEST_F(Escape, TheGiftPanelAndTheSettingsCloseBeforeTheTableIsLeft) {
     EXPECT_TRUE(sent().empty());
 }
 
+TEST_F(Escape, TheTableChatClosesWithItsButton) {
+    seatedInHand();
+    game->ShowChatPanel();
+    run(0.4);
+    ASSERT_TRUE(open(st().ChatPanel));
+    press();
+    EXPECT_FALSE(open(st().ChatPanel));
+    EXPECT_FALSE(open(st().leaveAskPanel));
+}
+
 TEST_F(Escape, InTheLobbyTheLeadersTheKeysAndTheSettingsCloseInTurn) {
     inLobby();
     game->social().leaders.ShowLeadersPanel();
