@@ -50,12 +50,16 @@ namespace {
 
 // What okey-server prints when it stops at start, and that it did stop.
 std::string refusalOf(std::vector<std::string> args) {
+    std::string said = "it started";
     try {
         e2e::ServerProcess node(std::move(args), "node-refused");
     } catch (const std::runtime_error& e) {
-        return e.what();
+        said = e.what();
     }
-    return "it started";
+    // A server that never started leaves its data folder behind.
+    std::filesystem::remove_all(std::filesystem::temp_directory_path() /
+                                ("okey-server-node-refused-" + std::to_string(::getpid())));
+    return said;
 }
 
 TEST(NodeStart, WrongClusterSettingsStopTheNodeNamingTheSetting) {
