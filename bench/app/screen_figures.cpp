@@ -73,14 +73,14 @@ void quietScreens(int repeats, double seconds) {
     if (!client.waitFor([&] { return client.shown("GuestLoginButton"); }))
         return (void)std::printf("  no login screen; no figures\n");
     settle();
-    print("login screen", repeated(client, repeats, seconds), seconds, "<= 0.5 %");
+    print("login screen", repeated(client, repeats, seconds), seconds, "<= 0.1 %");
     if (!client.logInAsGuest()) return (void)std::printf("  no lobby; no further figures\n");
     settle();
     print("lobby, idle (its glows drifting)", repeated(client, repeats, seconds), seconds,
-          "<= 3 %");
+          "<= 1 %");
     if (!client.openTable()) return (void)std::printf("  no table; no further figures\n");
     settle();
-    print("table, waiting for players", repeated(client, repeats, seconds), seconds, "<= 0.5 %");
+    print("table, waiting for players", repeated(client, repeats, seconds), seconds, "<= 0.1 %");
 }
 
 // A full table of the player and three bots, each bot thinking a little longer than a window,
@@ -109,11 +109,11 @@ void fullTable(int repeats, double seconds) {
         if (!client.process().running()) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    print("table, a bot's turn (ring counting)", turns, seconds, "<= 5 %");
+    print("table, a bot's turn (ring counting)", turns, seconds, "<= 2 %");
     const double peakMb = statusKb(client.pid(), "VmHWM") / 1024.0;
     std::printf(
-        "  resident memory at the full table: %.1f MB (goal <= 60 MB); peak of the run from "
-        "start: %.1f MB (goal <= 70 MB)\n",
+        "  resident memory at the full table: %.1f MB (goal <= 48 MB); peak of the run from "
+        "start: %.1f MB (goal <= 55 MB)\n",
         residentMb, peakMb);
 }
 

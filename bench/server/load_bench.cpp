@@ -60,6 +60,7 @@ struct Figures {
     double switches = 0;   // the server's context switches a second
     double moveEvery = 0;  // seconds between one active client's frames
     int64_t botMoves = 0;
+    double benchCpu = 0;       // this program's CPU time over the measuring, in cores
     double idleBytesEach = 0;  // the server's resident memory per idle logged-in player
 };
 
@@ -341,12 +342,14 @@ Figures measureGame(int playing, int idle, double seconds, const std::string& bo
     // Warm-up: every table seated with its bots, the first hand under way.
     std::this_thread::sleep_for(std::chrono::seconds(3));
     const ProcessSample before = sampleProcess(serverPid);
+    const ProcessSample benchBefore = sampleProcess(::getpid());
     measuring = true;
     const auto start = Clock::now();
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     measuring = false;
     f.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     const ProcessSample after = sampleProcess(serverPid);
+    f.benchCpu = (sampleProcess(::getpid()).cpuSeconds - benchBefore.cpuSeconds) / f.seconds;
     f.cpu = (after.cpuSeconds - before.cpuSeconds) / f.seconds;
     f.switches = static_cast<double>(after.switches - before.switches) / f.seconds;
     f.hands = hands;
@@ -447,12 +450,14 @@ Figures measureHumans(int humans, int idle, double seconds, double think) {
     // Warm-up: the first turns of every table under way.
     std::this_thread::sleep_for(std::chrono::duration<double>(std::max(3.0, think * 2)));
     const ProcessSample before = sampleProcess(serverPid);
+    const ProcessSample benchBefore = sampleProcess(::getpid());
     measuring = true;
     const auto start = Clock::now();
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     measuring = false;
     f.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     const ProcessSample after = sampleProcess(serverPid);
+    f.benchCpu = (sampleProcess(::getpid()).cpuSeconds - benchBefore.cpuSeconds) / f.seconds;
     f.cpu = (after.cpuSeconds - before.cpuSeconds) / f.seconds;
     f.switches = static_cast<double>(after.switches - before.switches) / f.seconds;
     f.hands = hands;
@@ -672,12 +677,14 @@ Figures measureEcho(int active, int idle, double seconds, double every) {
         active + idle);
     std::this_thread::sleep_for(std::chrono::seconds(1));
     const ProcessSample before = sampleProcess(echo.pid());
+    const ProcessSample benchBefore = sampleProcess(::getpid());
     measuring = true;
     const auto start = Clock::now();
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     measuring = false;
     f.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     const ProcessSample after = sampleProcess(echo.pid());
+    f.benchCpu = (sampleProcess(::getpid()).cpuSeconds - benchBefore.cpuSeconds) / f.seconds;
     f.cpu = (after.cpuSeconds - before.cpuSeconds) / f.seconds;
     f.switches = static_cast<double>(after.switches - before.switches) / f.seconds;
     std::map<std::string, int> errors;
@@ -714,6 +721,9 @@ void print(const char* what, const Figures& f) {
         what, f.playing, f.idle, f.ready, f.connected, f.seconds, static_cast<long long>(f.hands),
         static_cast<double>(f.hands) / f.seconds, f.moves, f.p50, f.p99, f.worst, f.cpu,
         f.switches);
+    // The clients' side: when it nears its threads' count, the bench is what is measured.
+    std::printf("  the bench's own clients: %.2f cores of %u client threads\n", f.benchCpu,
+                clientThreadCount());
     // Every playing client sees the three bots' discards at his table.
     if (f.botMoves > 0 && f.cpu > 0)
         std::printf("  bots: %.0f moves/s, %.0f bot moves a second per core of the server\n",
