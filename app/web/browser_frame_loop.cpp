@@ -15,7 +15,10 @@ namespace okey {
 
 namespace {
 
-int onEventQueued(void* app, SDL_Event*) {
+int onEventQueued(void* app, SDL_Event* e) {
+    // Every SDL_PollEvent queues a sentinel that marks the end of its poll; waking on it would
+    // run the next step at once, and so on for ever, with nothing to do.
+    if (e->type == SDL_POLLSENTINEL) return 0;
     auto& self = *static_cast<Application*>(app);
     self.wakeInBrowser();
     return 0;
