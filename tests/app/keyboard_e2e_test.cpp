@@ -56,13 +56,15 @@ std::set<int> ids(TableClient& client) {
 }
 
 // The one who opens the table holds red 1-7, blue 1-7 and black 13 under a yellow 10: without
-// the black 13 the rack is two runs, finished by any tile put on the indicator.
+// the black 13 the rack is two runs, finished by any tile put on the indicator, unless it is the
+// second copy of a tile of the runs, which the arranging may put inside a run. The shuffle's
+// seed fixes the rest of the pile and so the neighbour's discard: a yellow 9.
 TEST(Keyboard, AHandIsDiscardedDrawnTakenAndFinishedFromTheKeys) {
     const auto dealFile = std::filesystem::temp_directory_path() /
                           ("okey-keys-deal-" + std::to_string(::getpid()) + ".txt");
     std::ofstream(dealFile) << "49\n1 2 3 4 5 6 7 27 28 29 30 31 32 33 26\n";
     ServerProcess server({{"--bot-delay", "0", "--bot-pace", "0.05", "--turn-seconds", "600",
-                           "--deal-file", dealFile.string()},
+                           "--seed", "2", "--deal-file", dealFile.string()},
                           "keys",
                           {},
                           [] { return ::testing::Test::HasFailure(); }});
