@@ -20,6 +20,7 @@
 #include "app/automation/command_channel.h"
 #ifdef __EMSCRIPTEN__
 #include "app/web/browser_device_info.h"
+#include "app/web/browser_text_entry.h"
 #else
 #include "app/device/linux_device_info.h"
 #endif
@@ -262,6 +263,9 @@ void Application::followTextFocus() {
         SDL_StartTextInput();
     else
         SDL_StopTextInput();
+#ifdef __EMSCRIPTEN__
+    showBrowserTextEntry(want);
+#endif
 }
 
 bool Application::draw() {

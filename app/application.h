@@ -162,6 +162,10 @@ class Application : private automation::AutomationHost {
     void runInBrowser();
     // An event was queued: the next step comes at once.
     void wakeInBrowser();
+    // A step run at once from inside the page's handler of a tap, so that a field the tap
+    // focused focuses the page's text entry while the browser still counts it as the user's
+    // gesture (a phone opens its keyboard for nothing else).
+    void stepInGesture();
 
   private:
     void browserStep();

@@ -71,7 +71,7 @@ file(WRITE "${CMAKE_BINARY_DIR}/sdl-script-functions.json" "[\"$autoResumeAudioC
 target_link_options(okey PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sTOTAL_STACK=1MB -sENVIRONMENT=web
   -sFETCH=1 -lwebsocket.js
-  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_okey_automation_submit
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_okey_automation_submit,_okey_text_entry_typed,_okey_text_entry_key,_okey_step_in_gesture
   -sEXPORTED_RUNTIME_METHODS=ccall -sDYNAMIC_EXECUTION=0
   # SDL's browser audio calls these from its own script.
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/sdl-script-functions.json"

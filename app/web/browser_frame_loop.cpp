@@ -4,16 +4,20 @@
 // (SDL queues the page's input and wake() events; its event watch reschedules). Between steps
 // the page does nothing at all.
 #include <SDL.h>
+#include <emscripten/emscripten.h>
 #include <emscripten/eventloop.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "app/application.h"
+#include "app/web/browser_text_entry.h"
 
 namespace okey {
 
 namespace {
+
+Application* g_pageApplication = nullptr;
 
 int onEventQueued(void* app, SDL_Event* e) {
     // Every SDL_PollEvent queues a sentinel that marks the end of its poll; waking on it would
@@ -26,7 +30,13 @@ int onEventQueued(void* app, SDL_Event* e) {
 
 }  // namespace
 
+// Called by the page's script after the canvas has had a tap's end.
+extern "C" EMSCRIPTEN_KEEPALIVE void okey_step_in_gesture() {
+    if (g_pageApplication) g_pageApplication->stepInGesture();
+}
+
 void Application::runInBrowser() {
+    g_pageApplication = this;
     m_lastFrameAt = now();
     m_nextFrameAt = m_lastFrameAt;
     SDL_AddEventWatch(onEventQueued, this);
@@ -51,6 +61,23 @@ void Application::scheduleBrowserStep(double at) {
             self.browserStep();
         },
         ms, this);
+}
+
+void Application::stepInGesture() {
+    SDL_Event e;
+    bool woken = false;
+    while (SDL_PollEvent(&e)) {
+        handleEvent(e);
+        woken = true;
+    }
+    if (woken) {
+        m_eventsPending = true;
+        runFrame();
+    }
+    // The phone's keyboard may have been put away while the field kept the focus: a tap brings
+    // it back.
+    if (m_textInputOn) showBrowserTextEntry(true);
+    scheduleBrowserStep(std::max(frameDue(), now()));
 }
 
 void Application::browserStep() {

@@ -165,15 +165,39 @@ test("a guest plays on a phone by touch: login, lobby, a table, a draw, a discar
   await drawByTouch(client);
   assert.ok((await discardByDoubleTap(client)) > 0);
 
+  // The chat field's focus gives the page's hidden text entry the focus (a phone's keyboard
+  // comes up for nothing else); the keys are typed into that element, a typo taken back with
+  // Backspace, and Turkish words committed at once as a phone's keyboard commits a composition
+  // (longer than one of SDL's text events holds).
+  const entryFocused = () => page.evaluate(() => document.activeElement && document.activeElement.id === "entry");
   await client.tap("ButtonChatPanel");
+  // At once, while the tap was handled: a phone opens its keyboard for no later focus.
+  assert.ok(await entryFocused(), "the text entry focused by the tap itself");
   await client.waitUntil("the chat panel", () => client.fullyShown("ChatPanel"));
-  await page.keyboard.type("Merhaba masa");
+  const entryStyle = await page.evaluate(() => {
+    const style = getComputedStyle(document.getElementById("entry"));
+    return { display: style.display, fontSize: parseFloat(style.fontSize) };
+  });
+  assert.notEqual(entryStyle.display, "none");
+  assert.ok(entryStyle.fontSize >= 16, `the entry's font is ${entryStyle.fontSize}px: iOS would zoom`);
+  await page.keyboard.type("Merhaba masaa");
+  await page.keyboard.press("Backspace");
+  await page.evaluate(() => {
+    const entry = document.getElementById("entry");
+    entry.dispatchEvent(new CompositionEvent("compositionstart", { data: "" }));
+    const words = " çğıİöşü ÇĞÖŞÜ çğ";
+    entry.value += words;
+    entry.dispatchEvent(new InputEvent("input", { inputType: "insertCompositionText", data: words, isComposing: true }));
+    entry.dispatchEvent(new CompositionEvent("compositionend", { data: words }));
+  });
   await page.keyboard.press("Enter");
+  const line = "Merhaba masa çğıİöşü ÇĞÖŞÜ çğ";
   await client.waitUntil("the chat line in the table's log", async () => {
     const log = await client.node("GameChatLorem");
-    return Boolean(log && log.text && log.text.includes("Merhaba masa"));
+    return Boolean(log && log.text && log.text.includes(line));
   });
   await client.tap("ButtonChatPanel");
+  await client.waitUntil("the text entry let go", async () => !(await entryFocused()));
   await client.command("wait 0.6");
 
   // Nothing scrolled or zoomed the page under the fingers.
