@@ -221,7 +221,7 @@ class Database {
     friend class GiftStore;
     friend class RankingStore;
 
-    Account readAccount(int64_t id);
+    Account readAccount(sqlite3* db, int64_t id);
     void hashStoredDeviceIds();
     void addChips(int64_t account, int64_t delta, const char* reason, std::optional<int64_t> hand);
     // Which account a login names: a device (its id as the client sent it) or a player of the
@@ -230,7 +230,7 @@ class Database {
         std::string device;
         uint64_t social = 0;
     };
-    std::optional<Account> keyedAccount(const LoginKey& key);
+    std::optional<Account> keyedAccount(sqlite3* db, const LoginKey& key);
     std::optional<Account> findKeyed(const LoginKey& key);
     Account createKeyed(const LoginKey& key, const std::function<std::string(int)>& makeName,
                         int tries);

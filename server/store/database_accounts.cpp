@@ -39,8 +39,8 @@ void Database::hashStoredDeviceIds() {
     tx.commit();
 }
 
-Account Database::readAccount(int64_t id) {
-    Statement q(m_db, "SELECT id, name, chips, bot, social_id FROM accounts WHERE id = ?");
+Account Database::readAccount(sqlite3* db, int64_t id) {
+    Statement q(db, "SELECT id, name, chips, bot, social_id FROM accounts WHERE id = ?");
     q.bind(1, id);
     if (!q.step()) throw SqlError("no account " + std::to_string(id));
     Account a;
@@ -52,17 +52,17 @@ Account Database::readAccount(int64_t id) {
     return a;
 }
 
-std::optional<Account> Database::keyedAccount(const LoginKey& key) {
+std::optional<Account> Database::keyedAccount(sqlite3* db, const LoginKey& key) {
     std::optional<Statement> q;
     if (key.social != 0) {
-        q.emplace(m_db, "SELECT id FROM accounts WHERE social_id = ?");
+        q.emplace(db, "SELECT id FROM accounts WHERE social_id = ?");
         q->bind(1, static_cast<int64_t>(key.social));
     } else {
-        q.emplace(m_db, "SELECT id FROM accounts WHERE device_id = ? AND social_id IS NULL");
+        q.emplace(db, "SELECT id FROM accounts WHERE device_id = ? AND social_id IS NULL");
         q->bind(1, storedDeviceKey(key.device));
     }
     if (!q->step()) return std::nullopt;
-    return readAccount(q->integer(0));
+    return readAccount(db, q->integer(0));
 }
 
 // Inside a write transaction. Nothing when every try is taken; the numbers skipped are written
@@ -102,9 +102,10 @@ int64_t Database::signUp(Statement& insert) {
     return id;
 }
 
+// Accounts are written at once, never queued: a login reads them beside the writer's commits.
 std::optional<Account> Database::findKeyed(const LoginKey& key) {
-    std::lock_guard lock(m_mutex);
-    auto account = keyedAccount(key);
+    auto reader = this->reader();
+    auto account = keyedAccount(reader.db, key);
     if (account) return withHeldChips(*account);
     return account;
 }
@@ -113,7 +114,7 @@ Account Database::createKeyed(const LoginKey& key, const std::function<std::stri
                               int tries) {
     std::lock_guard lock(m_mutex);
     Write tx(*this);
-    if (auto account = keyedAccount(key)) return withHeldChips(*account);
+    if (auto account = keyedAccount(m_db, key)) return withHeldChips(*account);
     const auto name = freeName(makeName, tries);
     if (!name) {
         tx.commit();
@@ -134,7 +135,7 @@ Account Database::createKeyed(const LoginKey& key, const std::function<std::stri
     insert->bind(2, *name).bind(3, now());
     const int64_t id = signUp(*insert);
     tx.commit();
-    return withHeldChips(readAccount(id));
+    return withHeldChips(readAccount(m_db, id));
 }
 
 std::optional<Account> Database::findDeviceAccount(const std::string& deviceId) {
@@ -181,7 +182,7 @@ Account Database::createBot(const std::string& name, int64_t chips) {
     const int64_t id = sqlite3_last_insert_rowid(m_db);
     addChips(id, chips, "bot_topup", std::nullopt);
     tx.commit();
-    return withHeldChips(readAccount(id));
+    return withHeldChips(readAccount(m_db, id));
 }
 
 std::vector<Account> Database::bots() {
@@ -190,16 +191,16 @@ std::vector<Account> Database::bots() {
     Statement q(m_db, "SELECT id FROM accounts WHERE bot = 1 ORDER BY id");
     while (q.step()) ids.push_back(q.integer(0));
     std::vector<Account> result;
-    for (int64_t id : ids) result.push_back(withHeldChips(readAccount(id)));
+    for (int64_t id : ids) result.push_back(withHeldChips(readAccount(m_db, id)));
     return result;
 }
 
 std::optional<Account> Database::account(int64_t id) {
-    std::lock_guard lock(m_mutex);
-    Statement q(m_db, "SELECT 1 FROM accounts WHERE id = ?");
+    auto reader = this->reader();
+    Statement q(reader.db, "SELECT 1 FROM accounts WHERE id = ?");
     q.bind(1, id);
     if (!q.step()) return std::nullopt;
-    return withHeldChips(readAccount(id));
+    return withHeldChips(readAccount(reader.db, id));
 }
 
 bool Database::rename(int64_t id, const std::string& name) {

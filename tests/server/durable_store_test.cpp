@@ -222,6 +222,14 @@ class LockedPeer : public Peer {
         return false;
     }
 
+    std::string text(const char* key) {
+        std::lock_guard lock(m_mutex);
+        for (const auto& f : m_frames) {
+            if (f.contains(key) && f.at(key).is_string()) return std::string(f.at(key).as_string());
+        }
+        return {};
+    }
+
   private:
     std::mutex m_mutex;
     std::vector<json::object> m_frames;
@@ -237,6 +245,18 @@ bool waitFor(Done done, std::chrono::milliseconds limit = 10s) {
     return true;
 }
 
+// Red 1-7 and blue 1-7 for the first player, finished with black 13 (yellow 10 shown).
+std::vector<TileId> finishingDeck() {
+    const std::vector<TileId> top = {49, 1, 2, 3, 4, 5, 6, 7, 27, 28, 29, 30, 31, 32, 33, 26};
+    std::vector<TileId> deck;
+    for (TileId id = 1; id <= 106; ++id) {
+        if (std::find(top.begin(), top.end(), id) == top.end()) deck.push_back(id);
+    }
+    deck.insert(deck.end(), top.rbegin(), top.rend());  // dealt from the back
+    return deck;
+}
+const char* const kFinish = R"({"hand":[[1,2,3,4,5,6,7],[27,28,29,30,31,32,33],[26]],"b":26})";
+
 // Two tables on one event loop while the store's disk is slow (its writer held up): a hand ends
 // at one, and the other goes on playing meanwhile; the ended hand is announced only once its
 // settlement is in the file.
@@ -251,13 +271,7 @@ TEST(DurableStore, ATableDoesNotWaitForTheDiskAndAnnouncesAHandOnlyOnceWritten) 
     auto work = boost::asio::make_work_guard(loop);
     std::thread thread([&] { loop.run(); });
 
-    // Red 1-7 and blue 1-7 for the first player, finished with black 13; yellow 10 shown.
-    const std::vector<TileId> top = {49, 1, 2, 3, 4, 5, 6, 7, 27, 28, 29, 30, 31, 32, 33, 26};
-    std::vector<TileId> deck;
-    for (TileId id = 1; id <= 106; ++id) {
-        if (std::find(top.begin(), top.end(), id) == top.end()) deck.push_back(id);
-    }
-    deck.insert(deck.end(), top.rbegin(), top.rend());  // dealt from the back
+    const auto deck = finishingDeck();
     struct Seated {
         Account account;
         std::shared_ptr<LockedPeer> peer = std::make_shared<LockedPeer>();
@@ -290,9 +304,7 @@ TEST(DurableStore, ATableDoesNotWaitForTheDiskAndAnnouncesAHandOnlyOnceWritten) 
     std::promise<void> diskFree;
     db.post([free = diskFree.get_future().share()](sqlite3*) { free.wait(); });
     std::this_thread::sleep_for(20ms);  // the writer is in it now
-    tables[0]->request(
-        people[0].account.id,
-        parseRequest(R"({"hand":[[1,2,3,4,5,6,7],[27,28,29,30,31,32,33],[26]],"b":26})"));
+    tables[0]->request(people[0].account.id, parseRequest(kFinish));
     tables[1]->request(people[2].account.id, parseRequest(R"({"tile":26})"));
     const bool otherTableMoved = waitFor([&] { return people[3].peer->has("tile"); }, 5s);
     EXPECT_TRUE(otherTableMoved) << "the loop went on while the settlement waited for the disk";
@@ -313,6 +325,66 @@ TEST(DurableStore, ATableDoesNotWaitForTheDiskAndAnnouncesAHandOnlyOnceWritten) 
     work.reset();
     thread.join();
     expectBalanced(db);
+}
+
+// The disk is full when a player finishes: his table tells everyone that the hand could not be
+// recorded and nobody of a win, the balances are the file's, and once the disk takes writes
+// again the stakes come back and the next hand starts as usual.
+TEST(DurableStore, ATableTellsOfAHandItCouldNotWrite) {
+    FullDisk disk;
+    const TempFile temp("full-disk-table");
+    Database db(temp.path);
+    Options options;
+    options.botDelaySeconds = 3600;
+    options.turnSeconds = 600;
+    BotRoster bots(db, 1);
+    boost::asio::io_context io;
+    const auto run = [&] {
+        for (int round = 0; round < 3; ++round) {
+            io.restart();
+            io.poll();
+            db.flush();
+        }
+    };
+    const auto deck = finishingDeck();
+    TableServices services{db, options, bots, {}, [deck] { return deck; }, {}};
+    auto table = std::make_shared<Table>(
+        io.get_executor(), TableSettings{1, 1, 100, false, false, true, "t"}, services);
+    const Account a = db.deviceLogin("a", [](int n) { return name(n); });
+    const Account b = db.deviceLogin("b", [](int n) { return name(n + 10); });
+    auto peerA = std::make_shared<LockedPeer>();
+    auto peerB = std::make_shared<LockedPeer>();
+    table->create(Member{a.id, a.name, a.uid(), a.chips, false, peerA});
+    table->join(Member{b.id, b.name, b.uid(), b.chips, false, peerB});
+    table->request(b.id, parseRequest(R"({"player":3})"));
+    table->request(a.id, parseRequest(R"({"start":"-"})"));
+    run();
+    ASSERT_TRUE(peerB->has("gosterge"));
+
+    FullDisk::full = true;
+    table->request(a.id, parseRequest(kFinish));
+    run();
+    for (auto* peer : {peerA.get(), peerB.get()}) {
+        EXPECT_EQ(peer->text("toast"),
+                  "Bu elin sonucu kaydedilemedi; çanaktaki puanlar iade edilecek.");
+        EXPECT_FALSE(peer->has("com", "w"));
+        EXPECT_TRUE(peer->has("mini")) << "the hand is over, without a winner";
+    }
+    EXPECT_EQ(db.balance(a.id), kNewAccountChips - 100) << "as the file has it";
+    EXPECT_EQ(db.balance(b.id), kNewAccountChips - 100);
+
+    FullDisk::full = false;
+    db.flush();
+    EXPECT_EQ(db.balance(a.id), kNewAccountChips);
+    EXPECT_EQ(db.balance(b.id), kNewAccountChips);
+    EXPECT_EQ(db.totals().pots, 0);
+    expectBalanced(db);
+    table->request(a.id, parseRequest(R"({"start":"-"})"));
+    run();
+    EXPECT_EQ(db.totals().pots, 200) << "the next hand";
+    table->leave(a.id, peerA, false);
+    table->leave(b.id, peerB, false);
+    run();
 }
 
 // The moments the store writes are the server's clock's, the one the tests move.
