@@ -24,6 +24,7 @@ class StaffPanel : public ::testing::Test, public StaffFixture {
         auto c = connect();
         c->send(R"({"token": ")" + token + R"(","uniq": ")" + device +
                 R"x(", "chz": "test (OS)", "plat": 1})x");
+        settle();
         return c;
     }
 
