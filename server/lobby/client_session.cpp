@@ -148,7 +148,8 @@ void ClientSession::dispatch(const Request& request) {
     if (name == "leaders") return send(m_hub.rankings().leaders());
     if (name == "weekly") return send(m_hub.rankings().weekly());
     if (name == "tecrube") return send(m_hub.rankings().experience());
-    const SocialAsker asker{*this, weak_from_this(), *m_account, m_viewed, m_table, m_offered};
+    const SocialAsker asker{*this,   weak_from_this(), *m_account, m_viewed,
+                            m_table, m_offered,        reply()};
     if (name == "pl" || name == "pw" || name == "pt") {
         // A leaderboard row opens the same statistics as a profile.
         Request stats = request;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "server/lobby/address_limit.h"
+#include "server/lobby/reply.h"
 #include "server/protocol/request.h"
 #include "server/store/chat_store.h"
 #include "server/store/complaint_store.h"
@@ -32,6 +33,7 @@ struct SocialAsker {
     int64_t& viewed;  // the player of his last {"ps":...}: ["freq"], ["frex"], ["sus"], report
     const std::shared_ptr<Table>& table;  // where his connection is, seated or watching
     std::set<int64_t>& offered;  // the players his last ["dlist"] listed: the ones he may invite
+    Reply reply;                 // for answers that follow the store's commit
 };
 
 // Friends, friend requests and presence, table and friend chat, invitations and player

@@ -73,22 +73,22 @@ FriendsStore::FriendsStore(Database& store) : m_store(store) {
 }
 
 bool FriendsStore::areFriends(int64_t a, int64_t b) {
-    std::lock_guard lock(m_store.m_mutex);
-    return friends(m_store.m_db, a, b);
+    auto reader = m_store.reader();
+    return friends(reader.db, a, b);
 }
 
 size_t FriendsStore::friendCount(int64_t account) {
-    std::lock_guard lock(m_store.m_mutex);
-    return countFriends(m_store.m_db, account);
+    auto reader = m_store.reader();
+    return countFriends(reader.db, account);
 }
 
 std::vector<Account> FriendsStore::friendsOf(int64_t account, size_t limit) {
-    std::lock_guard lock(m_store.m_mutex);
-    Statement q(m_store.m_db, std::string("SELECT ") + kAccountColumns +
-                                  " FROM accounts a JOIN ("
-                                  "SELECT high_id AS other FROM friendships WHERE low_id = ? "
-                                  "UNION ALL SELECT low_id FROM friendships WHERE high_id = ?) f "
-                                  "ON a.id = f.other ORDER BY a.name LIMIT ?");
+    auto reader = m_store.reader();
+    Statement q(reader.db, std::string("SELECT ") + kAccountColumns +
+                               " FROM accounts a JOIN ("
+                               "SELECT high_id AS other FROM friendships WHERE low_id = ? "
+                               "UNION ALL SELECT low_id FROM friendships WHERE high_id = ?) f "
+                               "ON a.id = f.other ORDER BY a.name LIMIT ?");
     q.bind(1, account).bind(2, account).bind(3, static_cast<int64_t>(limit));
     std::vector<Account> result;
     while (q.step()) {

@@ -160,10 +160,10 @@ void StaffStore::recordLogout(int64_t login, int64_t at, int64_t day, int64_t da
 }
 
 std::vector<Account> StaffStore::lastLogins(size_t limit) {
-    std::lock_guard lock(m_store.m_mutex);
-    Statement q(m_store.m_db, std::string("SELECT ") + kAccountColumns +
-                                  " FROM player_presence p JOIN accounts a ON a.id = p.account_id "
-                                  "ORDER BY p.last_login DESC LIMIT ?");
+    auto reader = m_store.reader();
+    Statement q(reader.db, std::string("SELECT ") + kAccountColumns +
+                               " FROM player_presence p JOIN accounts a ON a.id = p.account_id "
+                               "ORDER BY p.last_login DESC LIMIT ?");
     q.bind(1, static_cast<int64_t>(limit));
     std::vector<Account> result;
     while (q.step()) result.push_back(accountAt(q));
@@ -171,8 +171,8 @@ std::vector<Account> StaffStore::lastLogins(size_t limit) {
 }
 
 StaffStore::OnlineTime StaffStore::onlineTime(int64_t account, int64_t day) {
-    std::lock_guard lock(m_store.m_mutex);
-    Statement q(m_store.m_db,
+    auto reader = m_store.reader();
+    Statement q(reader.db,
                 "SELECT total_seconds, CASE WHEN day = ? THEN day_seconds ELSE 0 END "
                 "FROM player_presence WHERE account_id = ?");
     q.bind(1, day).bind(2, account);
@@ -181,16 +181,15 @@ StaffStore::OnlineTime StaffStore::onlineTime(int64_t account, int64_t day) {
 }
 
 std::vector<Account> StaffStore::sharingDeviceOrAddress(int64_t account, size_t limit) {
-    std::lock_guard lock(m_store.m_mutex);
-    Statement q(m_store.m_db,
-                std::string("SELECT ") + kAccountColumns +
-                    " FROM accounts a WHERE a.id <> ? AND a.id IN ("
-                    "SELECT o.account_id FROM account_devices o WHERE o.device_hash IN "
-                    "(SELECT device_hash FROM account_devices WHERE account_id = ? "
-                    "ORDER BY last_at DESC LIMIT ?) "
-                    "UNION SELECT l.account_id FROM logins l WHERE l.address IN "
-                    "(SELECT address FROM logins WHERE account_id = ? GROUP BY address "
-                    "ORDER BY MAX(id) DESC LIMIT ?)) ORDER BY a.id LIMIT ?");
+    auto reader = m_store.reader();
+    Statement q(reader.db, std::string("SELECT ") + kAccountColumns +
+                               " FROM accounts a WHERE a.id <> ? AND a.id IN ("
+                               "SELECT o.account_id FROM account_devices o WHERE o.device_hash IN "
+                               "(SELECT device_hash FROM account_devices WHERE account_id = ? "
+                               "ORDER BY last_at DESC LIMIT ?) "
+                               "UNION SELECT l.account_id FROM logins l WHERE l.address IN "
+                               "(SELECT address FROM logins WHERE account_id = ? GROUP BY address "
+                               "ORDER BY MAX(id) DESC LIMIT ?)) ORDER BY a.id LIMIT ?");
     q.bind(1, account).bind(2, account).bind(3, kDevicesCompared).bind(4, account);
     q.bind(5, kAddressesCompared).bind(6, static_cast<int64_t>(limit));
     std::vector<Account> result;
@@ -199,8 +198,8 @@ std::vector<Account> StaffStore::sharingDeviceOrAddress(int64_t account, size_t 
 }
 
 bool StaffStore::bannedFromAddress(const std::string& address, int64_t since) {
-    std::lock_guard lock(m_store.m_mutex);
-    Statement q(m_store.m_db,
+    auto reader = m_store.reader();
+    Statement q(reader.db,
                 "SELECT 1 FROM sanctions s WHERE s.starts_at >= ? AND s.kind IN (1, 2, 4) AND "
                 "s.lifted_at IS NULL AND EXISTS (SELECT 1 FROM logins l WHERE l.address = ? AND "
                 "l.account_id = s.account_id) LIMIT 1");
@@ -209,8 +208,8 @@ bool StaffStore::bannedFromAddress(const std::string& address, int64_t since) {
 }
 
 std::optional<int64_t> StaffStore::registeredAt(int64_t account) {
-    std::lock_guard lock(m_store.m_mutex);
-    Statement q(m_store.m_db, "SELECT created_at FROM accounts WHERE id = ?");
+    auto reader = m_store.reader();
+    Statement q(reader.db, "SELECT created_at FROM accounts WHERE id = ?");
     q.bind(1, account);
     if (!q.step()) return std::nullopt;
     return q.integer(0);
@@ -250,10 +249,10 @@ int StaffStore::liftAll(int64_t account, int64_t at, int64_t by) {
 std::vector<Sanction> StaffStore::inForce(int64_t account, int64_t at) {
     std::vector<Sanction> result;
     {
-        std::lock_guard lock(m_store.m_mutex);
-        Statement q(m_store.m_db, std::string(kSanctionColumns) +
-                                      "WHERE account_id = ? AND lifted_at IS NULL AND ends_at > ? "
-                                      "ORDER BY id DESC LIMIT ?");
+        auto reader = m_store.reader();
+        Statement q(reader.db, std::string(kSanctionColumns) +
+                                   "WHERE account_id = ? AND lifted_at IS NULL AND ends_at > ? "
+                                   "ORDER BY id DESC LIMIT ?");
         q.bind(1, account).bind(2, at).bind(3, kSanctionsRead);
         while (q.step()) result.push_back(sanctionAt(q));
     }
@@ -264,8 +263,8 @@ std::vector<Sanction> StaffStore::inForce(int64_t account, int64_t at) {
 }
 
 std::optional<int64_t> StaffStore::mutedUntil(int64_t account, int64_t at) {
-    std::lock_guard lock(m_store.m_mutex);
-    Statement q(m_store.m_db,
+    auto reader = m_store.reader();
+    Statement q(reader.db,
                 "SELECT MAX(ends_at) FROM sanctions "
                 "WHERE account_id = ? AND kind = 0 AND lifted_at IS NULL AND ends_at > ?");
     q.bind(1, account).bind(2, at);
@@ -294,28 +293,30 @@ std::vector<Sanction> StaffStore::takeUnseenWarnings(int64_t account, int64_t at
     return result;
 }
 
+// The row goes with the writer's next commit, in the order the actions were taken.
 void StaffStore::audit(const StaffAction& a) {
-    std::lock_guard lock(m_store.m_mutex);
-    Statement insert(m_store.m_db,
-                     "INSERT INTO staff_audit (at, staff_id, action, target_id, days, outcome) "
-                     "VALUES (?, ?, ?, ?, ?, ?)");
-    insert.bind(1, a.at).bind(2, a.staff).bind(3, a.action);
-    if (a.target) {
-        insert.bind(4, *a.target);
-    } else {
-        insert.bindNull(4);
-    }
-    if (a.days) {
-        insert.bind(5, *a.days);
-    } else {
-        insert.bindNull(5);
-    }
-    insert.bind(6, a.outcome).run();
+    m_store.post([a](sqlite3* db) {
+        Statement insert(db,
+                         "INSERT INTO staff_audit (at, staff_id, action, target_id, days, outcome) "
+                         "VALUES (?, ?, ?, ?, ?, ?)");
+        insert.bind(1, a.at).bind(2, a.staff).bind(3, a.action);
+        if (a.target) {
+            insert.bind(4, *a.target);
+        } else {
+            insert.bindNull(4);
+        }
+        if (a.days) {
+            insert.bind(5, *a.days);
+        } else {
+            insert.bindNull(5);
+        }
+        insert.bind(6, a.outcome).run();
+    });
 }
 
 std::vector<StaffAction> StaffStore::recentActions(size_t limit) {
-    std::lock_guard lock(m_store.m_mutex);
-    Statement q(m_store.m_db,
+    auto reader = m_store.reader();
+    Statement q(reader.db,
                 "SELECT at, staff_id, action, target_id, days, outcome FROM staff_audit "
                 "ORDER BY id DESC LIMIT ?");
     q.bind(1, static_cast<int64_t>(limit));
