@@ -50,14 +50,14 @@ void ChatStore::keepLine(int64_t from, int64_t to, const std::string& text, int6
         std::move(written));
 }
 
+// Read beside the writer and dropped with its next commit: a line still on its way to the file
+// waits for the next login, and one shown stays out of it (the drop names the lines read).
 std::vector<ChatStore::KeptLine> ChatStore::takeLines(int64_t to, size_t limit) {
-    std::lock_guard lock(m_store.m_mutex);
-    sqlite3* db = m_store.m_db;
-    Transaction tx(db);
     std::vector<KeptLine> lines;
     int64_t last = 0;
     {
-        Statement q(db,
+        auto reader = m_store.reader();
+        Statement q(reader.db,
                     "SELECT id, from_id, line, at FROM kept_lines WHERE to_id = ? ORDER BY id "
                     "LIMIT ?");
         q.bind(1, to).bind(2, static_cast<int64_t>(limit));
@@ -66,18 +66,22 @@ std::vector<ChatStore::KeptLine> ChatStore::takeLines(int64_t to, size_t limit) 
             lines.push_back({q.integer(1), q.text(2), q.integer(3)});
         }
     }
-    Statement drop(db, "DELETE FROM kept_lines WHERE to_id = ? AND id <= ?");
-    drop.bind(1, to).bind(2, last).run();
-    tx.commit();
+    if (lines.empty()) return lines;
+    m_store.post([to, last](sqlite3* db) {
+        Statement drop(db, "DELETE FROM kept_lines WHERE to_id = ? AND id <= ?");
+        drop.bind(1, to).bind(2, last).run();
+    });
     return lines;
 }
 
+// With the writer's next commit; the lines kept are taken at a login only after it.
 void ChatStore::dropLines(int64_t a, int64_t b) {
-    std::lock_guard lock(m_store.m_mutex);
-    Statement q(m_store.m_db,
-                "DELETE FROM kept_lines WHERE (from_id = ? AND to_id = ?) OR "
-                "(from_id = ? AND to_id = ?)");
-    q.bind(1, a).bind(2, b).bind(3, b).bind(4, a).run();
+    m_store.post([a, b](sqlite3* db) {
+        Statement q(db,
+                    "DELETE FROM kept_lines WHERE (from_id = ? AND to_id = ?) OR "
+                    "(from_id = ? AND to_id = ?)");
+        q.bind(1, a).bind(2, b).bind(3, b).bind(4, a).run();
+    });
 }
 
 void ChatStore::toggleMute(int64_t viewer, int64_t muted, int64_t at, size_t maxMutes,

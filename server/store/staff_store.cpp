@@ -100,63 +100,71 @@ int rankOf(SanctionKind kind) {
 StaffStore::StaffStore(Database& store) : m_store(store) {
     std::lock_guard lock(m_store.m_mutex);
     execute(m_store.m_db, kSchema);
+    Statement last(m_store.m_db, "SELECT COALESCE(MAX(id), 0) FROM logins");
+    if (last.step()) m_nextLogin = last.integer(0) + 1;
 }
 
+// The login's number is known at once and its rows go with the writer's next commit: nobody is
+// told of them, and the logout that names it is queued after them.
 int64_t StaffStore::recordLogin(int64_t account, int64_t at, const std::string& address,
                                 const std::string& device) {
     const std::string deviceHash = device.empty() ? std::string() : sha256Hex(device);
-    std::lock_guard lock(m_store.m_mutex);
-    sqlite3* db = m_store.m_db;
-    Transaction tx(db);
-    Statement insert(db,
-                     "INSERT INTO logins (account_id, at, address, device_hash) VALUES (?,?,?,?)");
-    insert.bind(1, account).bind(2, at).bind(3, address);
-    if (deviceHash.empty()) {
-        insert.bindNull(4);
-    } else {
-        insert.bind(4, deviceHash);
-    }
-    insert.run();
-    const int64_t login = sqlite3_last_insert_rowid(db);
-    Statement presence(db,
-                       "INSERT INTO player_presence (account_id, last_login) VALUES (?, ?) "
-                       "ON CONFLICT (account_id) DO UPDATE SET last_login = excluded.last_login");
-    presence.bind(1, account).bind(2, login).run();
-    if (!deviceHash.empty()) {
-        Statement seen(db,
-                       "INSERT INTO account_devices (account_id, device_hash, last_at) "
-                       "VALUES (?, ?, ?) ON CONFLICT (account_id, device_hash) DO UPDATE SET "
-                       "last_at = excluded.last_at");
-        seen.bind(1, account).bind(2, deviceHash).bind(3, at).run();
-    }
-    tx.commit();
+    const int64_t login = m_nextLogin++;
+    m_store.post([login, account, at, address, deviceHash](sqlite3* db) {
+        Statement insert(db,
+                         "INSERT INTO logins (id, account_id, at, address, device_hash) "
+                         "VALUES (?,?,?,?,?)");
+        insert.bind(1, login).bind(2, account).bind(3, at).bind(4, address);
+        if (deviceHash.empty()) {
+            insert.bindNull(5);
+        } else {
+            insert.bind(5, deviceHash);
+        }
+        insert.run();
+        Statement presence(
+            db,
+            "INSERT INTO player_presence (account_id, last_login) VALUES (?, ?) "
+            "ON CONFLICT (account_id) DO UPDATE SET last_login = excluded.last_login");
+        presence.bind(1, account).bind(2, login).run();
+        if (!deviceHash.empty()) {
+            Statement seen(db,
+                           "INSERT INTO account_devices (account_id, device_hash, last_at) "
+                           "VALUES (?, ?, ?) ON CONFLICT (account_id, device_hash) DO UPDATE SET "
+                           "last_at = excluded.last_at");
+            seen.bind(1, account).bind(2, deviceHash).bind(3, at).run();
+        }
+    });
     return login;
 }
 
+// With the writer's next commit: nobody is told of it, and the staff's figures read the file.
 void StaffStore::recordLogout(int64_t login, int64_t at, int64_t day, int64_t dayStart) {
-    std::lock_guard lock(m_store.m_mutex);
-    sqlite3* db = m_store.m_db;
-    Transaction tx(db);
-    int64_t account = 0;
-    int64_t started = 0;
-    {
-        Statement q(db, "SELECT account_id, at FROM logins WHERE id = ? AND ended_at IS NULL");
-        q.bind(1, login);
-        if (!q.step()) return;  // unknown, or ended already
-        account = q.integer(0);
-        started = q.integer(1);
-    }
-    Statement end(db, "UPDATE logins SET ended_at = ? WHERE id = ?");
-    end.bind(1, at).bind(2, login).run();
-    const int64_t seconds = std::max<int64_t>(0, at - started);
-    const int64_t today = std::max<int64_t>(0, at - std::max(started, dayStart));
-    Statement add(db,
-                  "UPDATE player_presence SET total_seconds = total_seconds + ?, "
-                  "day_seconds = CASE WHEN day = ? THEN day_seconds + ? ELSE ? END, day = ? "
-                  "WHERE account_id = ?");
-    add.bind(1, seconds).bind(2, day).bind(3, today).bind(4, today).bind(5, day).bind(6, account);
-    add.run();
-    tx.commit();
+    m_store.post([login, at, day, dayStart](sqlite3* db) {
+        int64_t account = 0;
+        int64_t started = 0;
+        {
+            Statement q(db, "SELECT account_id, at FROM logins WHERE id = ? AND ended_at IS NULL");
+            q.bind(1, login);
+            if (!q.step()) return;  // unknown, or ended already
+            account = q.integer(0);
+            started = q.integer(1);
+        }
+        Statement end(db, "UPDATE logins SET ended_at = ? WHERE id = ?");
+        end.bind(1, at).bind(2, login).run();
+        const int64_t seconds = std::max<int64_t>(0, at - started);
+        const int64_t today = std::max<int64_t>(0, at - std::max(started, dayStart));
+        Statement add(db,
+                      "UPDATE player_presence SET total_seconds = total_seconds + ?, "
+                      "day_seconds = CASE WHEN day = ? THEN day_seconds + ? ELSE ? END, day = ? "
+                      "WHERE account_id = ?");
+        add.bind(1, seconds)
+            .bind(2, day)
+            .bind(3, today)
+            .bind(4, today)
+            .bind(5, day)
+            .bind(6, account);
+        add.run();
+    });
 }
 
 std::vector<Account> StaffStore::lastLogins(size_t limit) {
@@ -272,24 +280,28 @@ std::optional<int64_t> StaffStore::mutedUntil(int64_t account, int64_t at) {
     return q.integer(0);
 }
 
+// Read beside the writer and marked seen with its next commit: shown again at worst, after a
+// crash or to two logins at the same moment, never lost.
 std::vector<Sanction> StaffStore::takeUnseenWarnings(int64_t account, int64_t at) {
-    std::lock_guard lock(m_store.m_mutex);
-    sqlite3* db = m_store.m_db;
-    Transaction tx(db);
     std::vector<Sanction> result;
     {
-        Statement q(db, std::string(kSanctionColumns) +
-                            "WHERE account_id = ? AND kind = 3 AND lifted_at IS NULL AND "
-                            "ends_at > ? AND seen_at IS NULL ORDER BY id LIMIT ?");
+        auto reader = m_store.reader();
+        Statement q(reader.db, std::string(kSanctionColumns) +
+                                   "WHERE account_id = ? AND kind = 3 AND lifted_at IS NULL AND "
+                                   "ends_at > ? AND seen_at IS NULL ORDER BY id LIMIT ?");
         q.bind(1, account).bind(2, at).bind(3, kSanctionsRead);
         while (q.step()) result.push_back(sanctionAt(q));
     }
-    Statement seen(db, "UPDATE sanctions SET seen_at = ? WHERE id = ?");
-    for (const auto& s : result) {
-        seen.reset();
-        seen.bind(1, at).bind(2, s.id).run();
-    }
-    tx.commit();
+    if (result.empty()) return result;
+    std::vector<int64_t> ids;
+    for (const auto& s : result) ids.push_back(s.id);
+    m_store.post([ids, at](sqlite3* db) {
+        Statement seen(db, "UPDATE sanctions SET seen_at = ? WHERE id = ?");
+        for (int64_t id : ids) {
+            seen.reset();
+            seen.bind(1, at).bind(2, id).run();
+        }
+    });
     return result;
 }
 
