@@ -26,6 +26,7 @@ constexpr const char* kNoNewAccounts =
 constexpr const char* kSignupNotWritten =
     "Hesabınız şu anda açılamadı. Lütfen biraz sonra tekrar deneyin.";
 constexpr const char* kNameTaken = "Bu isim kullanılıyor.";
+constexpr const char* kNameNotWritten = "İsminiz kaydedilemedi, lütfen tekrar deneyin.";
 constexpr const char* kTooManyLogins =
     "Bu bağlantıdan kısa sürede çok fazla giriş yapıldı. Lütfen biraz sonra tekrar deneyin.";
 
@@ -287,22 +288,19 @@ void ClientSession::rename(const Request& request) {
     if (!m_hub.staff().isStaff(*m_account) && soundsLikeStaff(name)) {
         throw BadRequest("a staff title", "Bu isim yetkililere ayrılmıştır.");
     }
-    // Two names that read alike are one name: the second is taken.
-    if (!m_hub.social().claimName(m_account->id, name)) {
-        throw BadRequest("name taken", kNameTaken);
-    }
+    // Two names that read alike are one name: the second is taken. The writer checks and
+    // writes it in one piece, so a sign-up or another rename racing this one cannot share it.
     const int64_t account = m_account->id;
-    const std::string before = m_account->name;
-    m_hub.db().rename(account, name,
-                      [self = shared_from_this(), account, name, before](bool renamed) {
-                          boost::asio::post(self->m_strand, [self, account, name, before, renamed] {
-                              if (!renamed) self->m_hub.social().claimName(account, before);
-                              if (!self->m_account || self->m_account->id != account) return;
-                              if (!renamed) return self->send(wire::toast(kNameTaken));
-                              self->m_account->name = name;
-                              self->send(wire::nameSaved(name));
-                          });
-                      });
+    m_hub.social().rename(
+        account, name, [self = shared_from_this(), account, name](std::optional<int64_t> renamed) {
+            boost::asio::post(self->m_strand, [self, account, name, renamed] {
+                if (!self->m_account || self->m_account->id != account) return;
+                if (!renamed) return self->send(wire::toast(kNameNotWritten));
+                if (*renamed == 0) return self->send(wire::toast(kNameTaken));
+                self->m_account->name = name;
+                self->send(wire::nameSaved(name));
+            });
+        });
 }
 
 void ClientSession::chooseRoom(const Request& request) {

@@ -66,6 +66,8 @@ class Social {
     // Whether `account` may be called `name` now that no other name reads the same; when so,
     // the name is his (the caller renames the account).
     bool claimName(int64_t account, const std::string& name);
+    // Through the store's writer (ProfileStore::rename); `done` runs on the writer's thread.
+    void rename(int64_t account, const std::string& name, Database::Counted done);
 
     // Handles one of the social requests; false for any other request.
     bool request(const SocialAsker& asker, const Request& request);

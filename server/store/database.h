@@ -118,9 +118,6 @@ class Database {
     std::optional<Account> account(int64_t id);
     // False when another account has the name.
     bool rename(int64_t id, const std::string& name);
-    // The same through the writer: `done` hears whether the name is his now (false also when
-    // the write failed) once it is in the file.
-    void rename(int64_t id, const std::string& name, std::function<void(bool renamed)> done);
     int64_t balance(int64_t id);
     std::vector<int64_t> balances(const std::vector<int64_t>& ids);
     // 1 + the number of players (bots aside) with more chips; 0 for an unknown account.
@@ -254,6 +251,8 @@ class Database {
     friend class RankingStore;
 
     Account readAccount(sqlite3* db, int64_t id);
+    // On a write's connection: whether the name is the account's now.
+    static bool renameOn(sqlite3* db, int64_t id, const std::string& name);
     void hashStoredDeviceIds();
     void addChips(int64_t account, int64_t delta, const char* reason, std::optional<int64_t> hand);
     // Which account a login names: a device (its id as the client sent it) or a player of the

@@ -237,10 +237,7 @@ std::optional<Account> Database::account(int64_t id) {
     return withHeldChips(readAccount(reader.db, id));
 }
 
-namespace {
-
-// On a write's connection: whether the name is the account's now.
-bool renameOn(sqlite3* db, int64_t id, const std::string& name) {
+bool Database::renameOn(sqlite3* db, int64_t id, const std::string& name) {
     Statement taken(db, "SELECT id FROM accounts WHERE name = ?");
     taken.bind(1, name);
     if (taken.step()) return taken.integer(0) == id;
@@ -249,19 +246,9 @@ bool renameOn(sqlite3* db, int64_t id, const std::string& name) {
     return sqlite3_changes(db) == 1;
 }
 
-}  // namespace
-
 bool Database::rename(int64_t id, const std::string& name) {
     std::lock_guard lock(m_mutex);
     return renameOn(m_db, id, name);
-}
-
-// A sign-up made by the writer meanwhile takes its name there first, or sees this one taken.
-void Database::rename(int64_t id, const std::string& name, std::function<void(bool)> done) {
-    postCounted([id, name](sqlite3* db) -> int64_t { return renameOn(db, id, name) ? 1 : 0; },
-                [done = std::move(done)](std::optional<int64_t> renamed) {
-                    done(renamed.value_or(0) == 1);
-                });
 }
 
 }  // namespace okey::server

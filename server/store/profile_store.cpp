@@ -112,6 +112,28 @@ bool ProfileStore::claimName(int64_t account, const std::string& name) {
     return true;
 }
 
+void ProfileStore::rename(int64_t account, const std::string& name, Database::Counted done) {
+    m_store.postCounted(
+        [account, name, keys = lookAlikeKeys(name)](sqlite3* db) -> int64_t {
+            keyNewNames(db);
+            {
+                Statement taken(db,
+                                "SELECT 1 FROM name_keys WHERE (exact = ? OR folded = ?) AND "
+                                "account_id <> ? LIMIT 1");
+                taken.bind(1, keys.exact).bind(2, keys.folded).bind(3, account);
+                if (taken.step()) return 0;
+            }
+            if (!Database::renameOn(db, account, name)) return 0;
+            Statement claim(db,
+                            "INSERT INTO name_keys (account_id, exact, folded) VALUES (?, ?, ?) "
+                            "ON CONFLICT (account_id) DO UPDATE SET exact = excluded.exact, "
+                            "folded = excluded.folded");
+            claim.bind(1, account).bind(2, keys.exact).bind(3, keys.folded).run();
+            return 1;
+        },
+        std::move(done));
+}
+
 // Nobody is told of it: it goes with the writer's next commit.
 void ProfileStore::seen(int64_t account, int64_t at, int64_t chips) {
     m_store.post([account, at, chips](sqlite3* db) {

@@ -15,6 +15,7 @@
 #include "server/lobby/hub.h"
 #include "server/store/extras_store.h"
 #include "server/store/gift_store.h"
+#include "server/store/profile_store.h"
 #include "tests/server/disk_faults.h"
 #include "tests/server/threaded_server.h"
 
@@ -160,6 +161,7 @@ TEST(QueuedWrites, WritesTheDiskRefusesAreToldAsFailedAndMoveNothing) {
     Database db(temp.path);
     GiftStore gifts(db);
     ExtrasStore extras(db);
+    ProfileStore profiles(db);
     const int64_t a = db.createDeviceAccount("a", name).id;
     const int64_t b = db.createDeviceAccount("b", [](int n) { return name(n + 10); }).id;
 
@@ -176,7 +178,9 @@ TEST(QueuedWrites, WritesTheDiskRefusesAreToldAsFailedAndMoveNothing) {
                 told.bonuses.push_back(paid);
             });
         }
-        db.rename(b, "Yeni Adım", [&told](bool renamed) { told.renamed = renamed; });
+        profiles.rename(b, "Yeni Adım", [&told](std::optional<int64_t> renamed) {
+            told.renamed = renamed.value_or(0) == 1;
+        });
         db.createDeviceAccount("c", [&told](std::optional<Account> made) { told.signedUp = made; });
         db.flush();
     };
@@ -211,11 +215,14 @@ TEST(QueuedWrites, ARenameRacingASignUpForTheSameNameGivesItToOne) {
     for (const bool renameFirst : {true, false}) {
         SCOPED_TRACE(renameFirst ? "rename first" : "sign-up first");
         Database db(":memory:");
+        ProfileStore profiles(db);
         const int64_t a = db.createDeviceAccount("a", name).id;
         std::optional<bool> renamed;
         std::optional<Account> made;
         const std::function<void()> rename = [&] {
-            db.rename(a, "Zeynep", [&renamed](bool ok) { renamed = ok; });
+            profiles.rename(a, "Zeynep", [&renamed](std::optional<int64_t> ok) {
+                renamed = ok.value_or(0) == 1;
+            });
         };
         const std::function<void()> signUp = [&] {
             db.createSocialAccount(3000001, "Zeynep",
