@@ -57,6 +57,7 @@ void BM_MovesWhileHandsEnd(benchmark::State& state) {
         options.botPaceSeconds = 0;
         options.turnSeconds = 600;
         options.signupsPerHour = 0;
+        options.loginsPerMinute = 0;  // 550 logins from one address
         options.pictureToken = "t";
         options.dealTiles = kDeal;
         auto db = std::make_unique<Database>(dir / "okey.sqlite");
