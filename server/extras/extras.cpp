@@ -6,6 +6,11 @@
 #include "server/social/social.h"
 
 namespace okey::server {
+namespace {
+
+constexpr const char* kNotWritten = "İşleminiz kaydedilemedi, lütfen tekrar deneyin.";
+
+}  // namespace
 
 Extras::Extras(Hub& hub, Database& db) : m_hub(hub), m_store(db) {}
 
@@ -13,33 +18,33 @@ int64_t Extras::now() const {
     return m_hub.clock().unixSeconds();
 }
 
-int64_t Extras::welcome(Peer& to, const Account& account) {
+int64_t Extras::welcome(const Reply& to, const Account& account) {
     const int64_t bonus = m_hub.options().dailyBonus;
     if (bonus > 0 && !bonusTakenToday(account.id)) to.send(wire::bonusOffer(bonus));
-    offerAdvert(to, account, true);
+    offerAdvert(to, account.id, true);
     return turkeyDay(now());
 }
 
 // A player online at Turkey's midnight gets the new day's offers without logging in again.
-int64_t Extras::newDay(Peer& to, const Account& account, int64_t offersDay) {
+int64_t Extras::newDay(const Reply& to, const Account& account, int64_t offersDay) {
     const int64_t today = turkeyDay(now());
     if (today == offersDay) return offersDay;
     const int64_t bonus = m_hub.options().dailyBonus;
     if (bonus > 0 && !bonusTakenToday(account.id)) to.send(wire::bonusOffer(bonus));
     // An offer still open is on his screen already; its advert may be playing right now.
-    offerAdvert(to, account, false);
+    offerAdvert(to, account.id, false);
     return today;
 }
 
-bool Extras::request(Peer& to, const Account& account, const std::string& address,
+bool Extras::request(const Reply& to, const Account& account, const std::string& address,
                      const Request& request) {
     const std::string& name = request.name;
     if (name == "bonus") {
-        claimBonus(to, account);
+        claimBonus(to, account.id);
     } else if (name == "ral") {
-        advertLoaded(to, account);
+        advertLoaded(to, account.id);
     } else if (name == "reward") {
-        reward(to, account, address);
+        reward(to, account.id, address);
     } else {
         return false;
     }
@@ -51,50 +56,59 @@ bool Extras::bonusTakenToday(int64_t account) {
 }
 
 // Every tap sends ["bonus"] until the confirmation arrives; only the first of the day pays.
-void Extras::claimBonus(Peer& to, const Account& account) {
+void Extras::claimBonus(const Reply& to, int64_t account) {
     const int64_t amount = m_hub.options().dailyBonus;
     if (amount <= 0) return;
     const int64_t at = now();
-    const auto balance = m_store.claimBonus(account.id, turkeyDay(at), amount, at);
-    if (!balance) return;
-    to.send(wire::bonusCredited(amount));
-    credited(to, account.id, *balance);
+    m_store.claimBonus(account, turkeyDay(at), amount, at,
+                       to.later([this, account](Peer& peer, std::optional<int64_t> paid) {
+                           if (!paid) return peer.send(wire::toast(kNotWritten));
+                           if (*paid == 0) return;
+                           peer.send(wire::bonusCredited(*paid));
+                           credited(peer, account);
+                       }));
 }
 
-void Extras::advertLoaded(Peer& to, const Account& account) {
-    if (m_store.advertLoaded(account.id, m_hub.clock().unixMilliseconds())) {
-        to.send(wire::com("ral"));
-    }
+void Extras::advertLoaded(const Reply& to, int64_t account) {
+    m_store.advertLoaded(account, m_hub.clock().unixMilliseconds(),
+                         to.later([](Peer& peer, std::optional<int64_t> marked) {
+                             if (marked.value_or(0) > 0) peer.send(wire::com("ral"));
+                         }));
 }
 
 // The server cannot see the advert, only the time: a reward claimed before the advert could
 // have run to its end is not paid (and the offer stays open for the honest claim after it).
-void Extras::reward(Peer& to, const Account& account, const std::string& address) {
+void Extras::reward(const Reply& to, int64_t account, const std::string& address) {
     ExtrasStore::RewardClaim claim;
-    claim.account = account.id;
+    claim.account = account;
     claim.address = address;
     claim.atMs = m_hub.clock().unixMilliseconds();
     claim.day = turkeyDay(claim.atMs / 1000);
     claim.advertMs = static_cast<int64_t>(m_hub.options().advertSeconds * 1000);
     claim.perAccount = kAdvertsPerDay;
     claim.perAddress = kAdvertsPerAddressPerDay;
-    const auto credit = m_store.rewardAdvert(claim);
-    if (!credit) return;
-    to.send(wire::advertCredited(credit->amount));
-    credited(to, account.id, credit->balance);
-    offerAdvert(to, account, true);
+    m_store.rewardAdvert(claim,
+                         to.later([this, to, account](Peer& peer, std::optional<int64_t> paid) {
+                             if (!paid) return peer.send(wire::toast(kNotWritten));
+                             if (*paid == 0) return;
+                             peer.send(wire::advertCredited(*paid));
+                             credited(peer, account);
+                             offerAdvert(to, account, true);
+                         }));
 }
 
-void Extras::offerAdvert(Peer& to, const Account& account, bool reoffer) {
+void Extras::offerAdvert(const Reply& to, int64_t account, bool reoffer) {
     const int64_t amount = m_hub.options().advertReward;
     if (amount <= 0) return;
     const int64_t at = now();
-    const auto offer =
-        m_store.offerAdvert(account.id, turkeyDay(at), amount, at, kAdvertsPerDay, reoffer);
-    if (offer) to.send(wire::advertOffer(offer->amount));
+    m_store.offerAdvert(account, turkeyDay(at), amount, at, kAdvertsPerDay, reoffer,
+                        to.later([](Peer& peer, std::optional<int64_t> offered) {
+                            if (offered.value_or(0) > 0) peer.send(wire::advertOffer(*offered));
+                        }));
 }
 
-void Extras::credited(Peer& to, int64_t account, int64_t balance) {
+void Extras::credited(Peer& to, int64_t account) {
+    const int64_t balance = m_hub.db().balance(account);
     to.send(wire::ownChips(account, balance));
     m_hub.social().chipsChanged(account, balance);
 }

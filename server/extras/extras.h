@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
+#include "server/lobby/reply.h"
 #include "server/protocol/request.h"
 #include "server/store/extras_store.h"
-#include "server/table/member.h"
 
 namespace okey::server {
 
@@ -18,7 +18,9 @@ class Hub;
 // which pays the offer once, and only when the advert's length has passed since it loaded; the
 // next offer follows, five a day at most per account and ten a day per network address.
 // Amounts and the advert's length are settings. Called from the sessions' strands; it keeps
-// nothing of its own outside the store.
+// nothing of its own outside the store. What it writes goes through the store's writer, and the
+// answer follows the commit, back on the session's strand: no credit or offer is told before it
+// is in the file, and an event loop never waits for the disk.
 class Extras {
   public:
     static constexpr int64_t kAdvertsPerDay = 5;
@@ -28,23 +30,23 @@ class Extras {
     Extras(Hub& hub, Database& db);
 
     // After a login: the offers open to him. Returns the calendar day they are the offers of.
-    int64_t welcome(Peer& to, const Account& account);
+    int64_t welcome(const Reply& to, const Account& account);
     // A session still logged in since `offersDay` asks for the offers of a new day: the day's
     // bonus, and a new advert offer unless one is open. The day the offers are of now.
-    int64_t newDay(Peer& to, const Account& account, int64_t offersDay);
+    int64_t newDay(const Reply& to, const Account& account, int64_t offersDay);
     // ["bonus"], ["ral"], ["reward"] from `address`; false for any other request.
-    bool request(Peer& to, const Account& account, const std::string& address,
+    bool request(const Reply& to, const Account& account, const std::string& address,
                  const Request& request);
     bool bonusTakenToday(int64_t account);
 
   private:
-    void claimBonus(Peer& to, const Account& account);
-    void advertLoaded(Peer& to, const Account& account);
-    void reward(Peer& to, const Account& account, const std::string& address);
+    void claimBonus(const Reply& to, int64_t account);
+    void advertLoaded(const Reply& to, int64_t account);
+    void reward(const Reply& to, int64_t account, const std::string& address);
     // `reoffer`: an open offer is offered again (a new screen has to load its advert).
-    void offerAdvert(Peer& to, const Account& account, bool reoffer);
+    void offerAdvert(const Reply& to, int64_t account, bool reoffer);
     // His new balance: to him, and to his friends online.
-    void credited(Peer& to, int64_t account, int64_t balance);
+    void credited(Peer& to, int64_t account);
     int64_t now() const;
 
     Hub& m_hub;

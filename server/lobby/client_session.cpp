@@ -23,6 +23,10 @@ constexpr const char* kTooManySignups =
     "Bu bağlantıdan kısa sürede çok fazla yeni hesap açıldı. Lütfen daha sonra tekrar deneyin.";
 constexpr const char* kNoNewAccounts =
     "Bu bağlantıdan şu anda yeni hesap açılamıyor. Lütfen daha sonra tekrar deneyin.";
+constexpr const char* kSignupNotWritten =
+    "Hesabınız şu anda açılamadı. Lütfen biraz sonra tekrar deneyin.";
+constexpr const char* kNameTaken = "Bu isim kullanılıyor.";
+constexpr const char* kNameNotWritten = "İsminiz kaydedilemedi, lütfen tekrar deneyin.";
 constexpr const char* kTooManyLogins =
     "Bu bağlantıdan kısa sürede çok fazla giriş yapıldı. Lütfen biraz sonra tekrar deneyin.";
 
@@ -76,6 +80,7 @@ void ClientSession::opened() {
 }
 
 void ClientSession::closed() {
+    m_closed = true;
     dropFromTable();
     m_hub.staff().loggedOut(this);
     if (m_account) m_hub.social().wentOffline(m_account->id, this);
@@ -136,7 +141,7 @@ void ClientSession::dispatch(const Request& request) {
     if (name == "token") return socialLogin(request);
     // The client pings every minute, so one online at midnight hears of the new day's offers
     // within a minute of it, at no cost to the rest of the server.
-    if (m_account) m_offersDay = m_hub.extras().newDay(*this, *m_account, m_offersDay);
+    if (m_account) m_offersDay = m_hub.extras().newDay(reply(), *m_account, m_offersDay);
     if (name == "ping" || name == "apv" || name == "test" || name == "developer") return;
     if (!m_account) return;  // everything below needs a login
     if (name == "hata") return errorReport(request);
@@ -147,11 +152,12 @@ void ClientSession::dispatch(const Request& request) {
     if (name == "jg") return joinTable(request);
     if (name == "lg") return leaveTable(true);
     if (name == "admin") return m_hub.staff().request(*this, *m_account, request);
-    if (m_hub.extras().request(*this, *m_account, address(), request)) return;
+    if (m_hub.extras().request(reply(), *m_account, address(), request)) return;
     if (name == "leaders") return send(m_hub.rankings().leaders());
     if (name == "weekly") return send(m_hub.rankings().weekly());
     if (name == "tecrube") return send(m_hub.rankings().experience());
-    const SocialAsker asker{*this, weak_from_this(), *m_account, m_viewed, m_table, m_offered};
+    const SocialAsker asker{*this,   weak_from_this(), *m_account, m_viewed,
+                            m_table, m_offered,        reply()};
     if (name == "pl" || name == "pw" || name == "pt") {
         // A leaderboard row opens the same statistics as a profile.
         Request stats = request;
@@ -186,7 +192,9 @@ void ClientSession::deviceLogin(const Request& request) {
             logLine("session: refused a new guest account from " + address());
             throw BadRequest("too many new accounts", kTooManySignups);
         }
-        account = m_hub.db().createDeviceAccount(device);
+        return signUp(
+            [&](Database::Made made) { m_hub.db().createDeviceAccount(device, std::move(made)); },
+            device);
     }
     loggedIn(*account, device);
 }
@@ -210,13 +218,19 @@ void ClientSession::socialLogin(const Request& request) {
             logLine("session: refused a new social account from " + address());
             throw BadRequest("too many new accounts", kTooManySignups);
         }
-        account = m_hub.db().createSocialAccount(who.socialId, socialName(who));
     }
     // The device it came from, for the staff's look-ups of accounts one person holds.
     std::string device;
     if (const auto* uniq = request.message.if_contains("uniq"); uniq && uniq->is_string()) {
         const auto length = printableLength(uniq->as_string());
         if (length && *length >= 1 && *length <= 128) device = std::string(uniq->as_string());
+    }
+    if (!account) {
+        return signUp(
+            [&](Database::Made made) {
+                m_hub.db().createSocialAccount(who.socialId, socialName(who), std::move(made));
+            },
+            device);
     }
     loggedIn(*account, device);
 }
@@ -239,6 +253,24 @@ void ClientSession::admitNewAccount() {
     throw BadRequest("new accounts held back after a ban", kNoNewAccounts);
 }
 
+// The new account is written by the store's writer; the login goes on once it is in the file,
+// back on this strand. Meanwhile the connection is logged in to nothing, and may not try again.
+void ClientSession::signUp(const std::function<void(Database::Made)>& create,
+                           const std::string& device) {
+    m_loggedInOnce = true;
+    create([self = shared_from_this(), device](std::optional<Account> account) {
+        boost::asio::post(self->m_strand, [self, device, account = std::move(account)] {
+            if (self->m_closed) return;
+            if (!account) return self->send(wire::toast(kSignupNotWritten));
+            try {
+                self->loggedIn(*account, device);
+            } catch (const std::exception& e) {
+                logLine(std::string("session: login failed: ") + e.what());
+            }
+        });
+    });
+}
+
 void ClientSession::loggedIn(const Account& account, const std::string& device) {
     m_loggedInOnce = true;
     // A ban or a suspension in force: he is told, and gets no further.
@@ -253,7 +285,7 @@ void ClientSession::loggedIn(const Account& account, const std::string& device) 
     send(wire::roomCounts(m_hub.roomCounts()));
     m_hub.social().welcome(*this, account.id);
     m_hub.staff().loggedIn(*this, this, account, address(), device);
-    m_offersDay = m_hub.extras().welcome(*this, account);
+    m_offersDay = m_hub.extras().welcome(reply(), account);
 }
 
 void ClientSession::rename(const Request& request) {
@@ -267,16 +299,19 @@ void ClientSession::rename(const Request& request) {
     if (!m_hub.staff().isStaff(*m_account) && soundsLikeStaff(name)) {
         throw BadRequest("a staff title", "Bu isim yetkililere ayrılmıştır.");
     }
-    // Two names that read alike are one name: the second is taken.
-    if (!m_hub.social().claimName(m_account->id, name)) {
-        throw BadRequest("name taken", "Bu isim kullanılıyor.");
-    }
-    if (!m_hub.db().rename(m_account->id, name)) {
-        m_hub.social().claimName(m_account->id, m_account->name);
-        throw BadRequest("name taken", "Bu isim kullanılıyor.");
-    }
-    m_account->name = name;
-    send(wire::nameSaved(name));
+    // Two names that read alike are one name: the second is taken. The writer checks and
+    // writes it in one piece, so a sign-up or another rename racing this one cannot share it.
+    const int64_t account = m_account->id;
+    m_hub.social().rename(
+        account, name, [self = shared_from_this(), account, name](std::optional<int64_t> renamed) {
+            boost::asio::post(self->m_strand, [self, account, name, renamed] {
+                if (!self->m_account || self->m_account->id != account) return;
+                if (!renamed) return self->send(wire::toast(kNameNotWritten));
+                if (*renamed == 0) return self->send(wire::toast(kNameTaken));
+                self->m_account->name = name;
+                self->send(wire::nameSaved(name));
+            });
+        });
 }
 
 void ClientSession::chooseRoom(const Request& request) {
@@ -387,6 +422,10 @@ void ClientSession::errorReport(const Request& request) {
         request.value.is_string() ? std::string(request.value.as_string()) : std::string();
     logLine("client report from player " + std::to_string(m_account->id) + ": " +
             printableExcerpt(text));
+}
+
+Reply ClientSession::reply() {
+    return Reply(m_strand, weak_from_this());
 }
 
 Member ClientSession::asMember() {

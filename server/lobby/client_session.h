@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "server/config/options.h"
+#include "server/lobby/reply.h"
 #include "server/protocol/request.h"
 #include "server/store/database.h"
 #include "server/table/member.h"
@@ -61,6 +62,8 @@ class ClientSession : public Peer, public std::enable_shared_from_this<ClientSes
     std::string socialName(const SocialIdentity& who) const;
     // `device` is the device id the client named, empty when it named none.
     void loggedIn(const Account& account, const std::string& device);
+    // Logs in to the account `create` makes once it is in the file.
+    void signUp(const std::function<void(Database::Made)>& create, const std::string& device);
     void onDisplaced(int64_t account);
     void onSanctioned(int64_t account, int banType, int64_t date, bool logOut);
     void rename(const Request& request);
@@ -77,6 +80,7 @@ class ClientSession : public Peer, public std::enable_shared_from_this<ClientSes
     void noteTable();
     void errorReport(const Request& request);
     Member asMember();
+    Reply reply();
 
     Hub& m_hub;
     std::weak_ptr<Transport> m_transport;
@@ -84,6 +88,7 @@ class ClientSession : public Peer, public std::enable_shared_from_this<ClientSes
     const std::string m_address;  // the peer's network address, for limits per address
     std::optional<Account> m_account;
     bool m_loggedInOnce = false;
+    bool m_closed = false;
     int m_room = 1;
     std::shared_ptr<Table> m_table;
     int64_t m_viewed = 0;         // the player of the last {"ps":...}

@@ -261,9 +261,9 @@ std::shared_ptr<Table> Hub::createTable(TableSettings settings, boost::asio::any
         m_social->handEnded(players);
     };
     services.handSettled = [this](int64_t hand) { m_rankings->handSettled(hand); };
-    services.chargeGift = [this](GiftSent gift) {
+    services.chargeGift = [this](GiftSent gift, Database::Written written) {
         gift.at = clock().unixSeconds();
-        return m_gifts->send(gift);
+        return m_gifts->send(gift, std::move(written));
     };
     services.chipsChanged = [this](int64_t account, int64_t chips) {
         m_social->chipsChanged(account, chips);

@@ -17,6 +17,7 @@ namespace {
 
 constexpr const char* kTooFast = "Çok hızlı yazıyorsun, biraz bekle.";
 constexpr const char* kNotAFriend = "Bu oyuncu arkadaş listende değil.";
+constexpr const char* kNotKept = "Mesajın iletilemedi, lütfen tekrar deneyin.";
 
 }  // namespace
 
@@ -42,13 +43,18 @@ void Social::friendChat(const SocialAsker& asker, const Request& request) {
     if (m_hub.staff().silenced(asker.peer, me)) return;
     const std::string line = tidyLine(request.value.as_string(), kChatLineLength);
     if (line.empty()) return;
-    // The writer sees his line once the server has it; whoever muted him never does.
-    asker.peer.send(wire::friendChat(line, friendId, true));
-    if (m_chat.mutes(friendId, me)) return;
+    // The writer sees his line once the server has it (kept for a friend offline: once it is
+    // in the file); whoever muted him never does.
+    if (m_chat.mutes(friendId, me)) return asker.peer.send(wire::friendChat(line, friendId, true));
     if (auto session = m_hub.sessionOf(friendId)) {
+        asker.peer.send(wire::friendChat(line, friendId, true));
         session->send(wire::friendChat(line, me, false));
     } else {
-        m_chat.keepLine(me, friendId, line, now(), kKeptLinesPerPair);
+        m_chat.keepLine(
+            me, friendId, line, now(), kKeptLinesPerPair,
+            asker.reply.later([line, friendId](Peer& peer, bool written) {
+                peer.send(written ? wire::friendChat(line, friendId, true) : wire::toast(kNotKept));
+            }));
     }
 }
 

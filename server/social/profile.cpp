@@ -17,6 +17,7 @@ namespace {
 constexpr const char* kUnmuted = "Susturma kaldırıldı.";
 constexpr const char* kMutesFull = "Daha fazla oyuncuyu susturamazsın.";
 constexpr const char* kTooManyReports = "Bir saatte en fazla 3 şikâyet gönderebilirsin.";
+constexpr const char* kNotWritten = "İşleminiz kaydedilemedi, lütfen tekrar deneyin.";
 
 // Thousands grouped with dots, as Turkish numbers are written.
 std::string groupedNumber(int64_t n) {
@@ -69,19 +70,24 @@ void Social::toggleMute(const SocialAsker& asker) {
     const int64_t me = asker.account.id;
     const int64_t them = asker.viewed;
     if (them == 0 || them == me) return;
-    switch (m_chat.toggleMute(me, them, now(), kMaxMutes)) {
-        case ChatStore::Muting::muted:
-            noteMute(me, them, true);
-            asker.peer.send(wire::com("sus"));
-            return;
-        case ChatStore::Muting::unmuted:
-            noteMute(me, them, false);
-            asker.peer.send(wire::toast(kUnmuted));
-            return;
-        case ChatStore::Muting::full:
-            asker.peer.send(wire::toast(kMutesFull));
-            return;
-    }
+    m_chat.toggleMute(
+        me, them, now(), kMaxMutes,
+        asker.reply.later([this, me, them](Peer& peer, std::optional<ChatStore::Muting> muting) {
+            if (!muting) return peer.send(wire::toast(kNotWritten));
+            switch (*muting) {
+                case ChatStore::Muting::muted:
+                    noteMute(me, them, true);
+                    peer.send(wire::com("sus"));
+                    return;
+                case ChatStore::Muting::unmuted:
+                    noteMute(me, them, false);
+                    peer.send(wire::toast(kUnmuted));
+                    return;
+                case ChatStore::Muting::full:
+                    peer.send(wire::toast(kMutesFull));
+                    return;
+            }
+        }));
 }
 
 // {"report":"text"}: a complaint about the player of the last profile viewed.
@@ -94,9 +100,11 @@ void Social::reportPlayer(const SocialAsker& asker, const Request& request) {
     if (text.empty()) return;
     const int64_t at = now();
     const Complaint complaint{0, at, me, them, text};
-    if (!m_complaints.file(complaint, at - 3600 + 1, kComplaintsPerHour)) {
-        asker.peer.send(wire::toast(kTooManyReports));
-    }
+    m_complaints.file(complaint, at - 3600 + 1, kComplaintsPerHour,
+                      asker.reply.later([](Peer& peer, std::optional<int64_t> filed) {
+                          if (!filed) return peer.send(wire::toast(kNotWritten));
+                          if (*filed == 0) peer.send(wire::toast(kTooManyReports));
+                      }));
 }
 
 }  // namespace okey::server

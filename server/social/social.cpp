@@ -136,6 +136,10 @@ bool Social::claimName(int64_t account, const std::string& name) {
     return m_profiles.claimName(account, name);
 }
 
+void Social::rename(int64_t account, const std::string& name, Database::Counted done) {
+    m_profiles.rename(account, name, std::move(done));
+}
+
 void Social::chipsChanged(int64_t account, int64_t chips) {
     tellFriends(account, wire::friendChips(account, chips));
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "server/lobby/address_limit.h"
+#include "server/lobby/reply.h"
 #include "server/protocol/request.h"
 #include "server/store/chat_store.h"
 #include "server/store/complaint_store.h"
@@ -32,6 +33,7 @@ struct SocialAsker {
     int64_t& viewed;  // the player of his last {"ps":...}: ["freq"], ["frex"], ["sus"], report
     const std::shared_ptr<Table>& table;  // where his connection is, seated or watching
     std::set<int64_t>& offered;  // the players his last ["dlist"] listed: the ones he may invite
+    Reply reply;                 // for answers that follow the store's commit
 };
 
 // Friends, friend requests and presence, table and friend chat, invitations and player
@@ -64,6 +66,8 @@ class Social {
     // Whether `account` may be called `name` now that no other name reads the same; when so,
     // the name is his (the caller renames the account).
     bool claimName(int64_t account, const std::string& name);
+    // Through the store's writer (ProfileStore::rename); `done` runs on the writer's thread.
+    void rename(int64_t account, const std::string& name, Database::Counted done);
 
     // Handles one of the social requests; false for any other request.
     bool request(const SocialAsker& asker, const Request& request);

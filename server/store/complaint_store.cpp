@@ -44,22 +44,26 @@ ComplaintStore::ComplaintStore(Database& store) : m_store(store) {
     execute(m_store.m_db, kWaitingIndex);
 }
 
-bool ComplaintStore::file(const Complaint& c, int64_t since, size_t limit) {
-    std::lock_guard lock(m_store.m_mutex);
-    sqlite3* db = m_store.m_db;
-    Statement count(db, "SELECT COUNT(*) FROM complaints WHERE reporter_id = ? AND at >= ?");
-    count.bind(1, c.reporter).bind(2, since);
-    if (count.step() && static_cast<size_t>(count.integer(0)) >= limit) return false;
-    Statement insert(db,
-                     "INSERT INTO complaints (at, reporter_id, reported_id, text) "
-                     "VALUES (?, ?, ?, ?)");
-    insert.bind(1, c.at).bind(2, c.reporter).bind(3, c.reported).bind(4, c.text).run();
-    return true;
+void ComplaintStore::file(const Complaint& c, int64_t since, size_t limit, Database::Counted done) {
+    // The count and the row in one piece of the writer's: reports racing each other count too.
+    m_store.postCounted(
+        [c, since, limit](sqlite3* db) -> int64_t {
+            Statement count(db,
+                            "SELECT COUNT(*) FROM complaints WHERE reporter_id = ? AND at >= ?");
+            count.bind(1, c.reporter).bind(2, since);
+            if (count.step() && static_cast<size_t>(count.integer(0)) >= limit) return 0;
+            Statement insert(db,
+                             "INSERT INTO complaints (at, reporter_id, reported_id, text) "
+                             "VALUES (?, ?, ?, ?)");
+            insert.bind(1, c.at).bind(2, c.reporter).bind(3, c.reported).bind(4, c.text).run();
+            return 1;
+        },
+        std::move(done));
 }
 
 std::vector<Complaint> ComplaintStore::recent(size_t limit) {
-    std::lock_guard lock(m_store.m_mutex);
-    Statement q(m_store.m_db,
+    auto reader = m_store.reader();
+    Statement q(reader.db,
                 "SELECT id, at, reporter_id, reported_id, text FROM complaints "
                 "ORDER BY id DESC LIMIT ?");
     q.bind(1, static_cast<int64_t>(limit));
@@ -94,8 +98,8 @@ std::vector<Complaint> ComplaintStore::takeWaiting(size_t limit, int64_t at) {
 }
 
 int64_t ComplaintStore::waitingCount(int64_t cap) {
-    std::lock_guard lock(m_store.m_mutex);
-    Statement q(m_store.m_db,
+    auto reader = m_store.reader();
+    Statement q(reader.db,
                 "SELECT COUNT(*) FROM (SELECT 1 FROM complaints WHERE read_at IS NULL LIMIT ?) w");
     q.bind(1, cap);
     return q.step() ? q.integer(0) : 0;

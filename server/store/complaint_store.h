@@ -23,8 +23,9 @@ class ComplaintStore {
   public:
     explicit ComplaintStore(Database& store);
 
-    // Files the complaint unless the reporter filed `limit` or more at or after `since`.
-    bool file(const Complaint& complaint, int64_t since, size_t limit);
+    // Files the complaint unless the reporter filed `limit` or more at or after `since`: through
+    // the store's writer, `done` hears 1 once it is in the file, 0 when it was over the limit.
+    void file(const Complaint& complaint, int64_t since, size_t limit, Database::Counted done);
     // The newest first.
     std::vector<Complaint> recent(size_t limit);
     // Complaints no staff member has read yet, the newest first, marked read at `at`.

@@ -202,16 +202,20 @@ void Database::writeQueued() {
 void Database::runQueued(std::vector<Queued>& work) {
     if (work.empty()) return;
     std::vector<char> failed(work.size(), 0);
+    // What the pieces whose chips follow the file moved, to reach memory once committed.
+    std::vector<std::unordered_map<int64_t, Held>> after(work.size());
     bool committed = false;
     try {
         Transaction tx(m_db);
         m_writing = true;
-        m_memoryMoved = true;
         for (size_t i = 0; i < work.size(); ++i) {
+            m_memoryMoved = !work[i].movesAfter;
+            m_changedChips.clear();
             execute(m_db, "SAVEPOINT queued");
             try {
                 work[i].work(m_db);
                 execute(m_db, "RELEASE queued");
+                if (work[i].movesAfter) after[i].swap(m_changedChips);
             } catch (const std::exception& e) {
                 failed[i] = 1;
                 logLine(std::string("store: a queued write failed: ") + e.what());
@@ -223,11 +227,13 @@ void Database::runQueued(std::vector<Queued>& work) {
         }
         m_writing = false;
         m_memoryMoved = false;
+        m_changedChips.clear();
         tx.commit();
         committed = true;
     } catch (const std::exception& e) {
         m_writing = false;
         m_memoryMoved = false;
+        m_changedChips.clear();
         logLine("store: " + std::to_string(work.size()) +
                 " queued writes failed, none is in the file: " + e.what());
     }
@@ -236,7 +242,10 @@ void Database::runQueued(std::vector<Queued>& work) {
         std::lock_guard held(m_heldMutex);
         for (size_t i = 0; i < work.size(); ++i) {
             aheadLocked(work[i].ahead, -1);
-            if (committed && !failed[i]) continue;
+            if (committed && !failed[i]) {
+                applyChangedLocked(after[i]);
+                continue;
+            }
             failed[i] = 1;
             for (const Move& m : work[i].ahead) touched.push_back(m.account);
         }
@@ -267,6 +276,13 @@ void Database::runQueued(std::vector<Queued>& work) {
         } catch (const std::exception& e) {
             logLine(std::string("store: told of a write: ") + e.what());
         }
+    }
+}
+
+void Database::applyChangedLocked(const std::unordered_map<int64_t, Held>& changed) {
+    for (const auto& [account, change] : changed) {
+        m_held.try_emplace(account, Held{0, change.bot});
+        moveLocked(account, change.chips);
     }
 }
 
@@ -304,7 +320,20 @@ void Database::retryRecoveries() {
 
 void Database::post(std::function<void(sqlite3*)> work, Written written) {
     std::lock_guard held(m_heldMutex);
-    queueLocked(Queued{std::move(work), {}, std::move(written), 0});
+    queueLocked(Queued{std::move(work), {}, std::move(written), 0, true});
+}
+
+void Database::postCounted(std::function<int64_t(sqlite3*)> work, Counted done) {
+    auto count = std::make_shared<int64_t>(0);
+    Queued queued{[work = std::move(work), count](sqlite3* db) { *count = work(db); },
+                  {},
+                  [done = std::move(done), count](bool written) {
+                      if (done) done(written ? std::optional<int64_t>(*count) : std::nullopt);
+                  },
+                  0,
+                  true};
+    std::lock_guard held(m_heldMutex);
+    queueLocked(std::move(queued));
 }
 
 void Database::queueLocked(Queued work) {

@@ -103,6 +103,12 @@ class Database {
     // Likewise; a taken name gets a number ("Ali" -> "Ali2"), after a few a numbered guest name.
     Account createSocialAccount(uint64_t socialId, const std::string& name);
 
+    // A new account made by the writer, as above: `done` hears of it once it is in the file,
+    // and of nothing when its write failed (or no name was free).
+    using Made = std::function<void(std::optional<Account> account)>;
+    void createDeviceAccount(const std::string& deviceId, Made done);
+    void createSocialAccount(uint64_t socialId, const std::string& name, Made done);
+
     // Find, else create.
     Account deviceLogin(const std::string& deviceId,
                         const std::function<std::string(int attempt)>& makeName);
@@ -122,20 +128,37 @@ class Database {
     // due; 0 when none are, and then nothing it wrote stays. His balance after, or nothing.
     std::optional<int64_t> grantClaim(int64_t id, const char* reason,
                                       const std::function<int64_t()>& claim);
+    // Told once a queued write is in the file (true) or has failed (false). It runs on the
+    // thread that wrote the queue, under the connection's lock: it may post work elsewhere but
+    // must not call the store.
+    using Written = std::function<void(bool written)>;
+    // What the writer wrote for a request, told as `Written` is: what it came to (0 when
+    // nothing was due; nothing when the write failed, and then nothing it wrote stays).
+    using Counted = std::function<void(std::optional<int64_t> count)>;
+    // Chips from the house through the writer, as above, `claim` running on the writer's
+    // connection in the transaction of the credit. The balance in memory moves once the credit
+    // is in the file; `done` hears the chips paid.
+    void grantClaim(int64_t id, const char* reason, std::function<int64_t(sqlite3*)> claim,
+                    Counted done);
+    // Chips from the house that move in memory at once and reach the file with the next commit,
+    // as a stake does (a bot's top-up before a hand): the new balance.
+    int64_t grantQueued(int64_t id, int64_t amount, const char* reason);
     // Takes `amount` from the account for the house when his balance covers it; `alongside`
     // writes what the chips paid for in the same transaction. His balance after, or nothing
     // when he holds too little, and then nothing changes.
     std::optional<int64_t> spend(int64_t id, int64_t amount, const char* reason,
                                  const std::function<void()>& alongside = {});
+    // The same through the writer: the chips are taken in memory at once (false, and nothing
+    // queued, when he holds too little), `alongside` runs on the writer's connection in the
+    // spending's transaction, and `written` tells of the commit; a failed one gives the chips
+    // back.
+    bool spend(int64_t id, int64_t amount, const char* reason,
+               std::function<void(sqlite3*)> alongside, Written written);
 
     // Takes each stake into a new pot. Throws when a balance cannot pay; nothing moves then.
     int64_t openHand(int64_t tableId, const std::vector<HandStake>& stakes);
     // Pays from the pot of a running hand; returns the winner's new balance.
     int64_t payFromPot(int64_t hand, const PotCredit& credit);
-    // Told once a queued write is in the file (true) or has failed (false). It runs on the
-    // thread that wrote the queue, under the connection's lock: it may post work elsewhere but
-    // must not call the store.
-    using Written = std::function<void(bool written)>;
     // Empties the pot to the credits (which must add up to it), applies the transfers (each
     // capped at the payer's balance) and closes the hand with its statistics. The balances move
     // at once; the file follows with the writer's next commit, and `written` tells when, so a
@@ -167,8 +190,11 @@ class Database {
 
     // Queues SQL for the writer thread; it runs after every movement taken before it, in a
     // transaction with others, under the connection's lock. What it throws is logged and undone
-    // alone (its own savepoint).
+    // alone (its own savepoint). Chips it moves reach the balances in memory once it is in the
+    // file.
     void post(std::function<void(sqlite3*)> work, Written written = {});
+    // The same, for a write whose caller hears what it came to: `work` returns it.
+    void postCounted(std::function<int64_t(sqlite3*)> work, Counted done);
 
   private:
     class Write;
@@ -202,6 +228,9 @@ class Database {
         std::vector<Move> ahead;
         Written written;
         int64_t settles = 0;  // the hand it settles, if it does
+        // Its chips move the balances in memory only once it is in the file (a credit whose
+        // amount the file decides), rather than ahead of it.
+        bool movesAfter = false;
     };
     // A connection of its own for reads that need nothing queued (friend lists, asked on a
     // table's way after every hand): with the write-ahead log it reads beside the writer.
@@ -222,6 +251,8 @@ class Database {
     friend class RankingStore;
 
     Account readAccount(sqlite3* db, int64_t id);
+    // On a write's connection: whether the name is the account's now.
+    static bool renameOn(sqlite3* db, int64_t id, const std::string& name);
     void hashStoredDeviceIds();
     void addChips(int64_t account, int64_t delta, const char* reason, std::optional<int64_t> hand);
     // Which account a login names: a device (its id as the client sent it) or a player of the
@@ -234,6 +265,12 @@ class Database {
     std::optional<Account> findKeyed(const LoginKey& key);
     Account createKeyed(const LoginKey& key, const std::function<std::string(int)>& makeName,
                         int tries);
+    // Under a write: the account of `key`, made unless it is there; nothing when no name is free.
+    std::optional<int64_t> keyedOrNew(const LoginKey& key,
+                                      const std::function<std::string(int)>& makeName, int tries);
+    void createQueued(LoginKey key, std::function<std::string(int)> makeName, int tries, Made done);
+    std::function<std::string(int)> randomGuestName();
+    std::function<std::string(int)> numberedSocialName(const std::string& name);
     // Under a write: one more hand played for each, won for the winner.
     void recordPlayed(sqlite3* db, const std::vector<int64_t>& played,
                       std::optional<int64_t> winner);
@@ -248,6 +285,8 @@ class Database {
     // Under m_mutex: writes what is queued, in order.
     void writeQueued();
     void runQueued(std::vector<Queued>& work);
+    // Under m_heldMutex: what a write moved, once committed, reaches the balances in memory.
+    void applyChangedLocked(const std::unordered_map<int64_t, Held>& changed);
     // Under m_mutex, no transaction open: the balances of `accounts` become the file's plus what
     // is still ahead of it for them.
     void readBack(const std::vector<int64_t>& accounts);

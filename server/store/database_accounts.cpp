@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "server/lobby/names.h"
+#include "server/log.h"
 #include "server/store/database_internal.h"
 #include "server/store/digest.h"
 
@@ -110,16 +111,12 @@ std::optional<Account> Database::findKeyed(const LoginKey& key) {
     return account;
 }
 
-Account Database::createKeyed(const LoginKey& key, const std::function<std::string(int)>& makeName,
-                              int tries) {
-    std::lock_guard lock(m_mutex);
-    Write tx(*this);
-    if (auto account = keyedAccount(m_db, key)) return withHeldChips(*account);
+std::optional<int64_t> Database::keyedOrNew(const LoginKey& key,
+                                            const std::function<std::string(int)>& makeName,
+                                            int tries) {
+    if (auto account = keyedAccount(m_db, key)) return account->id;
     const auto name = freeName(makeName, tries);
-    if (!name) {
-        tx.commit();
-        throw SqlError("no free name for a new account");
-    }
+    if (!name) return std::nullopt;
     std::optional<Statement> insert;
     if (key.social != 0) {
         insert.emplace(m_db,
@@ -133,9 +130,45 @@ Account Database::createKeyed(const LoginKey& key, const std::function<std::stri
         insert->bind(1, storedDeviceKey(key.device));
     }
     insert->bind(2, *name).bind(3, now());
-    const int64_t id = signUp(*insert);
+    return signUp(*insert);
+}
+
+Account Database::createKeyed(const LoginKey& key, const std::function<std::string(int)>& makeName,
+                              int tries) {
+    std::lock_guard lock(m_mutex);
+    Write tx(*this);
+    const auto id = keyedOrNew(key, makeName, tries);
+    // The guest numbers skipped stay skipped either way.
     tx.commit();
-    return withHeldChips(readAccount(m_db, id));
+    if (!id) throw SqlError("no free name for a new account");
+    return withHeldChips(readAccount(m_db, *id));
+}
+
+// The writer makes it (and the device's account made meanwhile is found there, as above); the
+// sign-up chips reach memory with the commit, before `done` hears of the account.
+void Database::createQueued(LoginKey key, std::function<std::string(int)> makeName, int tries,
+                            Made done) {
+    auto made = std::make_shared<std::optional<Account>>();
+    post(
+        [this, key = std::move(key), makeName = std::move(makeName), tries, made](sqlite3*) {
+            if (const auto id = keyedOrNew(key, makeName, tries)) *made = readAccount(m_db, *id);
+        },
+        [this, made, done = std::move(done)](bool written) {
+            if (!written || !*made) {
+                if (written) logLine("store: no free name for a new account");
+                return done(std::nullopt);
+            }
+            done(withHeldChips(**made));
+        });
+}
+
+std::function<std::string(int)> Database::randomGuestName() {
+    // Called under the lock, which the random names need.
+    return [this](int) { return guestName(m_nameRandom()); };
+}
+
+std::function<std::string(int)> Database::numberedSocialName(const std::string& name) {
+    return [name](int attempt) { return attempt == 0 ? name : name + std::to_string(attempt + 1); };
 }
 
 std::optional<Account> Database::findDeviceAccount(const std::string& deviceId) {
@@ -144,11 +177,11 @@ std::optional<Account> Database::findDeviceAccount(const std::string& deviceId) 
 
 Account Database::createDeviceAccount(const std::string& deviceId,
                                       const std::function<std::string(int)>& makeName) {
-    // Called under the lock, which the random names need.
-    const std::function<std::string(int)> randomName = [this](int) {
-        return guestName(m_nameRandom());
-    };
-    return createKeyed({deviceId, 0}, makeName ? makeName : randomName, kGuestNameTries);
+    return createKeyed({deviceId, 0}, makeName ? makeName : randomGuestName(), kGuestNameTries);
+}
+
+void Database::createDeviceAccount(const std::string& deviceId, Made done) {
+    createQueued({deviceId, 0}, randomGuestName(), kGuestNameTries, std::move(done));
 }
 
 std::optional<Account> Database::findSocialAccount(uint64_t socialId) {
@@ -156,10 +189,11 @@ std::optional<Account> Database::findSocialAccount(uint64_t socialId) {
 }
 
 Account Database::createSocialAccount(uint64_t socialId, const std::string& name) {
-    return createKeyed(
-        {{}, socialId},
-        [&name](int attempt) { return attempt == 0 ? name : name + std::to_string(attempt + 1); },
-        kSocialNameTries);
+    return createKeyed({{}, socialId}, numberedSocialName(name), kSocialNameTries);
+}
+
+void Database::createSocialAccount(uint64_t socialId, const std::string& name, Made done) {
+    createQueued({{}, socialId}, numberedSocialName(name), kSocialNameTries, std::move(done));
 }
 
 Account Database::deviceLogin(const std::string& deviceId,
@@ -203,14 +237,18 @@ std::optional<Account> Database::account(int64_t id) {
     return withHeldChips(readAccount(reader.db, id));
 }
 
-bool Database::rename(int64_t id, const std::string& name) {
-    std::lock_guard lock(m_mutex);
-    Statement taken(m_db, "SELECT id FROM accounts WHERE name = ?");
+bool Database::renameOn(sqlite3* db, int64_t id, const std::string& name) {
+    Statement taken(db, "SELECT id FROM accounts WHERE name = ?");
     taken.bind(1, name);
     if (taken.step()) return taken.integer(0) == id;
-    Statement update(m_db, "UPDATE accounts SET name = ? WHERE id = ?");
+    Statement update(db, "UPDATE accounts SET name = ? WHERE id = ?");
     update.bind(1, name).bind(2, id).run();
-    return sqlite3_changes(m_db) == 1;
+    return sqlite3_changes(db) == 1;
+}
+
+bool Database::rename(int64_t id, const std::string& name) {
+    std::lock_guard lock(m_mutex);
+    return renameOn(m_db, id, name);
 }
 
 }  // namespace okey::server

@@ -32,10 +32,7 @@ class Database::Write {
     void commit() {
         m_tx.commit();
         std::lock_guard held(m_db.m_heldMutex);
-        for (const auto& [account, change] : m_db.m_changedChips) {
-            m_db.m_held.try_emplace(account, Held{0, change.bot});
-            m_db.moveLocked(account, change.chips);
-        }
+        m_db.applyChangedLocked(m_db.m_changedChips);
     }
 
   private:

@@ -111,6 +111,44 @@ std::optional<int64_t> Database::spend(int64_t id, int64_t amount, const char* r
     return heldLocked(id).chips;
 }
 
+bool Database::spend(int64_t id, int64_t amount, const char* reason,
+                     std::function<void(sqlite3*)> alongside, Written written) {
+    if (amount <= 0) throw std::invalid_argument("a spending is a positive amount");
+    std::lock_guard held(m_heldMutex);
+    if (heldLocked(id).chips < amount) return false;
+    moveLocked(id, -amount);
+    auto work = [this, id, amount, reason = std::string(reason),
+                 alongside = std::move(alongside)](sqlite3* db) {
+        addChips(id, -amount, reason.c_str(), std::nullopt);
+        if (alongside) alongside(db);
+    };
+    queueLocked(Queued{std::move(work), {{id, -amount}}, std::move(written), 0});
+    return true;
+}
+
+int64_t Database::grantQueued(int64_t id, int64_t amount, const char* reason) {
+    std::lock_guard held(m_heldMutex);
+    heldLocked(id);
+    moveLocked(id, amount);
+    auto work = [this, id, amount, reason = std::string(reason)](sqlite3*) {
+        addChips(id, amount, reason.c_str(), std::nullopt);
+    };
+    queueLocked(Queued{std::move(work), {{id, amount}}, {}, 0});
+    return heldLocked(id).chips;
+}
+
+void Database::grantClaim(int64_t id, const char* reason, std::function<int64_t(sqlite3*)> claim,
+                          Counted done) {
+    postCounted(
+        [this, id, reason = std::string(reason), claim = std::move(claim)](sqlite3* db) {
+            const int64_t amount = claim(db);
+            if (amount <= 0) return int64_t{0};
+            addChips(id, amount, reason.c_str(), std::nullopt);
+            return amount;
+        },
+        std::move(done));
+}
+
 std::optional<int64_t> Database::grantClaim(int64_t id, const char* reason,
                                             const std::function<int64_t()>& claim) {
     std::lock_guard lock(m_mutex);

@@ -48,8 +48,8 @@ void Database::recordLeft(int64_t account) {
 }
 
 int64_t Database::handsLeft(int64_t account) {
-    std::lock_guard lock(m_mutex);
-    Statement q(m_db, "SELECT hands_left FROM stats WHERE account_id = ?");
+    auto reader = this->reader();
+    Statement q(reader.db, "SELECT hands_left FROM stats WHERE account_id = ?");
     q.bind(1, account);
     return q.step() ? q.integer(0) : 0;
 }

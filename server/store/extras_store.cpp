@@ -59,102 +59,108 @@ ExtrasStore::ExtrasStore(Database& store) : m_store(store) {
 }
 
 bool ExtrasStore::bonusTaken(int64_t account, int64_t day) {
-    std::lock_guard lock(m_store.m_mutex);
-    Statement q(m_store.m_db, "SELECT 1 FROM bonus_claims WHERE account_id = ? AND day = ?");
+    auto reader = m_store.reader();
+    Statement q(reader.db, "SELECT 1 FROM bonus_claims WHERE account_id = ? AND day = ?");
     q.bind(1, account).bind(2, day);
     return q.step();
 }
 
-std::optional<int64_t> ExtrasStore::claimBonus(int64_t account, int64_t day, int64_t amount,
-                                               int64_t at) {
-    sqlite3* db = m_store.m_db;
-    // Under the store's lock, inside the transaction of the credit.
-    return m_store.grantClaim(account, "bonus", [&]() -> int64_t {
-        Statement taken(db, "SELECT 1 FROM bonus_claims WHERE account_id = ? AND day = ?");
-        taken.bind(1, account).bind(2, day);
-        if (taken.step()) return 0;
-        Statement claim(db,
-                        "INSERT INTO bonus_claims (account_id, day, amount, at) VALUES (?,?,?,?)");
-        claim.bind(1, account).bind(2, day).bind(3, amount).bind(4, at).run();
-        return amount;
-    });
+void ExtrasStore::claimBonus(int64_t account, int64_t day, int64_t amount, int64_t at,
+                             Database::Counted done) {
+    // On the writer, inside the transaction of the credit: two claims at once are written one
+    // after the other, and the second finds the first.
+    m_store.grantClaim(
+        account, "bonus",
+        [=](sqlite3* db) -> int64_t {
+            Statement taken(db, "SELECT 1 FROM bonus_claims WHERE account_id = ? AND day = ?");
+            taken.bind(1, account).bind(2, day);
+            if (taken.step()) return 0;
+            Statement claim(
+                db, "INSERT INTO bonus_claims (account_id, day, amount, at) VALUES (?,?,?,?)");
+            claim.bind(1, account).bind(2, day).bind(3, amount).bind(4, at).run();
+            return amount;
+        },
+        std::move(done));
 }
 
-std::optional<ExtrasStore::Offer> ExtrasStore::offerAdvert(int64_t account, int64_t day,
-                                                           int64_t amount, int64_t at,
-                                                           int64_t perDay, bool reoffer) {
-    std::lock_guard lock(m_store.m_mutex);
-    sqlite3* db = m_store.m_db;
-    Transaction tx(db);
-    {
-        Statement open(db,
-                       "SELECT id, amount FROM advert_offers WHERE account_id = ? AND "
-                       "paid_at IS NULL ORDER BY id DESC LIMIT 1");
-        open.bind(1, account);
-        if (open.step()) {
-            if (!reoffer) return std::nullopt;
-            const Offer offer{open.integer(0), open.integer(1)};
-            Statement rearm(db,
-                            "UPDATE advert_offers SET loaded_at = NULL, loaded_ms = NULL "
-                            "WHERE id = ?");
-            rearm.bind(1, offer.id).run();
-            tx.commit();
-            return offer;
-        }
-    }
-    {
-        Statement made(db, "SELECT COUNT(*) FROM advert_offers WHERE account_id = ? AND day = ?");
-        made.bind(1, account).bind(2, day);
-        if (made.step() && made.integer(0) >= perDay) return std::nullopt;
-    }
-    Statement insert(db,
-                     "INSERT INTO advert_offers (account_id, day, amount, offered_at) "
-                     "VALUES (?, ?, ?, ?)");
-    insert.bind(1, account).bind(2, day).bind(3, amount).bind(4, at).run();
-    const Offer offer{sqlite3_last_insert_rowid(db), amount};
-    tx.commit();
-    return offer;
+void ExtrasStore::offerAdvert(int64_t account, int64_t day, int64_t amount, int64_t at,
+                              int64_t perDay, bool reoffer, Database::Counted done) {
+    m_store.postCounted(
+        [=](sqlite3* db) -> int64_t {
+            {
+                Statement open(db,
+                               "SELECT id, amount FROM advert_offers WHERE account_id = ? AND "
+                               "paid_at IS NULL ORDER BY id DESC LIMIT 1");
+                open.bind(1, account);
+                if (open.step()) {
+                    if (!reoffer) return 0;
+                    const int64_t id = open.integer(0);
+                    const int64_t offered = open.integer(1);
+                    Statement rearm(db,
+                                    "UPDATE advert_offers SET loaded_at = NULL, loaded_ms = NULL "
+                                    "WHERE id = ?");
+                    rearm.bind(1, id).run();
+                    return offered;
+                }
+            }
+            {
+                Statement made(
+                    db, "SELECT COUNT(*) FROM advert_offers WHERE account_id = ? AND day = ?");
+                made.bind(1, account).bind(2, day);
+                if (made.step() && made.integer(0) >= perDay) return 0;
+            }
+            Statement insert(db,
+                             "INSERT INTO advert_offers (account_id, day, amount, offered_at) "
+                             "VALUES (?, ?, ?, ?)");
+            insert.bind(1, account).bind(2, day).bind(3, amount).bind(4, at).run();
+            return amount;
+        },
+        std::move(done));
 }
 
-bool ExtrasStore::advertLoaded(int64_t account, int64_t atMs) {
-    std::lock_guard lock(m_store.m_mutex);
-    // The first word counts: saying it again does not move the advert's start.
-    Statement q(m_store.m_db,
-                "UPDATE advert_offers SET loaded_at = COALESCE(loaded_at, ?), "
-                "loaded_ms = COALESCE(loaded_ms, ?) WHERE account_id = ? AND paid_at IS NULL");
-    q.bind(1, atMs / 1000).bind(2, atMs).bind(3, account).run();
-    return sqlite3_changes(m_store.m_db) > 0;
+void ExtrasStore::advertLoaded(int64_t account, int64_t atMs, Database::Counted done) {
+    m_store.postCounted(
+        [=](sqlite3* db) -> int64_t {
+            // The first word counts: saying it again does not move the advert's start.
+            Statement q(db,
+                        "UPDATE advert_offers SET loaded_at = COALESCE(loaded_at, ?), "
+                        "loaded_ms = COALESCE(loaded_ms, ?) WHERE account_id = ? AND "
+                        "paid_at IS NULL");
+            q.bind(1, atMs / 1000).bind(2, atMs).bind(3, account).run();
+            return sqlite3_changes(db);
+        },
+        std::move(done));
 }
 
-std::optional<ExtrasStore::Credit> ExtrasStore::rewardAdvert(const RewardClaim& claim) {
-    sqlite3* db = m_store.m_db;
-    int64_t amount = 0;
-    const int64_t at = claim.atMs / 1000;
-    // Under the store's lock, inside the transaction of the credit.
-    const auto balance = m_store.grantClaim(claim.account, "reward", [&]() -> int64_t {
-        int64_t offer = 0;
-        {
-            Statement open(db,
-                           "SELECT id, amount FROM advert_offers WHERE account_id = ? AND "
-                           "paid_at IS NULL AND loaded_ms IS NOT NULL AND loaded_ms <= ? "
-                           "ORDER BY id DESC LIMIT 1");
-            open.bind(1, claim.account).bind(2, claim.atMs - claim.advertMs);
-            if (!open.step()) return 0;
-            offer = open.integer(0);
-            amount = open.integer(1);
-        }
-        if (countPaid(db, "account_id", claim.account, claim.day) >= claim.perAccount ||
-            countPaid(db, "paid_from", claim.address, claim.day) >= claim.perAddress) {
-            return 0;
-        }
-        Statement pay(db,
-                      "UPDATE advert_offers SET paid_at = ?, paid_day = ?, paid_from = ? "
-                      "WHERE id = ?");
-        pay.bind(1, at).bind(2, claim.day).bind(3, claim.address).bind(4, offer).run();
-        return amount;
-    });
-    if (!balance) return std::nullopt;
-    return Credit{amount, *balance};
+void ExtrasStore::rewardAdvert(const RewardClaim& claim, Database::Counted done) {
+    // On the writer, inside the transaction of the credit.
+    m_store.grantClaim(
+        claim.account, "reward",
+        [claim](sqlite3* db) -> int64_t {
+            int64_t offer = 0;
+            int64_t amount = 0;
+            {
+                Statement open(db,
+                               "SELECT id, amount FROM advert_offers WHERE account_id = ? AND "
+                               "paid_at IS NULL AND loaded_ms IS NOT NULL AND loaded_ms <= ? "
+                               "ORDER BY id DESC LIMIT 1");
+                open.bind(1, claim.account).bind(2, claim.atMs - claim.advertMs);
+                if (!open.step()) return 0;
+                offer = open.integer(0);
+                amount = open.integer(1);
+            }
+            if (countPaid(db, "account_id", claim.account, claim.day) >= claim.perAccount ||
+                countPaid(db, "paid_from", claim.address, claim.day) >= claim.perAddress) {
+                return 0;
+            }
+            Statement pay(db,
+                          "UPDATE advert_offers SET paid_at = ?, paid_day = ?, paid_from = ? "
+                          "WHERE id = ?");
+            pay.bind(1, claim.atMs / 1000).bind(2, claim.day).bind(3, claim.address);
+            pay.bind(4, offer).run();
+            return amount;
+        },
+        std::move(done));
 }
 
 }  // namespace okey::server

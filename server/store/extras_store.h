@@ -17,22 +17,23 @@ class ExtrasStore {
   public:
     explicit ExtrasStore(Database& store);
 
+    // Read beside the writer: a claim still on its way to the file is not seen.
     bool bonusTaken(int64_t account, int64_t day);
-    // Credits `amount` as the bonus of `day` unless he took it already: his balance after.
-    std::optional<int64_t> claimBonus(int64_t account, int64_t day, int64_t amount, int64_t at);
+    // Each write below goes through the store's writer, and `done` hears what it came to once it
+    // is in the file (nothing when it failed): the chips paid, the offer's amount, the offers
+    // marked, 0 for none.
 
-    struct Offer {
-        int64_t id = 0;
-        int64_t amount = 0;
-    };
+    // Credits `amount` as the bonus of `day` unless he took it already.
+    void claimBonus(int64_t account, int64_t day, int64_t amount, int64_t at,
+                    Database::Counted done);
     // His open offer, made again with `reoffer` (the advert of a new screen has to load anew)
-    // and else left as it is (nothing); without one, a new offer of `amount` when fewer than
-    // `perDay` were made on `day`.
-    std::optional<Offer> offerAdvert(int64_t account, int64_t day, int64_t amount, int64_t at,
-                                     int64_t perDay, bool reoffer = true);
+    // and else left as it is (0); without one, a new offer of `amount` when fewer than `perDay`
+    // were made on `day`.
+    void offerAdvert(int64_t account, int64_t day, int64_t amount, int64_t at, int64_t perDay,
+                     bool reoffer, Database::Counted done);
     // The open offer's advert has loaded (at `atMs`, Unix milliseconds), unless it had already;
-    // false when no offer is open.
-    bool advertLoaded(int64_t account, int64_t atMs);
+    // 0 when no offer is open.
+    void advertLoaded(int64_t account, int64_t atMs, Database::Counted done);
 
     struct RewardClaim {
         int64_t account = 0;
@@ -43,13 +44,9 @@ class ExtrasStore {
         int64_t perAccount = 0;  // payments a day, at most
         int64_t perAddress = 0;
     };
-    struct Credit {
-        int64_t amount = 0;
-        int64_t balance = 0;
-    };
     // Pays the open offer and closes it, when its advert loaded at least `advertMs` before and
     // neither the account nor the address has had its payments of the day.
-    std::optional<Credit> rewardAdvert(const RewardClaim& claim);
+    void rewardAdvert(const RewardClaim& claim, Database::Counted done);
 
   private:
     Database& m_store;

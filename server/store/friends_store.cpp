@@ -73,22 +73,22 @@ FriendsStore::FriendsStore(Database& store) : m_store(store) {
 }
 
 bool FriendsStore::areFriends(int64_t a, int64_t b) {
-    std::lock_guard lock(m_store.m_mutex);
-    return friends(m_store.m_db, a, b);
+    auto reader = m_store.reader();
+    return friends(reader.db, a, b);
 }
 
 size_t FriendsStore::friendCount(int64_t account) {
-    std::lock_guard lock(m_store.m_mutex);
-    return countFriends(m_store.m_db, account);
+    auto reader = m_store.reader();
+    return countFriends(reader.db, account);
 }
 
 std::vector<Account> FriendsStore::friendsOf(int64_t account, size_t limit) {
-    std::lock_guard lock(m_store.m_mutex);
-    Statement q(m_store.m_db, std::string("SELECT ") + kAccountColumns +
-                                  " FROM accounts a JOIN ("
-                                  "SELECT high_id AS other FROM friendships WHERE low_id = ? "
-                                  "UNION ALL SELECT low_id FROM friendships WHERE high_id = ?) f "
-                                  "ON a.id = f.other ORDER BY a.name LIMIT ?");
+    auto reader = m_store.reader();
+    Statement q(reader.db, std::string("SELECT ") + kAccountColumns +
+                               " FROM accounts a JOIN ("
+                               "SELECT high_id AS other FROM friendships WHERE low_id = ? "
+                               "UNION ALL SELECT low_id FROM friendships WHERE high_id = ?) f "
+                               "ON a.id = f.other ORDER BY a.name LIMIT ?");
     q.bind(1, account).bind(2, account).bind(3, static_cast<int64_t>(limit));
     std::vector<Account> result;
     while (q.step()) {
@@ -142,38 +142,42 @@ FriendsStore::Asked FriendsStore::ask(int64_t from, int64_t to, int64_t at, int6
     return Asked::stored;
 }
 
+// With the writer's next commit; a request asked meanwhile writes the queue before it looks.
 void FriendsStore::delivered(int64_t from, int64_t to, int64_t at) {
-    std::lock_guard lock(m_store.m_mutex);
-    sqlite3* db = m_store.m_db;
-    Transaction tx(db);
-    Statement q(db, "UPDATE friend_requests SET delivered = 1 WHERE from_id = ? AND to_id = ?");
-    q.bind(1, from).bind(2, to).run();
-    noteShown(db, from, to, at);
-    tx.commit();
+    m_store.post([from, to, at](sqlite3* db) {
+        Statement q(db, "UPDATE friend_requests SET delivered = 1 WHERE from_id = ? AND to_id = ?");
+        q.bind(1, from).bind(2, to).run();
+        noteShown(db, from, to, at);
+    });
 }
 
+// Read beside the writer and marked shown with its next commit (a request asked meanwhile
+// writes the queue before it looks).
 std::vector<Account> FriendsStore::takeUndelivered(int64_t to, size_t limit, int64_t at) {
-    std::lock_guard lock(m_store.m_mutex);
-    sqlite3* db = m_store.m_db;
-    Transaction tx(db);
     std::vector<Account> askers;
     {
-        Statement q(db, std::string("SELECT ") + kAccountColumns +
-                            " FROM friend_requests r JOIN accounts a ON a.id = r.from_id "
-                            "WHERE r.to_id = ? AND r.delivered = 0 ORDER BY r.at, r.from_id "
-                            "LIMIT ?");
+        auto reader = m_store.reader();
+        Statement q(reader.db, std::string("SELECT ") + kAccountColumns +
+                                   " FROM friend_requests r JOIN accounts a ON a.id = r.from_id "
+                                   "WHERE r.to_id = ? AND r.delivered = 0 ORDER BY r.at, "
+                                   "r.from_id LIMIT ?");
         q.bind(1, to).bind(2, static_cast<int64_t>(limit));
         while (q.step()) {
             askers.push_back(accountAt(q));
         }
     }
-    Statement mark(db, "UPDATE friend_requests SET delivered = 1 WHERE from_id = ? AND to_id = ?");
-    for (const auto& asker : askers) {
-        mark.reset();
-        mark.bind(1, asker.id).bind(2, to).run();
-        noteShown(db, asker.id, to, at);
-    }
-    tx.commit();
+    if (askers.empty()) return askers;
+    std::vector<int64_t> from;
+    for (const auto& asker : askers) from.push_back(asker.id);
+    m_store.post([from, to, at](sqlite3* db) {
+        Statement mark(db,
+                       "UPDATE friend_requests SET delivered = 1 WHERE from_id = ? AND to_id = ?");
+        for (int64_t asker : from) {
+            mark.reset();
+            mark.bind(1, asker).bind(2, to).run();
+            noteShown(db, asker, to, at);
+        }
+    });
     return askers;
 }
 

@@ -26,15 +26,26 @@ GiftStore::GiftStore(Database& store) : m_store(store) {
     execute(m_store.m_db, kSchema);
 }
 
+namespace {
+
+void keep(sqlite3* db, const GiftSent& g) {
+    Statement insert(db,
+                     "INSERT INTO gifts (at, from_id, to_id, gift, price, table_id) "
+                     "VALUES (?, ?, ?, ?, ?, ?)");
+    insert.bind(1, g.at).bind(2, g.from).bind(3, g.to).bind(4, g.gift).bind(5, g.price);
+    insert.bind(6, g.tableId).run();
+}
+
+}  // namespace
+
 std::optional<int64_t> GiftStore::send(const GiftSent& g) {
     // Under the store's lock, inside the spending's transaction.
-    return m_store.spend(g.from, g.price, "gift", [this, &g] {
-        Statement insert(m_store.m_db,
-                         "INSERT INTO gifts (at, from_id, to_id, gift, price, table_id) "
-                         "VALUES (?, ?, ?, ?, ?, ?)");
-        insert.bind(1, g.at).bind(2, g.from).bind(3, g.to).bind(4, g.gift).bind(5, g.price);
-        insert.bind(6, g.tableId).run();
-    });
+    return m_store.spend(g.from, g.price, "gift", [this, &g] { keep(m_store.m_db, g); });
+}
+
+bool GiftStore::send(const GiftSent& g, Database::Written written) {
+    return m_store.spend(
+        g.from, g.price, "gift", [g](sqlite3* db) { keep(db, g); }, std::move(written));
 }
 
 std::vector<GiftSent> GiftStore::recent(size_t limit) {

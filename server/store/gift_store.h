@@ -28,6 +28,10 @@ class GiftStore {
     // The sender's balance after, or nothing when he holds less than the price (nothing is
     // written then).
     std::optional<int64_t> send(const GiftSent& gift);
+    // The same through the store's writer: false when he holds less than the price (nothing is
+    // queued then); else the price is taken at once and `written` tells of the commit (a failed
+    // one gives it back).
+    bool send(const GiftSent& gift, Database::Written written);
     // The newest first.
     std::vector<GiftSent> recent(size_t limit);
 

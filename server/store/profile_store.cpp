@@ -50,13 +50,12 @@ ProfileStore::ProfileStore(Database& store) : m_store(store) {
 }
 
 std::optional<Profile> ProfileStore::profile(int64_t account) {
-    std::lock_guard lock(m_store.m_mutex);
-    Statement q(m_store.m_db,
-                std::string("SELECT ") + kAccountColumns +
-                    ", COALESCE(s.won, 0), COALESCE(r.lost, 0), COALESCE(r.max_win, 0), "
-                    "COALESCE(r.max_chips, 0), COALESCE(r.last_seen, a.created_at) "
-                    "FROM accounts a LEFT JOIN stats s ON s.account_id = a.id "
-                    "LEFT JOIN player_records r ON r.account_id = a.id WHERE a.id = ?");
+    auto reader = m_store.reader();
+    Statement q(reader.db, std::string("SELECT ") + kAccountColumns +
+                               ", COALESCE(s.won, 0), COALESCE(r.lost, 0), COALESCE(r.max_win, 0), "
+                               "COALESCE(r.max_chips, 0), COALESCE(r.last_seen, a.created_at) "
+                               "FROM accounts a LEFT JOIN stats s ON s.account_id = a.id "
+                               "LEFT JOIN player_records r ON r.account_id = a.id WHERE a.id = ?");
     q.bind(1, account);
     if (!q.step()) return std::nullopt;
     Profile p;
@@ -70,8 +69,8 @@ std::optional<Profile> ProfileStore::profile(int64_t account) {
 }
 
 int64_t ProfileStore::wins(int64_t account) {
-    std::lock_guard lock(m_store.m_mutex);
-    Statement q(m_store.m_db, "SELECT won FROM stats WHERE account_id = ?");
+    auto reader = m_store.reader();
+    Statement q(reader.db, "SELECT won FROM stats WHERE account_id = ?");
     q.bind(1, account);
     return q.step() ? q.integer(0) : 0;
 }
@@ -80,11 +79,11 @@ std::vector<Account> ProfileStore::summaries(const std::vector<int64_t>& account
     std::string ids = "[";
     for (int64_t id : accounts) ids += (ids.size() > 1 ? "," : "") + std::to_string(id);
     ids += "]";
-    std::lock_guard lock(m_store.m_mutex);
+    auto reader = m_store.reader();
     // One query for the whole list, in its order.
-    Statement q(m_store.m_db, std::string("SELECT ") + kAccountColumns +
-                                  " FROM json_each(?) j JOIN accounts a ON a.id = j.value "
-                                  "ORDER BY j.key");
+    Statement q(reader.db, std::string("SELECT ") + kAccountColumns +
+                               " FROM json_each(?) j JOIN accounts a ON a.id = j.value "
+                               "ORDER BY j.key");
     q.bind(1, ids);
     std::vector<Account> result;
     while (q.step()) result.push_back(accountAt(q));
@@ -113,14 +112,38 @@ bool ProfileStore::claimName(int64_t account, const std::string& name) {
     return true;
 }
 
+void ProfileStore::rename(int64_t account, const std::string& name, Database::Counted done) {
+    m_store.postCounted(
+        [account, name, keys = lookAlikeKeys(name)](sqlite3* db) -> int64_t {
+            keyNewNames(db);
+            {
+                Statement taken(db,
+                                "SELECT 1 FROM name_keys WHERE (exact = ? OR folded = ?) AND "
+                                "account_id <> ? LIMIT 1");
+                taken.bind(1, keys.exact).bind(2, keys.folded).bind(3, account);
+                if (taken.step()) return 0;
+            }
+            if (!Database::renameOn(db, account, name)) return 0;
+            Statement claim(db,
+                            "INSERT INTO name_keys (account_id, exact, folded) VALUES (?, ?, ?) "
+                            "ON CONFLICT (account_id) DO UPDATE SET exact = excluded.exact, "
+                            "folded = excluded.folded");
+            claim.bind(1, account).bind(2, keys.exact).bind(3, keys.folded).run();
+            return 1;
+        },
+        std::move(done));
+}
+
+// Nobody is told of it: it goes with the writer's next commit.
 void ProfileStore::seen(int64_t account, int64_t at, int64_t chips) {
-    std::lock_guard lock(m_store.m_mutex);
-    Statement q(m_store.m_db,
-                "INSERT INTO player_records (account_id, max_chips, last_seen) VALUES (?, ?, ?) "
-                "ON CONFLICT (account_id) DO UPDATE SET last_seen = excluded.last_seen, "
-                "max_chips = CASE WHEN excluded.max_chips > player_records.max_chips "
-                "THEN excluded.max_chips ELSE player_records.max_chips END");
-    q.bind(1, account).bind(2, chips).bind(3, at).run();
+    m_store.post([account, at, chips](sqlite3* db) {
+        Statement q(db,
+                    "INSERT INTO player_records (account_id, max_chips, last_seen) VALUES (?, ?, "
+                    "?) ON CONFLICT (account_id) DO UPDATE SET last_seen = excluded.last_seen, "
+                    "max_chips = CASE WHEN excluded.max_chips > player_records.max_chips "
+                    "THEN excluded.max_chips ELSE player_records.max_chips END");
+        q.bind(1, account).bind(2, chips).bind(3, at).run();
+    });
 }
 
 void ProfileStore::recordHand(const std::vector<HandRecord>& players, int64_t at) {

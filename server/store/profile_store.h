@@ -41,6 +41,11 @@ class ProfileStore {
     // Gives the account the look-alike keys of `name` (look_alike.h); false, and nothing changes,
     // when another account's name reads the same.
     bool claimName(int64_t account, const std::string& name);
+    // The account's new name, through the store's writer: its look-alike keys claimed as above
+    // and the name itself written in one piece, so a rename racing a sign-up or another rename
+    // for the same name leaves it to one. `done` hears 1 once it is in the file, 0 when the name
+    // (or one that reads the same) is taken, nothing when the write failed.
+    void rename(int64_t account, const std::string& name, Database::Counted done);
     // He was here at `at`, holding `chips`.
     void seen(int64_t account, int64_t at, int64_t chips);
     void recordHand(const std::vector<HandRecord>& players, int64_t at);

@@ -37,32 +37,32 @@ RankingStore::RankingStore(Database& store) : m_store(store) {
 }
 
 std::vector<Ranked> RankingStore::byChips(size_t limit) {
-    std::lock_guard lock(m_store.m_mutex);
-    Statement q(m_store.m_db, std::string("SELECT ") + kAccountColumns +
-                                  ", a.chips FROM accounts a WHERE a.bot = 0 "
-                                  "ORDER BY a.chips DESC, a.id LIMIT ?");
+    auto reader = m_store.reader();
+    Statement q(reader.db, std::string("SELECT ") + kAccountColumns +
+                               ", a.chips FROM accounts a WHERE a.bot = 0 "
+                               "ORDER BY a.chips DESC, a.id LIMIT ?");
     q.bind(1, static_cast<int64_t>(limit));
     return readBoard(q);
 }
 
 std::vector<Ranked> RankingStore::byHandsPlayed(size_t limit) {
-    std::lock_guard lock(m_store.m_mutex);
+    auto reader = m_store.reader();
     // CROSS JOIN keeps the left table outside (SQLite never reorders it), so the walk goes down
     // the hands played instead of joining every player's account and sorting them all.
-    Statement q(m_store.m_db, std::string("SELECT ") + kAccountColumns +
-                                  ", s.played FROM stats s CROSS JOIN accounts a "
-                                  "WHERE a.id = s.account_id AND a.bot = 0 AND s.played > 0 "
-                                  "ORDER BY s.played DESC, s.account_id LIMIT ?");
+    Statement q(reader.db, std::string("SELECT ") + kAccountColumns +
+                               ", s.played FROM stats s CROSS JOIN accounts a "
+                               "WHERE a.id = s.account_id AND a.bot = 0 AND s.played > 0 "
+                               "ORDER BY s.played DESC, s.account_id LIMIT ?");
     q.bind(1, static_cast<int64_t>(limit));
     return readBoard(q);
 }
 
 std::vector<Ranked> RankingStore::byWeek(int64_t weekStart, size_t limit) {
-    std::lock_guard lock(m_store.m_mutex);
-    Statement q(m_store.m_db, std::string("SELECT ") + kAccountColumns +
-                                  ", w.won FROM weekly_results w CROSS JOIN accounts a "
-                                  "WHERE a.id = w.account_id AND w.week_start = ? AND w.won > 0 "
-                                  "ORDER BY w.won DESC, w.account_id LIMIT ?");
+    auto reader = m_store.reader();
+    Statement q(reader.db, std::string("SELECT ") + kAccountColumns +
+                               ", w.won FROM weekly_results w CROSS JOIN accounts a "
+                               "WHERE a.id = w.account_id AND w.week_start = ? AND w.won > 0 "
+                               "ORDER BY w.won DESC, w.account_id LIMIT ?");
     q.bind(1, weekStart).bind(2, static_cast<int64_t>(limit));
     return readBoard(q);
 }

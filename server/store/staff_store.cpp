@@ -100,70 +100,78 @@ int rankOf(SanctionKind kind) {
 StaffStore::StaffStore(Database& store) : m_store(store) {
     std::lock_guard lock(m_store.m_mutex);
     execute(m_store.m_db, kSchema);
+    Statement last(m_store.m_db, "SELECT COALESCE(MAX(id), 0) FROM logins");
+    if (last.step()) m_nextLogin = last.integer(0) + 1;
 }
 
+// The login's number is known at once and its rows go with the writer's next commit: nobody is
+// told of them, and the logout that names it is queued after them.
 int64_t StaffStore::recordLogin(int64_t account, int64_t at, const std::string& address,
                                 const std::string& device) {
     const std::string deviceHash = device.empty() ? std::string() : sha256Hex(device);
-    std::lock_guard lock(m_store.m_mutex);
-    sqlite3* db = m_store.m_db;
-    Transaction tx(db);
-    Statement insert(db,
-                     "INSERT INTO logins (account_id, at, address, device_hash) VALUES (?,?,?,?)");
-    insert.bind(1, account).bind(2, at).bind(3, address);
-    if (deviceHash.empty()) {
-        insert.bindNull(4);
-    } else {
-        insert.bind(4, deviceHash);
-    }
-    insert.run();
-    const int64_t login = sqlite3_last_insert_rowid(db);
-    Statement presence(db,
-                       "INSERT INTO player_presence (account_id, last_login) VALUES (?, ?) "
-                       "ON CONFLICT (account_id) DO UPDATE SET last_login = excluded.last_login");
-    presence.bind(1, account).bind(2, login).run();
-    if (!deviceHash.empty()) {
-        Statement seen(db,
-                       "INSERT INTO account_devices (account_id, device_hash, last_at) "
-                       "VALUES (?, ?, ?) ON CONFLICT (account_id, device_hash) DO UPDATE SET "
-                       "last_at = excluded.last_at");
-        seen.bind(1, account).bind(2, deviceHash).bind(3, at).run();
-    }
-    tx.commit();
+    const int64_t login = m_nextLogin++;
+    m_store.post([login, account, at, address, deviceHash](sqlite3* db) {
+        Statement insert(db,
+                         "INSERT INTO logins (id, account_id, at, address, device_hash) "
+                         "VALUES (?,?,?,?,?)");
+        insert.bind(1, login).bind(2, account).bind(3, at).bind(4, address);
+        if (deviceHash.empty()) {
+            insert.bindNull(5);
+        } else {
+            insert.bind(5, deviceHash);
+        }
+        insert.run();
+        Statement presence(
+            db,
+            "INSERT INTO player_presence (account_id, last_login) VALUES (?, ?) "
+            "ON CONFLICT (account_id) DO UPDATE SET last_login = excluded.last_login");
+        presence.bind(1, account).bind(2, login).run();
+        if (!deviceHash.empty()) {
+            Statement seen(db,
+                           "INSERT INTO account_devices (account_id, device_hash, last_at) "
+                           "VALUES (?, ?, ?) ON CONFLICT (account_id, device_hash) DO UPDATE SET "
+                           "last_at = excluded.last_at");
+            seen.bind(1, account).bind(2, deviceHash).bind(3, at).run();
+        }
+    });
     return login;
 }
 
+// With the writer's next commit: nobody is told of it, and the staff's figures read the file.
 void StaffStore::recordLogout(int64_t login, int64_t at, int64_t day, int64_t dayStart) {
-    std::lock_guard lock(m_store.m_mutex);
-    sqlite3* db = m_store.m_db;
-    Transaction tx(db);
-    int64_t account = 0;
-    int64_t started = 0;
-    {
-        Statement q(db, "SELECT account_id, at FROM logins WHERE id = ? AND ended_at IS NULL");
-        q.bind(1, login);
-        if (!q.step()) return;  // unknown, or ended already
-        account = q.integer(0);
-        started = q.integer(1);
-    }
-    Statement end(db, "UPDATE logins SET ended_at = ? WHERE id = ?");
-    end.bind(1, at).bind(2, login).run();
-    const int64_t seconds = std::max<int64_t>(0, at - started);
-    const int64_t today = std::max<int64_t>(0, at - std::max(started, dayStart));
-    Statement add(db,
-                  "UPDATE player_presence SET total_seconds = total_seconds + ?, "
-                  "day_seconds = CASE WHEN day = ? THEN day_seconds + ? ELSE ? END, day = ? "
-                  "WHERE account_id = ?");
-    add.bind(1, seconds).bind(2, day).bind(3, today).bind(4, today).bind(5, day).bind(6, account);
-    add.run();
-    tx.commit();
+    m_store.post([login, at, day, dayStart](sqlite3* db) {
+        int64_t account = 0;
+        int64_t started = 0;
+        {
+            Statement q(db, "SELECT account_id, at FROM logins WHERE id = ? AND ended_at IS NULL");
+            q.bind(1, login);
+            if (!q.step()) return;  // unknown, or ended already
+            account = q.integer(0);
+            started = q.integer(1);
+        }
+        Statement end(db, "UPDATE logins SET ended_at = ? WHERE id = ?");
+        end.bind(1, at).bind(2, login).run();
+        const int64_t seconds = std::max<int64_t>(0, at - started);
+        const int64_t today = std::max<int64_t>(0, at - std::max(started, dayStart));
+        Statement add(db,
+                      "UPDATE player_presence SET total_seconds = total_seconds + ?, "
+                      "day_seconds = CASE WHEN day = ? THEN day_seconds + ? ELSE ? END, day = ? "
+                      "WHERE account_id = ?");
+        add.bind(1, seconds)
+            .bind(2, day)
+            .bind(3, today)
+            .bind(4, today)
+            .bind(5, day)
+            .bind(6, account);
+        add.run();
+    });
 }
 
 std::vector<Account> StaffStore::lastLogins(size_t limit) {
-    std::lock_guard lock(m_store.m_mutex);
-    Statement q(m_store.m_db, std::string("SELECT ") + kAccountColumns +
-                                  " FROM player_presence p JOIN accounts a ON a.id = p.account_id "
-                                  "ORDER BY p.last_login DESC LIMIT ?");
+    auto reader = m_store.reader();
+    Statement q(reader.db, std::string("SELECT ") + kAccountColumns +
+                               " FROM player_presence p JOIN accounts a ON a.id = p.account_id "
+                               "ORDER BY p.last_login DESC LIMIT ?");
     q.bind(1, static_cast<int64_t>(limit));
     std::vector<Account> result;
     while (q.step()) result.push_back(accountAt(q));
@@ -171,8 +179,8 @@ std::vector<Account> StaffStore::lastLogins(size_t limit) {
 }
 
 StaffStore::OnlineTime StaffStore::onlineTime(int64_t account, int64_t day) {
-    std::lock_guard lock(m_store.m_mutex);
-    Statement q(m_store.m_db,
+    auto reader = m_store.reader();
+    Statement q(reader.db,
                 "SELECT total_seconds, CASE WHEN day = ? THEN day_seconds ELSE 0 END "
                 "FROM player_presence WHERE account_id = ?");
     q.bind(1, day).bind(2, account);
@@ -181,16 +189,15 @@ StaffStore::OnlineTime StaffStore::onlineTime(int64_t account, int64_t day) {
 }
 
 std::vector<Account> StaffStore::sharingDeviceOrAddress(int64_t account, size_t limit) {
-    std::lock_guard lock(m_store.m_mutex);
-    Statement q(m_store.m_db,
-                std::string("SELECT ") + kAccountColumns +
-                    " FROM accounts a WHERE a.id <> ? AND a.id IN ("
-                    "SELECT o.account_id FROM account_devices o WHERE o.device_hash IN "
-                    "(SELECT device_hash FROM account_devices WHERE account_id = ? "
-                    "ORDER BY last_at DESC LIMIT ?) "
-                    "UNION SELECT l.account_id FROM logins l WHERE l.address IN "
-                    "(SELECT address FROM logins WHERE account_id = ? GROUP BY address "
-                    "ORDER BY MAX(id) DESC LIMIT ?)) ORDER BY a.id LIMIT ?");
+    auto reader = m_store.reader();
+    Statement q(reader.db, std::string("SELECT ") + kAccountColumns +
+                               " FROM accounts a WHERE a.id <> ? AND a.id IN ("
+                               "SELECT o.account_id FROM account_devices o WHERE o.device_hash IN "
+                               "(SELECT device_hash FROM account_devices WHERE account_id = ? "
+                               "ORDER BY last_at DESC LIMIT ?) "
+                               "UNION SELECT l.account_id FROM logins l WHERE l.address IN "
+                               "(SELECT address FROM logins WHERE account_id = ? GROUP BY address "
+                               "ORDER BY MAX(id) DESC LIMIT ?)) ORDER BY a.id LIMIT ?");
     q.bind(1, account).bind(2, account).bind(3, kDevicesCompared).bind(4, account);
     q.bind(5, kAddressesCompared).bind(6, static_cast<int64_t>(limit));
     std::vector<Account> result;
@@ -199,8 +206,8 @@ std::vector<Account> StaffStore::sharingDeviceOrAddress(int64_t account, size_t 
 }
 
 bool StaffStore::bannedFromAddress(const std::string& address, int64_t since) {
-    std::lock_guard lock(m_store.m_mutex);
-    Statement q(m_store.m_db,
+    auto reader = m_store.reader();
+    Statement q(reader.db,
                 "SELECT 1 FROM sanctions s WHERE s.starts_at >= ? AND s.kind IN (1, 2, 4) AND "
                 "s.lifted_at IS NULL AND EXISTS (SELECT 1 FROM logins l WHERE l.address = ? AND "
                 "l.account_id = s.account_id) LIMIT 1");
@@ -209,8 +216,8 @@ bool StaffStore::bannedFromAddress(const std::string& address, int64_t since) {
 }
 
 std::optional<int64_t> StaffStore::registeredAt(int64_t account) {
-    std::lock_guard lock(m_store.m_mutex);
-    Statement q(m_store.m_db, "SELECT created_at FROM accounts WHERE id = ?");
+    auto reader = m_store.reader();
+    Statement q(reader.db, "SELECT created_at FROM accounts WHERE id = ?");
     q.bind(1, account);
     if (!q.step()) return std::nullopt;
     return q.integer(0);
@@ -250,10 +257,10 @@ int StaffStore::liftAll(int64_t account, int64_t at, int64_t by) {
 std::vector<Sanction> StaffStore::inForce(int64_t account, int64_t at) {
     std::vector<Sanction> result;
     {
-        std::lock_guard lock(m_store.m_mutex);
-        Statement q(m_store.m_db, std::string(kSanctionColumns) +
-                                      "WHERE account_id = ? AND lifted_at IS NULL AND ends_at > ? "
-                                      "ORDER BY id DESC LIMIT ?");
+        auto reader = m_store.reader();
+        Statement q(reader.db, std::string(kSanctionColumns) +
+                                   "WHERE account_id = ? AND lifted_at IS NULL AND ends_at > ? "
+                                   "ORDER BY id DESC LIMIT ?");
         q.bind(1, account).bind(2, at).bind(3, kSanctionsRead);
         while (q.step()) result.push_back(sanctionAt(q));
     }
@@ -264,8 +271,8 @@ std::vector<Sanction> StaffStore::inForce(int64_t account, int64_t at) {
 }
 
 std::optional<int64_t> StaffStore::mutedUntil(int64_t account, int64_t at) {
-    std::lock_guard lock(m_store.m_mutex);
-    Statement q(m_store.m_db,
+    auto reader = m_store.reader();
+    Statement q(reader.db,
                 "SELECT MAX(ends_at) FROM sanctions "
                 "WHERE account_id = ? AND kind = 0 AND lifted_at IS NULL AND ends_at > ?");
     q.bind(1, account).bind(2, at);
@@ -273,49 +280,55 @@ std::optional<int64_t> StaffStore::mutedUntil(int64_t account, int64_t at) {
     return q.integer(0);
 }
 
+// Read beside the writer and marked seen with its next commit: shown again at worst, after a
+// crash or to two logins at the same moment, never lost.
 std::vector<Sanction> StaffStore::takeUnseenWarnings(int64_t account, int64_t at) {
-    std::lock_guard lock(m_store.m_mutex);
-    sqlite3* db = m_store.m_db;
-    Transaction tx(db);
     std::vector<Sanction> result;
     {
-        Statement q(db, std::string(kSanctionColumns) +
-                            "WHERE account_id = ? AND kind = 3 AND lifted_at IS NULL AND "
-                            "ends_at > ? AND seen_at IS NULL ORDER BY id LIMIT ?");
+        auto reader = m_store.reader();
+        Statement q(reader.db, std::string(kSanctionColumns) +
+                                   "WHERE account_id = ? AND kind = 3 AND lifted_at IS NULL AND "
+                                   "ends_at > ? AND seen_at IS NULL ORDER BY id LIMIT ?");
         q.bind(1, account).bind(2, at).bind(3, kSanctionsRead);
         while (q.step()) result.push_back(sanctionAt(q));
     }
-    Statement seen(db, "UPDATE sanctions SET seen_at = ? WHERE id = ?");
-    for (const auto& s : result) {
-        seen.reset();
-        seen.bind(1, at).bind(2, s.id).run();
-    }
-    tx.commit();
+    if (result.empty()) return result;
+    std::vector<int64_t> ids;
+    for (const auto& s : result) ids.push_back(s.id);
+    m_store.post([ids, at](sqlite3* db) {
+        Statement seen(db, "UPDATE sanctions SET seen_at = ? WHERE id = ?");
+        for (int64_t id : ids) {
+            seen.reset();
+            seen.bind(1, at).bind(2, id).run();
+        }
+    });
     return result;
 }
 
+// The row goes with the writer's next commit, in the order the actions were taken.
 void StaffStore::audit(const StaffAction& a) {
-    std::lock_guard lock(m_store.m_mutex);
-    Statement insert(m_store.m_db,
-                     "INSERT INTO staff_audit (at, staff_id, action, target_id, days, outcome) "
-                     "VALUES (?, ?, ?, ?, ?, ?)");
-    insert.bind(1, a.at).bind(2, a.staff).bind(3, a.action);
-    if (a.target) {
-        insert.bind(4, *a.target);
-    } else {
-        insert.bindNull(4);
-    }
-    if (a.days) {
-        insert.bind(5, *a.days);
-    } else {
-        insert.bindNull(5);
-    }
-    insert.bind(6, a.outcome).run();
+    m_store.post([a](sqlite3* db) {
+        Statement insert(db,
+                         "INSERT INTO staff_audit (at, staff_id, action, target_id, days, outcome) "
+                         "VALUES (?, ?, ?, ?, ?, ?)");
+        insert.bind(1, a.at).bind(2, a.staff).bind(3, a.action);
+        if (a.target) {
+            insert.bind(4, *a.target);
+        } else {
+            insert.bindNull(4);
+        }
+        if (a.days) {
+            insert.bind(5, *a.days);
+        } else {
+            insert.bindNull(5);
+        }
+        insert.bind(6, a.outcome).run();
+    });
 }
 
 std::vector<StaffAction> StaffStore::recentActions(size_t limit) {
-    std::lock_guard lock(m_store.m_mutex);
-    Statement q(m_store.m_db,
+    auto reader = m_store.reader();
+    Statement q(reader.db,
                 "SELECT at, staff_id, action, target_id, days, outcome FROM staff_audit "
                 "ORDER BY id DESC LIMIT ?");
     q.bind(1, static_cast<int64_t>(limit));

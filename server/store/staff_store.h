@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -94,6 +95,8 @@ class StaffStore {
 
   private:
     Database& m_store;
+    // The number of the next login; one StaffStore per database hands them out.
+    std::atomic<int64_t> m_nextLogin{1};
 };
 
 }  // namespace okey::server

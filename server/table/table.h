@@ -51,9 +51,9 @@ struct TableServices {
     std::function<void(const std::vector<HandRecord>& players)> handEnded = {};
     // Told of the store's hand once its chips have moved (the weekly ranking counts them).
     std::function<void(int64_t hand)> handSettled = {};
-    // Takes a gift's price from its sender: his balance after, or nothing when he cannot pay.
-    // Unset, no gift is sent.
-    std::function<std::optional<int64_t>(GiftSent gift)> chargeGift = {};
+    // Takes a gift's price from its sender: false when he cannot pay; else `written` tells once
+    // the gift is in the file, or that it is not. Unset, no gift is sent.
+    std::function<bool(GiftSent gift, Database::Written written)> chargeGift = {};
     // A balance changed outside a hand's end (a gift): his friends hear of it.
     std::function<void(int64_t account, int64_t chips)> chipsChanged = {};
 };
@@ -112,6 +112,7 @@ class Table : public std::enable_shared_from_this<Table> {
     void switchChat(int64_t account, const boost::json::value& value);
     // {"gift":id, "gt":seat} from someone seated or watching (table_gifts.cpp).
     void sendGift(int64_t account, const Request& request);
+    void giftWritten(int64_t account, const std::string& shown, bool written);
     int seatOf(int64_t account) const;
     Member* spectator(int64_t account);
     std::vector<int> seatNumbers() const;

@@ -1,7 +1,10 @@
 #include <algorithm>
+#include <boost/asio/post.hpp>
+#include <string>
 #include <string_view>
 
 #include "server/gifts/gift_prices.h"
+#include "server/table/guarded.h"
 #include "server/table/table.h"
 
 namespace okey::server {
@@ -9,6 +12,7 @@ namespace {
 
 constexpr const char* kFreeSeat = "Bu koltukta oyuncu yok.";
 constexpr const char* kTooFewChips = "Bu hediye için puanınız yetersiz.";
+constexpr const char* kNotWritten = "Hediye gönderilemedi, lütfen tekrar deneyin.";
 constexpr const char* kNumberName = "Hediye gönderebilmek için isminde bir harf olmalı.";
 
 // A watcher's gift names him in the seat field, and a client takes a number there for a seat:
@@ -42,14 +46,38 @@ void Table::sendGift(int64_t account, const Request& request) {
         deliver(*sender, wire::com("gx"));
         return;
     }
-    const auto chips =
-        m_services.chargeGift({0, account, receiver->account, gift, *price, m_settings.id});
-    if (!chips) throw BadRequest("too few chips for the gift", kTooFewChips);
+    // Counted at once: gifts racing their commits count against the ten too.
     ++sent;
-    sender->chips = *chips;
-    broadcast(
-        wire::gift(gift, seat != 0 ? std::to_string(seat) : sender->name, static_cast<int>(to)));
-    if (m_services.chipsChanged) m_services.chipsChanged(account, *chips);
+    const std::string from = seat != 0 ? std::to_string(seat) : sender->name;
+    const bool taken = m_services.chargeGift(
+        {0, account, receiver->account, gift, *price, m_settings.id},
+        [self = shared_from_this(), account, gift, from, to](bool written) {
+            boost::asio::post(self->m_strand, [self, account, gift, from, to, written] {
+                guarded(self->m_settings.id, "gift", [&] {
+                    self->giftWritten(account, wire::gift(gift, from, static_cast<int>(to)),
+                                      written);
+                });
+            });
+        });
+    if (!taken) {
+        --sent;
+        throw BadRequest("too few chips for the gift", kTooFewChips);
+    }
+}
+
+// The table hears of the gift only once it is in the file; its sender may have stood up or
+// left meanwhile, and the price is his either way.
+void Table::giftWritten(int64_t account, const std::string& shown, bool written) {
+    const int seat = seatOf(account);
+    Member* sender = seat != 0 ? &*m_seats[seat].member : spectator(account);
+    if (!written) {
+        if (sender) deliver(*sender, wire::toast(kNotWritten));
+        return;
+    }
+    const int64_t chips = m_services.db.balance(account);
+    if (sender) sender->chips = chips;
+    broadcast(shown);
+    if (m_services.chipsChanged) m_services.chipsChanged(account, chips);
 }
 
 }  // namespace okey::server

@@ -75,8 +75,8 @@ void Table::startHand() {
         m.chips = balances[i];
         if (m.chips >= stake) continue;
         if (m.bot) {
-            m.chips =
-                m_services.db.grant(m.account, std::max<int64_t>(stake * 20, 1000000), "bot_topup");
+            m.chips = m_services.db.grantQueued(m.account, std::max<int64_t>(stake * 20, 1000000),
+                                                "bot_topup");
             continue;
         }
         // Someone who can no longer pay the stake stands up and watches.

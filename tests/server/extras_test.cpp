@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include "tests/server/staff_fixture.h"
 
 // The daily bonus and the rewarded advert, as the server offers and pays them.
@@ -246,24 +248,39 @@ TEST_F(ExtrasTest, APlayerOnlineAtMidnightGetsTheNewDaysOffers) {
 }
 
 // Two connections of one account (a login from a second device racing the first) may claim at
-// the same moment: the claim and its credit are one transaction, so one of them pays.
+// the same moment: the claim and its credit are one piece of the writer's, so one of them pays.
 TEST(ExtrasStoreRace, ClaimsArrivingTogetherArePaidOnce) {
     Database db(":memory:");
     ExtrasStore store(db);
     const int64_t player = db.createDeviceAccount("device-race").id;
-    ASSERT_TRUE(store.offerAdvert(player, 1, 1000, 0, Extras::kAdvertsPerDay));
-    ASSERT_TRUE(store.advertLoaded(player, 0));
+    std::promise<std::optional<int64_t>> offered;
+    store.offerAdvert(player, 1, 1000, 0, Extras::kAdvertsPerDay, true,
+                      [&offered](std::optional<int64_t> amount) { offered.set_value(amount); });
+    std::promise<std::optional<int64_t>> loaded;
+    store.advertLoaded(player, 0,
+                       [&loaded](std::optional<int64_t> marked) { loaded.set_value(marked); });
+    ASSERT_EQ(offered.get_future().get(), 1000);
+    ASSERT_EQ(loaded.get_future().get(), 1);
     ExtrasStore::RewardClaim claim{player, "192.0.2.1", 5000, 1, 5000, 5, 10};
     std::atomic<int> bonuses{0};
     std::atomic<int> rewards{0};
+    std::atomic<int> told{0};
+    const auto count = [&told](std::atomic<int>& paid) {
+        return [&told, &paid](std::optional<int64_t> amount) {
+            if (amount.value_or(0) > 0) ++paid;
+            ++told;
+        };
+    };
     std::vector<std::thread> claims;
     for (int i = 0; i < 8; ++i) {
         claims.emplace_back([&] {
-            if (store.claimBonus(player, 1, 2500, 0)) ++bonuses;
-            if (store.rewardAdvert(claim)) ++rewards;
+            store.claimBonus(player, 1, 2500, 0, count(bonuses));
+            store.rewardAdvert(claim, count(rewards));
         });
     }
     for (auto& t : claims) t.join();
+    db.flush();
+    EXPECT_EQ(told, 16) << "every claim is answered";
     EXPECT_EQ(bonuses, 1);
     EXPECT_EQ(rewards, 1);
     EXPECT_EQ(db.balance(player), 10000 + 2500 + 1000);

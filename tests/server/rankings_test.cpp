@@ -59,6 +59,7 @@ class Leaderboards : public ::testing::Test, public SocialFixture {
         const int64_t hand = db.openHand(0, {{winner, stake}, {loser, stake}});
         db.settleHand(hand, {{winner, 2 * stake, "win"}}, {}, {winner, loser}, winner);
         hub.rankings().handSettled(hand);
+        db.flush();  // the boards read beside the writer: what is in the file
     }
 
     // Moves the server's clock to `secondsAfter` the start of the coming week.
@@ -189,6 +190,7 @@ TEST_F(Leaderboards, ARowOpensThePlayersStatisticsLikeAProfile) {
         EXPECT_EQ(text(stats.at("ps").at("id")), std::to_string(id(*other)));
         EXPECT_NE(findCom(*ali, "co", ali->seen), std::string::npos);
         ali->send(R"(["sus"])");
+        settle();
         EXPECT_NE(findCom(*ali, "sus", ali->seen), std::string::npos) << "muted the row's player";
         ali->seen = ali->transport->frames.size();
 

@@ -128,6 +128,7 @@ TEST_F(SocialChat, AMutedPlayersLinesNoLongerReachTheViewerUntilHeIsHeardAgain) 
     atOneTable();
     view(*cem, *banu);
     cem->send(R"(["sus"])");
+    settle();
     EXPECT_EQ(count(*cem, "com", "sus"), 1u);
     say(*banu, "duyan var mı");
     EXPECT_TRUE(lines(*cem).empty());
@@ -147,6 +148,7 @@ TEST_F(SocialChat, AMutedPlayersLinesNoLongerReachTheViewerUntilHeIsHeardAgain) 
     EXPECT_EQ(frames(*cem, "com").back().at("com"), "sus");
 
     cem->send(R"(["sus"])");
+    settle();
     EXPECT_EQ(frames(*cem, "toast").back().at("toast"), "Susturma kaldırıldı.");
     hub.clock().advance(std::chrono::seconds(5));
     say(*banu, "tekrar");
@@ -161,6 +163,7 @@ TEST_F(SocialChat, FriendChatGoesToTheFriendAndBackToTheWriter) {
     const std::string aliId = std::to_string(id(*ali));
     const std::string banuId = std::to_string(id(*banu));
     ali->send(R"({"fchat":"naber \"dostum\"","fid":)" + banuId + "}");
+    settle();
     const auto got = frames(*banu, "fc");
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].at("fc"), (json::array{"naber \"dostum\"", json::value(aliId), ""}));
@@ -170,7 +173,9 @@ TEST_F(SocialChat, FriendChatGoesToTheFriendAndBackToTheWriter) {
 
     // Not to a player who is no friend, nor to himself.
     ali->send(R"({"fchat":"merhaba","fid":)" + std::to_string(id(*cem)) + "}");
+    settle();
     ali->send(R"({"fchat":"merhaba","fid":)" + aliId + "}");
+    settle();
     EXPECT_EQ(count(*cem, "fc"), 0u);
     EXPECT_EQ(count(*ali, "fc"), 1u);
     EXPECT_EQ(frames(*ali, "toast").back().at("toast"), "Bu oyuncu arkadaş listende değil.");
@@ -178,8 +183,10 @@ TEST_F(SocialChat, FriendChatGoesToTheFriendAndBackToTheWriter) {
     // A friend who muted the writer gets nothing, though the writer sees his line.
     view(*banu, *ali);
     banu->send(R"(["sus"])");
+    settle();
     hub.clock().advance(std::chrono::seconds(5));
     ali->send(R"({"fchat":"duydun mu","fid":)" + banuId + "}");
+    settle();
     EXPECT_EQ(count(*banu, "fc"), 1u);
     EXPECT_EQ(count(*ali, "fc"), 2u);
 }
@@ -194,6 +201,7 @@ TEST_F(SocialChat, LinesToAnOfflineFriendWaitForHisLoginTheNewestFiftyOfThem) {
     for (int i = 1; i <= 55; ++i) {
         hub.clock().advance(std::chrono::seconds(1));
         ali->send(R"({"fchat":"satır )" + std::to_string(i) + R"(","fid":)" + banuId + "}");
+        settle();
     }
     EXPECT_EQ(count(*ali, "fc"), 55u) << "each echoed to the writer";
 

@@ -18,6 +18,7 @@ class SocialFixture : public TableFixture {
                                    const std::string& address = "192.0.2.1") {
         auto client = login("device-" + name, address);
         client->send(R"({"name":")" + name + R"("})");
+        settle();
         client->seen = client->transport->frames.size();
         return client;
     }

@@ -169,6 +169,7 @@ TEST_F(SocialFriends, AMutedPlayersRequestsNeverReachTheOneWhoMutedHim) {
     ASSERT_EQ(count(*back, "freq"), 1u);
     view(*back, *ali);
     back->send(R"(["sus"])");
+    settle();
     hub.clock().advance(std::chrono::hours(25));
     ali->send(R"(["freq"])");
     EXPECT_EQ(count(*back, "freq"), 1u) << "muted: not shown";

@@ -135,6 +135,7 @@ TEST_F(SocialInvite, OnlyThoseTheListOfferedTenAMinuteAndNeverOneWhoMutedTheInvi
     // One who muted Ali.
     view(*lobby[0], *ali);
     lobby[0]->send(R"(["sus"])");
+    settle();
     auto invite = [&](const Client& to) { ali->send(R"({"dav":)" + std::to_string(id(to)) + "}"); };
     auto reached = [&] {
         size_t n = 0;

@@ -117,14 +117,17 @@ TEST_F(SocialProfile, ReportsAreStoredThreeAnHourPerReporter) {
     auto banu = player("Banu");
     ComplaintStore complaints(db);
     ali->send(R"({"report":"önce bak"})");
+    settle();
     view(*ali, *ali);
     ali->send(R"({"report":"kendim"})");
+    settle();
     EXPECT_TRUE(complaints.recent(10).empty()) << "nobody viewed, or himself";
 
     view(*ali, *banu);
     const int64_t at = hub.clock().unixSeconds();
     for (int i = 1; i <= 4; ++i)
         ali->send(R"({"report":"hile yapıyor )" + std::to_string(i) + "\"}");
+    settle();
     auto filed = complaints.recent(10);
     ASSERT_EQ(filed.size(), 3u);
     EXPECT_EQ(filed.back().text, "hile yapıyor 1");
@@ -136,9 +139,11 @@ TEST_F(SocialProfile, ReportsAreStoredThreeAnHourPerReporter) {
               "Bir saatte en fazla 3 şikâyet gönderebilirsin.");
     hub.clock().advance(std::chrono::minutes(59));
     ali->send(R"({"report":"yine"})");
+    settle();
     EXPECT_EQ(complaints.recent(10).size(), 3u);
     hub.clock().advance(std::chrono::minutes(1));
     ali->send(R"({"report":"bir saat sonra"})");
+    settle();
     EXPECT_EQ(complaints.recent(10).front().text, "bir saat sonra");
 }
 

@@ -24,6 +24,7 @@ class StaffPanel : public ::testing::Test, public StaffFixture {
         auto c = connect();
         c->send(R"({"token": ")" + token + R"(","uniq": ")" + device +
                 R"x(", "chz": "test (OS)", "plat": 1})x");
+        settle();
         return c;
     }
 
@@ -98,6 +99,7 @@ TEST_F(StaffPanel, FiguresCountSocialAndDevicePlayersTheWaitingComplaintsAndTheL
     auto ece = socialPlayer("tok-ece", 3000777, "Ece", "device-ece");
     view(*ali, *ece);
     ali->send(R"({"report":"küfür etti"})");
+    settle();
 
     auto answers = admin(*sefa, "1");
     ASSERT_EQ(answers.size(), 2u);
@@ -137,9 +139,11 @@ TEST_F(StaffPanel, WaitingComplaintsAreListedNewestFirstOnceAndThenCountAsRead) 
     const int64_t first = hub.clock().unixSeconds();
     view(*ali, *banu);
     ali->send(R"({"report":"küfür etti"})");
+    settle();
     hub.clock().advance(std::chrono::minutes(5));
     view(*banu, *ali);
     banu->send(R"({"report":"hile \"yapıyor\""})");
+    settle();
 
     const auto answers = admin(*sefa, "2");
     const auto listed = answer(answers, "sikayetler").at("sikayetler").as_array();
@@ -158,6 +162,7 @@ TEST_F(StaffPanel, WaitingComplaintsAreListedNewestFirstOnceAndThenCountAsRead) 
     EXPECT_TRUE(answer(admin(*sefa, "2"), "sikayetler").at("sikayetler").as_array().empty());
     hub.clock().advance(std::chrono::minutes(5));
     ali->send(R"({"report":"yine"})");
+    settle();
     EXPECT_EQ(answer(admin(*sefa, "1"), "admin").at("admin").as_array()[0].at("rep"), "1");
 }
 

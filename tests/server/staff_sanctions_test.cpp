@@ -79,6 +79,7 @@ TEST_F(Sanctions, AMutedPlayersChatReachesNobodyUntilTheMuteEnds) {
 
     hub.clock().advance(seconds(kDay + 1));
     banu->send(R"({"fchat":"şimdi","fid":)" + aliId + "}");
+    settle();
     EXPECT_EQ(count(*ali, "fc"), 1u) << "the mute ended by itself";
     EXPECT_TRUE(notices(*banu).empty());
 }

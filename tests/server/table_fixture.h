@@ -74,6 +74,7 @@ class TableFixture {
                                   const std::string& address = "192.0.2.1") {
         auto client = connect(address);
         client->send(R"({"dev": ")" + device + "\", \"chz\": \"test (OS)\"}");
+        settle();  // a new account is in the file before the login goes on
         return client;
     }
 
@@ -89,13 +90,17 @@ class TableFixture {
         return true;
     }
 
-    // Turns the loop until it is idle, the store's commits and what they bring back included.
+    // Turns the loop until it is idle, the store's commits and what they bring back included
+    // (an answer that follows a commit may queue another write, as a sign-up does).
     void settle() {
-        io.restart();
-        io.poll();
-        db.flush();
-        io.restart();
-        io.poll();
+        for (int round = 0; round < 16; ++round) {
+            io.restart();
+            size_t ran = io.poll();
+            db.flush();
+            io.restart();
+            ran += io.poll();
+            if (ran == 0) return;
+        }
     }
 
     bool balanced() {

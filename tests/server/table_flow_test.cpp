@@ -230,11 +230,13 @@ TEST_F(TableFlow, AccountsNamesAndSecondLogins) {
     EXPECT_NE(findCom(*first, "ip"), std::string::npos);
     again->send(R"({"name":"Ab"})");
     again->send(R"({"name":"Yeni Ad Çok Güzel"})");
+    settle();
     const size_t saved = findCom(*again, "ncs");
     ASSERT_NE(saved, std::string::npos);
     EXPECT_EQ(again->frame(saved).at("comn"), "Yeni Ad Çok Güzel");
     auto other = login("device-y");
     other->send(R"({"name":"Yeni Ad Çok Güzel"})");
+    settle();
     EXPECT_EQ(findCom(*other, "ncs"), std::string::npos) << "names are unique";
     EXPECT_NE(find(*other, "toast"), std::string::npos);
 
@@ -243,6 +245,7 @@ TEST_F(TableFlow, AccountsNamesAndSecondLogins) {
     EXPECT_NE(findCom(*social, "clfb"), std::string::npos);
     options.socialTokens["known"] = {3000042, "Sosyal Kullanıcı"};
     social->send(R"({"token": "known","uniq": "d", "chz": "c", "plat": 0})");
+    settle();
     const size_t reply = find(*social, "name");
     ASSERT_NE(reply, std::string::npos);
     EXPECT_EQ(social->frame(reply).at("uid"), "3000042");
