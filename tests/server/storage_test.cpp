@@ -428,7 +428,10 @@ TEST(Storage, TheLogIsCheckpointedBesideTheCommits) {
         }
         expected = db.balances(players);
     }
-    EXPECT_LE(longest, 2 * firstRound) << "the log starts over instead of growing round by round";
+    // A synced commit can land while a checkpoint is under way, which then cannot start the log
+    // over, so one round may find it a little longer than the first; growing round by round
+    // would pass three rounds' worth by the fourth.
+    EXPECT_LE(longest, 3 * firstRound) << "the log starts over instead of growing round by round";
     Database db(file);
     EXPECT_EQ(db.balances(players), expected);
     expectBalanced(db);
