@@ -104,6 +104,7 @@ TEST_F(LookAlikeNames, ASocialAccountDoesNotTakeANameRefusedHere) {
         options.socialTokens[token] = {socialId, name};
         auto c = connect();
         c->send(R"({"token": ")" + token + R"(","uniq": "d", "chz": "c", "plat": 0})");
+        settle();  // the new account is made by the store's writer
         return db.findSocialAccount(socialId).value_or(Account{}).name;
     };
     EXPECT_EQ(socialName("a", 3000901, "Ayşe Yılmaz"), "Ayşe Yılmaz");
