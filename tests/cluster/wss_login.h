@@ -24,7 +24,8 @@ namespace beast = boost::beast;
 
 // Opens a TLS WebSocket to 127.0.0.1:PORT from the loopback address `source` (127.0.0.2...,
 // all this machine's), verifying the server against `caFile`, logs in with a device id and
-// returns the first frame the server answers; throws when any step fails. `before` goes on the
+// returns the server's answer to it (the login reply, or the toast that refuses it); throws when
+// any step fails. `before` goes on the
 // wire ahead of TLS (a PROXY protocol header, as a proxy would send it).
 inline std::string loginFrom(const std::string& source, uint16_t port, const std::string& caFile,
                              const std::string& device, const std::string& before = {}) {
@@ -47,9 +48,15 @@ inline std::string loginFrom(const std::string& source, uint16_t port, const std
     ws.next_layer().handshake(net::ssl::stream_base::client);
     ws.handshake("localhost:" + std::to_string(port), "/");
     ws.write(net::buffer(R"x({"dev": ")x" + device + R"x(", "chz": "cluster (OS)"})x"));
-    beast::flat_buffer buffer;
-    ws.read(buffer);
-    std::string frame = beast::buffers_to_string(buffer.data());
+    // The greeting comes before the login is taken; a new account's login answers once the
+    // account is in the file, and a connection closed before that is logged in to nothing.
+    std::string frame;
+    while (frame.find("\"pid\"") == std::string::npos &&
+           frame.find("\"toast\"") == std::string::npos) {
+        beast::flat_buffer buffer;
+        ws.read(buffer);
+        frame = beast::buffers_to_string(buffer.data());
+    }
     beast::error_code ignored;
     ws.close(beast::websocket::close_code::normal, ignored);
     return frame;
