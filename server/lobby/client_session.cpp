@@ -64,6 +64,19 @@ boost::asio::any_io_executor eventLoopOf(const boost::asio::any_io_executor& str
     return {};
 }
 
+// Frames that may wait behind a request waiting for the store; a client sends a few a second.
+constexpr size_t kMostFramesWaiting = 256;
+
+// The requests whose answers read the store: logins (the account, sanctions, friends, kept
+// lines and requests, the day's bonus), profiles, friends, invitations, leaderboards and the
+// staff panel.
+bool readsStore(const std::string& name) {
+    static const std::set<std::string, std::less<>> reading = {
+        "dev", "token", "ps",  "pl",    "pw",    "pt",      "freq",   "frex",
+        "add", "dlist", "dav", "fchat", "admin", "leaders", "weekly", "tecrube"};
+    return reading.contains(name);
+}
+
 }  // namespace
 
 ClientSession::ClientSession(Hub& hub, std::weak_ptr<Transport> transport,
@@ -126,8 +139,48 @@ void ClientSession::onSanctioned(int64_t account, int banType, int64_t date, boo
 }
 
 void ClientSession::received(std::string_view frame) {
+    if (m_received.empty()) {
+        m_received.emplace_back(frame);
+        return handleReceived(false);
+    }
+    if (m_received.size() >= kMostFramesWaiting) {
+        logLine("session: a frame dropped, " + std::to_string(m_received.size()) +
+                " wait for the store already");
+        return;
+    }
+    m_received.emplace_back(frame);
+}
+
+// A request that reads the store must see every write queued before it: his own (a hand's
+// statistics, a rename, a line kept) and everyone's that was announced. The reads go to a
+// connection beside the writer, which sees only what is committed, so such a request waits
+// for the commit of what was queued, off the event loop. The table's moves never wait for the
+// store, only behind such a request of the same player, so that answers keep his order.
+void ClientSession::handleReceived(bool storeCaughtUp) {
+    while (!m_received.empty() && !m_closed) {
+        std::optional<Request> request;
+        try {
+            request = parseRequest(m_received.front());
+        } catch (const std::exception&) {
+            // Refused below, in its turn.
+        }
+        if (request && !storeCaughtUp && readsStore(request->name) &&
+            !m_hub.db().whenWritten([self = shared_from_this()] {
+                boost::asio::post(self->m_strand, [self] { self->handleReceived(true); });
+            })) {
+            return;
+        }
+        storeCaughtUp = false;
+        const std::string frame = std::move(m_received.front());
+        m_received.pop_front();
+        handle(frame, request);
+    }
+    m_received.clear();
+}
+
+void ClientSession::handle(std::string_view frame, const std::optional<Request>& request) {
     try {
-        dispatch(parseRequest(frame));
+        dispatch(request ? *request : parseRequest(frame));
     } catch (const BadRequest& refused) {
         if (!refused.toast().empty()) send(wire::toast(refused.toast()));
     } catch (const std::exception& e) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <boost/asio/any_io_executor.hpp>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <set>
@@ -51,6 +52,9 @@ class ClientSession : public Peer, public std::enable_shared_from_this<ClientSes
     const std::string& address() const { return m_address; }
 
   private:
+    // Handles the frames received, in order, until one must wait for the store.
+    void handleReceived(bool storeCaughtUp);
+    void handle(std::string_view frame, const std::optional<Request>& request);
     void dispatch(const Request& request);
     void deviceLogin(const Request& request);
     void socialLogin(const Request& request);
@@ -89,6 +93,9 @@ class ClientSession : public Peer, public std::enable_shared_from_this<ClientSes
     std::optional<Account> m_account;
     bool m_loggedInOnce = false;
     bool m_closed = false;
+    // Frames received and not handled yet: the first waits for the store's commit of what was
+    // queued before it, the others wait behind it so that answers keep the order of requests.
+    std::deque<std::string> m_received;
     int m_room = 1;
     std::shared_ptr<Table> m_table;
     int64_t m_viewed = 0;         // the player of the last {"ps":...}

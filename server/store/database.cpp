@@ -189,11 +189,48 @@ void Database::writerLoop() {
 void Database::writeQueued() {
     if (!m_unsettled.empty()) retryRecoveries();
     std::vector<Queued> work;
+    uint64_t through = 0;
     {
         std::lock_guard held(m_heldMutex);
         work.swap(m_queue);
+        through = m_queuedCount;
     }
     runQueued(work);
+    tellWritten(through);
+}
+
+bool Database::whenWritten(std::function<void()> then) {
+    std::lock_guard held(m_heldMutex);
+    if (m_writtenCount == m_queuedCount) return true;
+    m_waitingReads.emplace_back(m_queuedCount, std::move(then));
+    return false;
+}
+
+void Database::tellWritten(uint64_t through) {
+    std::vector<std::function<void()>> ready;
+    {
+        std::lock_guard held(m_heldMutex);
+        if (through <= m_writtenCount) return;
+        m_writtenCount = through;
+        // Once the store closes, those who waited (sessions, their event loops) are gone.
+        if (m_writerStopping) {
+            m_waitingReads.clear();
+            return;
+        }
+        const auto waiting =
+            std::stable_partition(m_waitingReads.begin(), m_waitingReads.end(),
+                                  [through](const auto& read) { return read.first > through; });
+        for (auto it = waiting; it != m_waitingReads.end(); ++it)
+            ready.push_back(std::move(it->second));
+        m_waitingReads.erase(waiting, m_waitingReads.end());
+    }
+    for (const auto& then : ready) {
+        try {
+            then();
+        } catch (const std::exception& e) {
+            logLine(std::string("store: a read after the writes failed: ") + e.what());
+        }
+    }
 }
 
 // One transaction for all of it, so one sync of the disk serves them all; each piece in a
@@ -338,6 +375,7 @@ void Database::postCounted(std::function<int64_t(sqlite3*)> work, Counted done) 
 
 void Database::queueLocked(Queued work) {
     aheadLocked(work.ahead, 1);
+    ++m_queuedCount;
     const bool wake = m_queue.empty();
     m_queue.push_back(std::move(work));
     if (wake) m_queueSignal.notify_one();

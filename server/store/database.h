@@ -180,6 +180,12 @@ class Database {
 
     // Writes what is queued so far before it returns (and tells of it).
     void flush();
+    // True when every write queued so far is in the file (or has failed), so a read on any
+    // connection sees all of them. Otherwise false, and `then` runs once the commit that holds
+    // them has returned, on the thread that wrote it, as `Written` does (it may post work
+    // elsewhere but must not call the store): a read that must see what was queued before it
+    // waits for that without holding up its event loop.
+    bool whenWritten(std::function<void()> then);
     // Returns every chip of hands left open by a crash; how many hands it closed.
     int recoverOpenHands();
     ChipTotals totals();
@@ -232,8 +238,10 @@ class Database {
         // amount the file decides), rather than ahead of it.
         bool movesAfter = false;
     };
-    // A connection of its own for reads that need nothing queued (friend lists, asked on a
-    // table's way after every hand): with the write-ahead log it reads beside the writer.
+    // A connection of its own for the reads (friend lists, asked on a table's way after every
+    // hand; profiles, boards, the staff's look-ups): with the write-ahead log it reads beside
+    // the writer, and sees what is committed. A read that must see what was queued before it
+    // waits for that commit first (whenWritten).
     struct Reader {
         std::unique_lock<std::mutex> lock;
         sqlite3* db = nullptr;
@@ -284,6 +292,9 @@ class Database {
     void stopThreads();
     // Under m_mutex: writes what is queued, in order.
     void writeQueued();
+    // Under m_mutex: the writes queued up to `through` are in the file or have failed; the
+    // reads that waited for them go on.
+    void tellWritten(uint64_t through);
     void runQueued(std::vector<Queued>& work);
     // Under m_heldMutex: what a write moved, once committed, reaches the balances in memory.
     void applyChangedLocked(const std::unordered_map<int64_t, Held>& changed);
@@ -327,6 +338,10 @@ class Database {
     int64_t m_nextHand = 1;
     ChipRanks m_ranks;
     std::vector<Queued> m_queue;
+    uint64_t m_queuedCount = 0;   // writes queued since the store opened
+    uint64_t m_writtenCount = 0;  // of those, the ones written or failed
+    // Reads waiting for the writes queued before them: how many had been queued, and what goes on.
+    std::vector<std::pair<uint64_t, std::function<void()>>> m_waitingReads;
     std::condition_variable m_queueSignal;
     bool m_writerStopping = false;
     std::thread m_writer;

@@ -36,7 +36,8 @@ struct TempFile {
 
 // A disk that fills up on demand: SQLite's own files go through this layer over the system's,
 // and every write fails as on a full disk while `full` holds. Unlike the modes of a file, this
-// stops a process that runs as root too.
+// stops a process that runs as root too. While `syncsHeld` holds, a sync waits, as on a slow
+// disk: a commit stays under way, and what it writes is not in the file yet.
 class FullDisk {
   public:
     FullDisk() {
@@ -52,6 +53,7 @@ class FullDisk {
         sqlite3_vfs_register(s_real, 1);
     }
     static inline std::atomic<bool> full{false};
+    static inline std::atomic<bool> syncsHeld{false};
 
   private:
     struct File {
@@ -80,7 +82,10 @@ class FullDisk {
         if (full) return SQLITE_FULL;
         return of(f)->xTruncate(real(f), size);
     }
-    static int sync(sqlite3_file* f, int flags) { return of(f)->xSync(real(f), flags); }
+    static int sync(sqlite3_file* f, int flags) {
+        while (syncsHeld) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return of(f)->xSync(real(f), flags);
+    }
     static int fileSize(sqlite3_file* f, sqlite3_int64* size) {
         return of(f)->xFileSize(real(f), size);
     }

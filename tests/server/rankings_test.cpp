@@ -45,6 +45,7 @@ class Leaderboards : public ::testing::Test, public SocialFixture {
 
     json::array board(Client& c, const char* request, const char* key) {
         c.send(std::string(R"([")") + request + R"("])");
+        settle();  // the answer follows the commit of what was queued before the request
         return newest(c, key).at(key).as_array();
     }
 
@@ -185,6 +186,7 @@ TEST_F(Leaderboards, ARowOpensThePlayersStatisticsLikeAProfile) {
         auto other = player(std::string("Oyuncu-") + request);
         const size_t replies = count(*ali, "ps");
         ali->send(std::string("{\"") + request + "\":" + std::to_string(id(*other)) + "}");
+        settle();
         ASSERT_EQ(count(*ali, "ps"), replies + 1);
         const auto stats = frames(*ali, "ps").back();
         EXPECT_EQ(text(stats.at("ps").at("id")), std::to_string(id(*other)));
@@ -196,6 +198,7 @@ TEST_F(Leaderboards, ARowOpensThePlayersStatisticsLikeAProfile) {
 
         ali->send(std::string("{\"") + request + "\":\"biri\"}");
         ali->send(std::string("{\"") + request + "\":424242}");
+        settle();
         EXPECT_EQ(count(*ali, "ps"), replies + 1) << "no such player, no answer";
     }
 }

@@ -13,6 +13,8 @@ namespace okey::server::testing_support {
 // Named players on the hand-turned hub, and what the social tests read of their frames.
 class SocialFixture : public TableFixture {
   public:
+    using TableFixture::TableFixture;
+
     // A guest account renamed `name`, logged in on a connection of its own.
     std::unique_ptr<Client> player(const std::string& name,
                                    const std::string& address = "192.0.2.1") {
@@ -63,8 +65,10 @@ class SocialFixture : public TableFixture {
         return runUntil([&] { return findCom(winner, "w") != std::string::npos; });
     }
 
+    // The answer follows the commit of what was queued before the request.
     void view(Client& viewer, const Client& viewed) {
         viewer.send(R"({"ps":)" + std::to_string(id(viewed)) + "}");
+        settle();
     }
 
     // `a` asks `b` from his profile and `b` accepts the box.

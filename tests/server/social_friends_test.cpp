@@ -63,26 +63,32 @@ TEST_F(SocialFriends, RequestsThatAreRefused) {
     // Nothing viewed yet, or himself: nobody to ask.
     giveWins(*ali, 9);
     ali->send(R"(["freq"])");
+    settle();
     view(*ali, *ali);
     ali->send(R"(["freq"])");
+    settle();
     EXPECT_TRUE(fresh(*ali, "com").empty());
 
     // Nine won hands are not ten.
     view(*ali, *banu);
     ali->send(R"(["freq"])");
+    settle();
     EXPECT_EQ(count(*ali, "com", "gc10"), 1u);
     EXPECT_EQ(count(*banu, "freq"), 0u);
 
     // One request per ten seconds, whoever it goes to.
     giveWins(*ali, 1);
     ali->send(R"(["freq"])");
+    settle();
     EXPECT_EQ(count(*banu, "freq"), 1u);
     view(*ali, *cem);
     ali->send(R"(["freq"])");
+    settle();
     EXPECT_EQ(count(*ali, "com", "ftx"), 1u);
     EXPECT_EQ(count(*cem, "freq"), 0u);
     hub.clock().advance(std::chrono::seconds(10));
     ali->send(R"(["freq"])");
+    settle();
     EXPECT_EQ(count(*cem, "freq"), 1u);
 
     // Accepting needs a request from that player to this one.
@@ -136,15 +142,19 @@ TEST_F(SocialFriends, ARequestShownIsNotShownAgainForADayWhateverTheAskerDoes) {
     giveWins(*ali, 10);
     view(*ali, *banu);
     ali->send(R"(["freq"])");
+    settle();
     ASSERT_EQ(count(*banu, "freq"), 1u);
     // Banu lets the box go (which tells the server nothing); asking again, taking the request
     // back and asking anew, or catching her at her next login: none of it shows it again.
     for (int i = 0; i < 3; ++i) {
         hub.clock().advance(std::chrono::seconds(10));
         ali->send(R"(["freq"])");
+        settle();
         hub.clock().advance(std::chrono::seconds(10));
         ali->send(R"(["frex"])");
+        settle();
         ali->send(R"(["freq"])");
+        settle();
     }
     banu = again(*banu, "Banu");
     settle();
@@ -153,6 +163,7 @@ TEST_F(SocialFriends, ARequestShownIsNotShownAgainForADayWhateverTheAskerDoes) {
 
     hub.clock().advance(std::chrono::hours(24));
     ali->send(R"(["freq"])");
+    settle();
     EXPECT_EQ(count(*banu, "freq"), 1u) << "a day later";
 }
 
@@ -243,6 +254,7 @@ TEST_F(SocialFriends, EndingAFriendshipTellsBothAndIsStored) {
     makeFriends(*ali, *banu);
     view(*ali, *banu);
     ali->send(R"(["frex"])");
+    settle();
     EXPECT_EQ(count(*ali, "com", "frex"), 1u);
     EXPECT_EQ(text(frames(*ali, "delf").at(0).at("delf")), std::to_string(id(*banu)));
     EXPECT_EQ(text(frames(*banu, "delf").at(0).at("delf")), std::to_string(id(*ali)));
@@ -255,7 +267,9 @@ TEST_F(SocialFriends, EndingAFriendshipTellsBothAndIsStored) {
     view(*ali, *cem);
     cem->session->closed();
     ali->send(R"(["freq"])");
+    settle();
     ali->send(R"(["frex"])");
+    settle();
     EXPECT_EQ(count(*ali, "com", "frex"), 2u);
     EXPECT_EQ(count(*login("device-Cem"), "freq"), 0u);
 }

@@ -81,12 +81,14 @@ TEST_F(SocialProfile, AHandsEndKeepsWinsLossesTheBiggestWinAndChipCount) {
     const auto seats = frames(*ali, "oyuncu").back().at("oyuncu").as_array();
     const size_t coms = count(*ali, "com");
     ali->send(R"({"ps":)" + text(seats.at(2).at("pid")) + "}");
+    settle();
     EXPECT_EQ(stats(*ali).at("sv."), "");
     EXPECT_EQ(count(*ali, "com"), coms);
 
     // A player who does not exist gets no answer.
     const size_t replies = count(*ali, "ps");
     ali->send(R"({"ps":987654})");
+    settle();
     EXPECT_EQ(count(*ali, "ps"), replies);
 }
 

@@ -4,6 +4,7 @@
 #include <boost/asio/strand.hpp>
 #include <boost/json.hpp>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,7 +42,9 @@ struct Client {
 // A hub on an io_context that the test turns by hand: no threads, no network.
 class TableFixture {
   public:
-    TableFixture() : bots(db, 5), hub(io.get_executor(), db, options, bots) {}
+    // The store in `file`; in memory unless told.
+    explicit TableFixture(const std::filesystem::path& file = ":memory:")
+        : db(file), bots(db, 5), hub(io.get_executor(), db, options, bots) {}
     // What is queued is written while the loop its tables answer on is still there.
     ~TableFixture() { db.flush(); }
 
