@@ -15,16 +15,30 @@ void Social::listCandidates(const SocialAsker& asker) {
     const int64_t me = asker.account.id;
     const auto table = m_hub.seatedTable(me);
     if (!table) return;
-    std::vector<int64_t> ids = m_hub.idleAmong(m_friends.friendIds(me, kMaxFriends));
-    if (ids.size() > kCandidateRows) ids.resize(kCandidateRows);
-    std::set<int64_t> listed(ids.begin(), ids.end());
-    listed.insert(me);
-    for (int64_t other :
-         m_hub.idleInRoom(table->settings().room, kCandidateRows - ids.size(), listed)) {
-        ids.push_back(other);
+    // Twice the rows of the lobby: when his idle friends leave rows over, they are all listed,
+    // and fewer of them than the rows are among the lobby's, so the rest still fills the rows.
+    const auto lobby = m_hub.idleInRoom(table->settings().room, 2 * kCandidateRows, {me});
+    auto known = m_friends.friendsAndOthers(me, kMaxFriends, lobby);
+    std::vector<int64_t> friendIds;
+    for (const auto& f : known.friends) friendIds.push_back(f.id);
+    const auto idle = m_hub.idleAmong(friendIds);
+    const std::set<int64_t> idleFriends(idle.begin(), idle.end());
+    std::vector<Account> listed;
+    for (auto& f : known.friends) {
+        if (listed.size() < kCandidateRows && idleFriends.contains(f.id)) {
+            listed.push_back(std::move(f));
+        }
     }
-    asker.offered = std::set<int64_t>(ids.begin(), ids.end());
-    asker.peer.send(wire::inviteCandidates(m_profiles.summaries(ids)));
+    std::set<int64_t> ids;
+    for (const auto& a : listed) ids.insert(a.id);
+    for (auto& other : known.others) {
+        if (listed.size() < kCandidateRows && !ids.contains(other.id)) {
+            listed.push_back(std::move(other));
+        }
+    }
+    for (const auto& a : listed) ids.insert(a.id);
+    asker.offered = std::move(ids);
+    asker.peer.send(wire::inviteCandidates(listed));
 }
 
 // {"dav":playerid}: reaches a player that the inviter's last list offered him, only while he

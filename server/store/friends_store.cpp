@@ -109,6 +109,30 @@ std::vector<int64_t> FriendsStore::friendIds(int64_t account, size_t limit) {
     return ids;
 }
 
+FriendsStore::FriendsAndOthers FriendsStore::friendsAndOthers(int64_t account, size_t limit,
+                                                              const std::vector<int64_t>& others) {
+    std::string ids = "[";
+    for (int64_t id : others) ids += (ids.size() > 1 ? "," : "") + std::to_string(id);
+    ids += "]";
+    auto reader = m_store.reader();
+    // The sixth column tells the friends (0) from the others, the seventh orders each part.
+    Statement q(reader.db, std::string("SELECT ") + kAccountColumns +
+                               ", 0, a.name FROM accounts a JOIN ("
+                               "SELECT high_id AS other FROM friendships WHERE low_id = ?1 "
+                               "UNION ALL SELECT low_id FROM friendships WHERE high_id = ?1 "
+                               "LIMIT ?2) f ON a.id = f.other "
+                               "UNION ALL SELECT " +
+                               kAccountColumns +
+                               ", 1, j.key FROM json_each(?3) j JOIN accounts a ON a.id = j.value "
+                               "ORDER BY 6, 7");
+    q.bind(1, account).bind(2, static_cast<int64_t>(limit)).bind(3, ids);
+    FriendsAndOthers result;
+    while (q.step()) {
+        (q.integer(5) == 0 ? result.friends : result.others).push_back(accountAt(q));
+    }
+    return result;
+}
+
 FriendsStore::Asked FriendsStore::ask(int64_t from, int64_t to, int64_t at, int64_t shownSince) {
     std::lock_guard lock(m_store.m_mutex);
     sqlite3* db = m_store.m_db;

@@ -20,6 +20,14 @@ class FriendsStore {
     // The friends with their names and chips, by name; at most `limit`.
     std::vector<Account> friendsOf(int64_t account, size_t limit);
     std::vector<int64_t> friendIds(int64_t account, size_t limit);
+    // His friends (at most `limit`, by name) and the accounts of `others` (in their order,
+    // unknown ones left out), in one query.
+    struct FriendsAndOthers {
+        std::vector<Account> friends;
+        std::vector<Account> others;
+    };
+    FriendsAndOthers friendsAndOthers(int64_t account, size_t limit,
+                                      const std::vector<int64_t>& others);
 
     enum class Asked {
         stored,          // a new request (or one shown before, asked again): deliver it

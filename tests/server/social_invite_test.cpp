@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "server/store/friends_store.h"
 #include "tests/server/social_fixture.h"
 
 // Invitations to a table: whom a seated player may invite, and when an invitation reaches him.
@@ -72,6 +75,28 @@ TEST_F(SocialInvite, TheListFillsThePanelsRowsAndNoMore) {
     }
     ali->send(R"(["dlist"])");
     EXPECT_EQ(candidates(*ali).size(), 51u);
+}
+
+TEST_F(SocialInvite, FriendsInTheRoomsLobbyAreListedOnceFirstAndTheLobbyFillsTheRest) {
+    auto ali = host();
+    FriendsStore friendships(db);
+    std::vector<std::unique_ptr<Client>> lobby;
+    for (int i = 0; i < 60; ++i) {
+        lobby.push_back(player("Oyuncu" + std::to_string(i)));
+        lobby.back()->send(R"({"l":1})");
+        if (i % 2 == 0) continue;
+        const int64_t other = id(*lobby.back());
+        friendships.ask(other, id(*ali), 0, 0);
+        ASSERT_EQ(friendships.accept(other, id(*ali), 0, 500), FriendsStore::Accepted::friends);
+    }
+    ali->send(R"(["dlist"])");
+    settle();
+    const auto names = candidates(*ali);
+    ASSERT_EQ(names.size(), 51u);
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), 51u);
+    for (size_t i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(std::stoi(names[i].substr(6)) % 2, i < 30 ? 1 : 0) << i << ": " << names[i];
+    }
 }
 
 TEST_F(SocialInvite, AnInvitationReachesAnIdlePlayerOnceAMinute) {
