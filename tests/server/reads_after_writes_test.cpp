@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/server/disk_faults.h"
-#include "tests/server/social_fixture.h"
+#include "tests/server/staff_fixture.h"
 
 // What a player asks of the store is answered with every write queued before his request in
 // it, also while the writer's commit is still on its way to a slow disk: the reads go to a
@@ -17,9 +17,9 @@ struct SlowDiskFile {
     TempFile file{"reads-after-writes"};
 };
 
-class ReadsAfterWrites : public ::testing::Test, public SlowDiskFile, public SocialFixture {
+class ReadsAfterWrites : public ::testing::Test, public SlowDiskFile, public StaffFixture {
   protected:
-    ReadsAfterWrites() : SocialFixture(file.path) {}
+    ReadsAfterWrites() : StaffFixture(file.path) {}
     ~ReadsAfterWrites() override { FullDisk::syncsHeld = false; }
 };
 
@@ -72,6 +72,24 @@ TEST_F(ReadsAfterWrites, AHandsStatisticsOnTheirWayToTheDiskAreInTheProfileAndTh
     // The answers keep the order of the requests, the table's line behind the ones that waited.
     EXPECT_LT(stats, week);
     EXPECT_LT(week, find(*banu, "chat", from));
+}
+
+TEST_F(ReadsAfterWrites, AStaffLookUpShowsTheTimeOnlineOfALoginThatJustEnded) {
+    auto sefa = staffMember("Sefa");
+    auto ali = player("Ali");
+    hub.clock().advance(std::chrono::hours(1));
+    // The end of his login goes to the file with a commit that waits on the slow disk.
+    FullDisk::syncsHeld = true;
+    ali->session->closed();
+    const size_t from = sefa->transport->frames.size();
+    sefa->send(R"({"admin":[0, )" + std::to_string(id(*ali)) + "]}");
+    EXPECT_EQ(find(*sefa, "userq", from), std::string::npos) << "answered before the commit";
+
+    FullDisk::syncsHeld = false;
+    ASSERT_TRUE(runUntil([&] { return find(*sefa, "userq", from) != std::string::npos; }));
+    const auto report =
+        sefa->frame(find(*sefa, "userq", from)).at("userq").as_array().at(0).as_object();
+    EXPECT_EQ(number(report.at("totalonline")), 3600);
 }
 
 }  // namespace

@@ -15,6 +15,8 @@ namespace okey::server::testing_support {
 // Staff members, players and the panel's requests on the hand-turned hub.
 class StaffFixture : public SocialFixture {
   public:
+    using SocialFixture::SocialFixture;
+
     // A guest account on the settings' staff list, logged in.
     std::unique_ptr<Client> staffMember(const std::string& name) {
         options.staffPlayers.insert(db.createDeviceAccount("device-" + name).id);
