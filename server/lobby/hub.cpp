@@ -1,11 +1,14 @@
 #include "server/lobby/hub.h"
 
 #include <algorithm>
+#include <boost/asio/post.hpp>
 #include <chrono>
 
+#include "server/cluster/local_bus.h"
 #include "server/extras/extras.h"
 #include "server/game/shuffle.h"
 #include "server/lobby/client_session.h"
+#include "server/log.h"
 #include "server/metrics/server_metrics.h"
 #include "server/picture/picture_service.h"
 #include "server/rankings/rankings.h"
@@ -20,6 +23,14 @@ namespace {
 // Error reports of a client are for finding faults; a few an hour per address are plenty.
 constexpr size_t kErrorReportsPerHour = 30;
 
+PlayerMessage about(PlayerMessage::Kind kind, int64_t account, std::string frame = {}) {
+    PlayerMessage message;
+    message.kind = kind;
+    message.account = account;
+    message.frame = std::move(frame);
+    return message;
+}
+
 size_t limitOf(int setting) {
     return static_cast<size_t>(std::max(0, setting));
 }
@@ -27,8 +38,10 @@ size_t limitOf(int setting) {
 }  // namespace
 
 Hub::Hub(boost::asio::any_io_executor executor, Database& db, const Options& options,
-         BotRoster& bots)
+         BotRoster& bots, Bus* bus)
     : m_executor(std::move(executor)),
+      m_ownBus(bus ? nullptr : std::make_unique<LocalBus>(std::max(1, options.nodeId))),
+      m_bus(bus ? *bus : *m_ownBus),
       m_db(db),
       m_options(options),
       m_bots(bots),
@@ -38,11 +51,17 @@ Hub::Hub(boost::asio::any_io_executor executor, Database& db, const Options& opt
       m_gifts(std::make_unique<GiftStore>(db)),
       m_rankings(std::make_unique<Rankings>(db, db.clock())),
       m_pictures(std::make_unique<PictureService>(options.pictureToken)),
-      m_signups(std::chrono::hours(1)),
       m_logins(std::chrono::minutes(1)),
-      m_reports(std::chrono::hours(1)) {}
+      m_reports(std::chrono::hours(1)) {
+    m_inbox->hub = this;
+    m_bus.receive([inbox = m_inbox](std::string_view text) { received(inbox, text); });
+}
 
-Hub::~Hub() = default;
+Hub::~Hub() {
+    m_bus.receive({});
+    std::lock_guard lock(m_inbox->mutex);
+    m_inbox->hub = nullptr;
+}
 
 // The store's: the moments it writes and the limits count on one clock.
 Clock& Hub::clock() {
@@ -115,22 +134,167 @@ void Hub::noteAtTable(int64_t account, const ClientSession* session, int64_t tab
     reindex(account);
 }
 
-std::vector<Hub::Whereabouts> Hub::whereabouts(const std::vector<int64_t>& accounts) const {
-    std::lock_guard lock(m_mutex);
+std::vector<Hub::Whereabouts> Hub::whereabouts(const std::vector<int64_t>& accounts) {
     std::vector<Whereabouts> result;
-    for (int64_t account : accounts) {
-        Whereabouts w;
-        if (auto it = m_accounts.find(account); it != m_accounts.end()) {
-            w.session = it->second.session.lock();
-        }
-        if (auto seat = m_seated.find(account); seat != m_seated.end()) {
-            if (auto table = m_tables.find(seat->second); table != m_tables.end()) {
-                w.seatedAt = table->second;
+    std::vector<int64_t> notHere;
+    {
+        std::lock_guard lock(m_mutex);
+        for (int64_t account : accounts) {
+            Whereabouts w;
+            w.account = account;
+            if (auto it = m_accounts.find(account); it != m_accounts.end()) {
+                w.session = it->second.session.lock();
             }
+            if (auto seat = m_seated.find(account); seat != m_seated.end()) {
+                if (auto table = m_tables.find(seat->second); table != m_tables.end()) {
+                    w.seatedAt = table->second;
+                }
+            }
+            if (!w.session) notHere.push_back(account);
+            result.push_back(std::move(w));
         }
-        result.push_back(std::move(w));
+    }
+    if (notHere.empty()) return result;
+    // The others are asked of the bus in one go, outside the lock.
+    std::vector<std::optional<int>> nodes;
+    try {
+        nodes = m_bus.nodesOfPlayers(notHere);
+    } catch (const BusUnavailable&) {
+        return result;  // offline as far as this node can tell now
+    }
+    size_t next = 0;
+    for (auto& w : result) {
+        if (w.session || next >= nodes.size()) continue;
+        const auto node = nodes[next++];
+        if (node && *node != m_bus.node()) w.elsewhere = *node;
     }
     return result;
+}
+
+int Hub::nodeElsewhere(int64_t account) {
+    try {
+        const auto node = m_bus.nodeOfPlayer(account);
+        return node && *node != m_bus.node() ? *node : 0;
+    } catch (const BusUnavailable&) {
+        return 0;
+    }
+}
+
+bool Hub::isOnline(int64_t account) {
+    return sessionOf(account) || nodeElsewhere(account) != 0;
+}
+
+bool Hub::forward(int node, const PlayerMessage& message) {
+    try {
+        m_bus.deliver(node, writePlayerMessage(message));
+        return true;
+    } catch (const BusUnavailable& e) {
+        logLine(std::string("hub: a message for player ") + std::to_string(message.account) +
+                " on node " + std::to_string(node) + " is lost: " + e.what());
+        return false;
+    }
+}
+
+bool Hub::sendTo(int64_t account, const std::string& frame) {
+    if (auto session = sessionOf(account)) {
+        session->send(frame);
+        return true;
+    }
+    const int node = nodeElsewhere(account);
+    return node != 0 && forward(node, about(PlayerMessage::Kind::frame, account, frame));
+}
+
+bool Hub::sendTo(const Whereabouts& at, const std::string& frame) {
+    if (at.session) {
+        at.session->send(frame);
+        return true;
+    }
+    return at.elsewhere != 0 &&
+           forward(at.elsewhere, about(PlayerMessage::Kind::frame, at.account, frame));
+}
+
+bool Hub::sendToIdle(int64_t account, const std::string& frame) {
+    if (auto session = sessionOf(account)) {
+        if (!isIdle(account)) return false;
+        session->send(frame);
+        return true;
+    }
+    const int node = nodeElsewhere(account);
+    return node != 0 && forward(node, about(PlayerMessage::Kind::idleFrame, account, frame));
+}
+
+void Hub::sanction(int64_t account, int banType, int64_t date, bool logOut) {
+    if (auto session = sessionOf(account))
+        return session->sanctioned(account, banType, date, logOut);
+    if (const int node = nodeElsewhere(account)) {
+        PlayerMessage message = about(PlayerMessage::Kind::sanction, account);
+        message.banType = banType;
+        message.date = date;
+        message.logOut = logOut;
+        forward(node, message);
+    }
+}
+
+bool Hub::arrived(int64_t account) {
+    try {
+        const auto before = m_bus.nodeOfPlayer(account);
+        m_bus.playerArrived(account);
+        if (!before || *before == m_bus.node()) return false;
+        forward(*before, about(PlayerMessage::Kind::displaced, account));
+        return true;
+    } catch (const BusUnavailable& e) {
+        // The node is not ready meanwhile and takes no one new; he plays on here.
+        logLine(std::string("hub: player ") + std::to_string(account) +
+                " is not noted on the bus: " + e.what());
+        return false;
+    }
+}
+
+bool Hub::departed(int64_t account) {
+    try {
+        m_bus.playerLeft(account);
+        const auto now = m_bus.nodeOfPlayer(account);
+        return now && *now != m_bus.node();
+    } catch (const BusUnavailable& e) {
+        logLine(std::string("hub: player ") + std::to_string(account) +
+                " is not forgotten on the bus: " + e.what());
+        return false;
+    }
+}
+
+void Hub::received(const std::shared_ptr<Inbox>& inbox, std::string_view text) {
+    auto message = readPlayerMessage(text);
+    if (!message) {
+        // Never shown: whatever it is, it did not come from a node of ours.
+        logLine("hub: dropped a malformed message from the bus (" + std::to_string(text.size()) +
+                " bytes)");
+        serverMetrics().refused("bus_messages").add();
+        return;
+    }
+    std::lock_guard lock(inbox->mutex);
+    if (!inbox->hub) return;
+    boost::asio::post(inbox->hub->m_executor, [inbox, message = std::move(*message)] {
+        std::lock_guard lock(inbox->mutex);
+        if (inbox->hub) inbox->hub->handle(message);
+    });
+}
+
+void Hub::handle(const PlayerMessage& message) {
+    switch (message.kind) {
+        case PlayerMessage::Kind::frame:
+        case PlayerMessage::Kind::idleFrame:
+            if (message.kind == PlayerMessage::Kind::idleFrame && !isIdle(message.account)) return;
+            if (auto session = sessionOf(message.account)) session->send(message.frame);
+            return;
+        case PlayerMessage::Kind::sanction:
+            if (auto session = sessionOf(message.account)) {
+                session->sanctioned(message.account, message.banType, message.date, message.logOut);
+            }
+            return;
+        case PlayerMessage::Kind::displaced:
+            m_social->displacedElsewhere(message.account);
+            return;
+    }
 }
 
 bool Hub::idle(int64_t account) const {
@@ -151,11 +315,15 @@ bool Hub::isIdle(int64_t account) const {
     return idle(account);
 }
 
-std::vector<int64_t> Hub::idleAmong(const std::vector<int64_t>& accounts) const {
-    std::lock_guard lock(m_mutex);
+std::vector<int64_t> Hub::invitableAmong(const std::vector<int64_t>& accounts) {
     std::vector<int64_t> result;
-    for (int64_t account : accounts) {
-        if (idle(account)) result.push_back(account);
+    for (const auto& w : whereabouts(accounts)) {
+        if (w.elsewhere != 0) {
+            result.push_back(w.account);
+        } else if (w.session) {
+            std::lock_guard lock(m_mutex);
+            if (idle(w.account)) result.push_back(w.account);
+        }
     }
     return result;
 }
@@ -196,9 +364,9 @@ void Hub::closeConnection(const std::string& address) {
 }
 
 bool Hub::allowSignup(const std::string& address) {
-    std::lock_guard lock(m_mutex);
-    const bool allowed =
-        m_signups.allow(address, limitOf(m_options.signupsPerHour), clock().steady());
+    // Counted on the bus: an address that tries each node in turn finds them of one mind.
+    const bool allowed = allowedByCount(m_bus, "signup:" + address, m_options.signupsPerHour,
+                                        std::chrono::hours(1), clock());
     if (!allowed) serverMetrics().refused("signups").add();
     return allowed;
 }

@@ -1,5 +1,7 @@
+#include "server/cluster/bus.h"
 #include "server/lobby/client_session.h"
 #include "server/lobby/hub.h"
+#include "server/metrics/server_metrics.h"
 #include "server/protocol/wire.h"
 #include "server/social/limits.h"
 #include "server/social/social.h"
@@ -15,7 +17,7 @@ void Social::listCandidates(const SocialAsker& asker) {
     const int64_t me = asker.account.id;
     const auto table = m_hub.seatedTable(me);
     if (!table) return;
-    std::vector<int64_t> ids = m_hub.idleAmong(m_friends.friendIds(me, kMaxFriends));
+    std::vector<int64_t> ids = m_hub.invitableAmong(m_friends.friendIds(me, kMaxFriends));
     if (ids.size() > kCandidateRows) ids.resize(kCandidateRows);
     std::set<int64_t> listed(ids.begin(), ids.end());
     listed.insert(me);
@@ -36,16 +38,18 @@ void Social::invite(const SocialAsker& asker, const Request& request) {
     // Without the list, any id would do: one player could ring the whole lobby.
     if (them == me || !asker.offered.contains(them)) return;
     const auto table = m_hub.seatedTable(me);
-    if (!table || !m_hub.isIdle(them) || m_chat.mutes(them, me)) return;
-    {
-        std::lock_guard lock(m_mutex);
-        const auto at = m_hub.clock().steady();
-        if (!m_invitationsSent.allow(std::to_string(me), kInvitationsPerMinute, at)) return;
-        if (!m_invitations.allow(std::to_string(them), 1, at)) return;
+    if (!table || m_chat.mutes(them, me)) return;
+    // Idle here, or online on another node, which checks at the invitation's arrival.
+    if (!m_hub.isIdle(them) && (m_hub.sessionOf(them) || !m_hub.isOnline(them))) return;
+    const auto& clock = m_hub.clock();
+    if (!allowedByCount(m_hub.bus(), "invite-from:" + std::to_string(me), kInvitationsPerMinute,
+                        std::chrono::minutes(1), clock) ||
+        !allowedByCount(m_hub.bus(), "invite-to:" + std::to_string(them), 1, kInvitationGap,
+                        clock)) {
+        serverMetrics().refused("invitations").add();
+        return;
     }
-    if (auto session = m_hub.sessionOf(them)) {
-        session->send(wire::invitation(table->summary(), asker.account));
-    }
+    m_hub.sendToIdle(them, wire::invitation(table->summary(), asker.account));
 }
 
 }  // namespace okey::server

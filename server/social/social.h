@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "server/lobby/address_limit.h"
 #include "server/lobby/reply.h"
 #include "server/protocol/request.h"
 #include "server/store/chat_store.h"
@@ -53,6 +52,8 @@ class Social {
     void welcome(Peer& to, int64_t account);
     // `session` closed; when it held the account, his friends learn he has gone.
     void wentOffline(int64_t account, const ClientSession* session);
+    // He logged in on another node: his session here lets him go, and his friends hear nothing.
+    void displacedElsewhere(int64_t account);
     // A table's seating changed (its strand): his friends learn where he sits.
     void seatingChanged(int64_t account, const TableSettings& table, bool seated);
     // A table's hand ended (its strand): the statistics, and every player's chips to his
@@ -117,12 +118,9 @@ class Social {
     // down, stood up, a new friendship), so they hear it in the order it happened.
     std::mutex m_presence;
 
+    // The limits on friend requests, chat lines and invitations count on the hub's bus, so
+    // they hold across the nodes of a cluster.
     mutable std::mutex m_mutex;
-    AddressLimit m_requests;                           // friend requests per player
-    AddressLimit m_lines;                              // chat lines per player
-    AddressLimit m_lineNotices;                        // "too fast" notices per player
-    AddressLimit m_invitations;                        // invitations per invited player
-    AddressLimit m_invitationsSent;                    // invitations per inviter
     std::map<int64_t, std::set<int64_t>> m_mutes;      // online viewer -> whom he muted
     std::map<int64_t, std::vector<int64_t>> m_deafTo;  // muted player -> online viewers, sorted
 };
