@@ -51,25 +51,12 @@ class TwoNodes : public ::testing::Test {
     // Turns the event loop until `done` holds; false when it never came.
     bool runUntil(const std::function<bool()>& done) {
         return cluster_test::eventually([&] {
-            io.restart();
-            io.poll();
-            db.flush();
-            io.restart();
-            io.poll();
+            settleLoop(io, db);
             return done();
         });
     }
 
-    void settle() {
-        for (int round = 0; round < 16; ++round) {
-            io.restart();
-            size_t ran = io.poll();
-            db.flush();
-            io.restart();
-            ran += io.poll();
-            if (ran == 0) return;
-        }
-    }
+    void settle() { settleLoop(io, db); }
 
     // The frames with `key` that `c` received (whose value is `value` when given).
     static std::vector<boost::json::object> frames(const Client& c, const char* key,
@@ -112,18 +99,7 @@ class TwoNodes : public ::testing::Test {
 
     cluster_test::ScratchFolder scratch{"two-nodes"};
     cluster_test::EngineProcess redis{"redis", scratch.path() / "redis"};
-    Options options = [] {
-        Options o;
-        o.botDelaySeconds = 0;
-        o.botPaceSeconds = 0;
-        o.turnSeconds = 5;
-        o.turnGraceSeconds = 0;
-        o.seed = 1234;
-        o.pictureToken = "t";
-        o.signupsPerHour = 0;
-        o.loginsPerMinute = 0;
-        return o;
-    }();
+    Options options = handTurnedOptions();
     Database db{":memory:"};
     boost::asio::io_context io;
     BotRoster bots{db, 5};
