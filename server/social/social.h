@@ -36,9 +36,9 @@ struct SocialAsker {
 };
 
 // Friends, friend requests and presence, table and friend chat, invitations and player
-// profiles. Called from the sessions' and the tables' strands: what it keeps itself (the
-// limits, who muted whom among the players online) is under its own lock, held only for
-// look-ups; everything else is in the store or the hub.
+// profiles. Called from the sessions' and the tables' strands: what it keeps itself (who muted
+// whom among the players online) is under its own lock, held only for look-ups; everything else
+// is in the store or the hub, and its limits count on the hub's bus.
 class Social {
   public:
     Social(Hub& hub, Database& db);
@@ -118,8 +118,6 @@ class Social {
     // down, stood up, a new friendship), so they hear it in the order it happened.
     std::mutex m_presence;
 
-    // The limits on friend requests, chat lines and invitations count on the hub's bus, so
-    // they hold across the nodes of a cluster.
     mutable std::mutex m_mutex;
     std::map<int64_t, std::set<int64_t>> m_mutes;      // online viewer -> whom he muted
     std::map<int64_t, std::vector<int64_t>> m_deafTo;  // muted player -> online viewers, sorted
