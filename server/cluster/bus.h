@@ -53,7 +53,9 @@ class Bus {
 
     // Presence: the node that holds a player's connections. A player leaving a node is
     // forgotten only when he is noted on that node still (another may have taken him since).
-    virtual void playerArrived(int64_t account) = 0;
+    // Noting him returns the node that held him until then, in the same step, so that of two
+    // nodes he logs in to at once each learns of the other.
+    virtual std::optional<int> playerArrived(int64_t account) = 0;
     virtual void playerLeft(int64_t account) = 0;
     virtual std::optional<int> nodeOfPlayer(int64_t account) = 0;
     // The same for many players, in their order.

@@ -4,9 +4,12 @@
 
 namespace okey::server {
 
-void LocalBus::playerArrived(int64_t account) {
+std::optional<int> LocalBus::playerArrived(int64_t account) {
     std::lock_guard lock(m_mutex);
+    std::optional<int> before;
+    if (const auto it = m_players.find(account); it != m_players.end()) before = it->second;
     m_players[account] = m_node;
+    return before;
 }
 
 void LocalBus::playerLeft(int64_t account) {

@@ -17,7 +17,7 @@ class LocalBus : public Bus {
     int node() const override { return m_node; }
     bool ready() override { return true; }
 
-    void playerArrived(int64_t account) override;
+    std::optional<int> playerArrived(int64_t account) override;
     void playerLeft(int64_t account) override;
     std::optional<int> nodeOfPlayer(int64_t account) override;
 

@@ -28,6 +28,12 @@ constexpr std::string_view kReleaseLease = R"(
 if redis.call('GET', KEYS[1]) == ARGV[1] then redis.call('DEL', KEYS[1]) end
 return 0)";
 
+// Notes a player's node and returns the one noted before (nil for none).
+constexpr std::string_view kPlayerArrived = R"(
+local before = redis.call('HGET', KEYS[1], ARGV[1])
+redis.call('HSET', KEYS[1], ARGV[1], ARGV[2])
+return before)";
+
 // Forgets a player's node only when it is still the one leaving.
 constexpr std::string_view kPlayerLeft = R"(
 if redis.call('HGET', KEYS[1], ARGV[1]) == ARGV[2] then redis.call('HDEL', KEYS[1], ARGV[1]) end
@@ -280,9 +286,10 @@ bool RedisBus::ready() {
     }
 }
 
-void RedisBus::playerArrived(int64_t account) {
-    withLink([&](RedisLink& link) {
-        link.command({"HSET", kPresence, std::to_string(account), std::to_string(node())});
+std::optional<int> RedisBus::playerArrived(int64_t account) {
+    return withLink([&](RedisLink& link) {
+        return nodeIn(link.command({"EVAL", kPlayerArrived, "1", kPresence, std::to_string(account),
+                                    std::to_string(node())}));
     });
 }
 

@@ -37,7 +37,7 @@ class RedisBus : public Bus {
     int node() const override { return m_settings.node; }
     bool ready() override;
 
-    void playerArrived(int64_t account) override;
+    std::optional<int> playerArrived(int64_t account) override;
     void playerLeft(int64_t account) override;
     std::optional<int> nodeOfPlayer(int64_t account) override;
     // One round trip for all of them (a friends list).

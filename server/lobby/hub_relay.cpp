@@ -89,8 +89,7 @@ void Hub::sanction(int64_t account, int banType, int64_t date, bool logOut) {
 
 bool Hub::arrived(int64_t account) {
     try {
-        const auto before = m_bus.nodeOfPlayer(account);
-        m_bus.playerArrived(account);
+        const auto before = m_bus.playerArrived(account);
         if (!before || *before == m_bus.node()) return false;
         forward(*before, about(PlayerMessage::Kind::displaced, account));
         return true;

@@ -70,10 +70,10 @@ TEST_F(RedisBusTest, TwoNodesShareWhereEveryoneIsAndMessagesReachTheirNode) {
     ASSERT_TRUE(eventually([&] { return one.ready() && two.ready(); }));
     EXPECT_EQ(one.liveNodes(), (std::vector<int>{1, 2}));
 
-    one.playerArrived(42);
+    EXPECT_EQ(one.playerArrived(42), std::nullopt);
     EXPECT_EQ(two.nodeOfPlayer(42), 1);
-    two.playerArrived(42);  // he logged in on node 2 meanwhile
-    one.playerLeft(42);     // node 1's late goodbye does not undo that
+    EXPECT_EQ(two.playerArrived(42), 1);  // he logged in on node 2 meanwhile
+    one.playerLeft(42);                   // node 1's late goodbye does not undo that
     EXPECT_EQ(one.nodeOfPlayer(42), 2);
     two.playerLeft(42);
     EXPECT_EQ(one.nodeOfPlayer(42), std::nullopt);

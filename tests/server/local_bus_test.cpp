@@ -17,7 +17,8 @@ TEST(LocalBus, KeepsPresenceTablesCountsAndMessagesInTheProcess) {
     LocalBus bus(1);
     EXPECT_TRUE(bus.ready());
     EXPECT_EQ(bus.liveNodes(), std::vector<int>{1});
-    bus.playerArrived(5);
+    EXPECT_EQ(bus.playerArrived(5), std::nullopt);
+    EXPECT_EQ(bus.playerArrived(5), 1);  // another connection of his, on this node too
     EXPECT_EQ(bus.nodeOfPlayer(5), 1);
     bus.playerLeft(5);
     EXPECT_EQ(bus.nodeOfPlayer(5), std::nullopt);
