@@ -58,7 +58,7 @@ int serve(const Options& options) {
         options.threads > 0 ? options.threads : static_cast<int>(std::min(cores, 8u));
     IoPool loops(threads);
     BotRoster bots(db, options.seed.value_or(std::random_device{}()));
-    Hub hub(loops.first().get_executor(), db, options, bots);
+    Hub hub(loops.first().get_executor(), db, options, bots, bus.get());
     const auto status = startNodeStatus(options, hub, db, *bus);
 
     const auto address = boost::asio::ip::make_address(options.bindAddress);

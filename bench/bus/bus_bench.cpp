@@ -34,7 +34,10 @@ RedisBus::Settings node(int id) {
 
 void BM_RedisCount(benchmark::State& state) {
     RedisBus bus(node(1));
-    for (auto _ : state) benchmark::DoNotOptimize(bus.count("bench:count", std::chrono::hours(1)));
+    Clock clock;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            allowedByCount(bus, "bench:count", 100, std::chrono::hours(1), clock));
 }
 BENCHMARK(BM_RedisCount)->UseRealTime();
 
@@ -69,7 +72,10 @@ BENCHMARK(BM_RedisRoundTrip)->UseRealTime();
 
 void BM_LocalCount(benchmark::State& state) {
     LocalBus bus;
-    for (auto _ : state) benchmark::DoNotOptimize(bus.count("bench:count", std::chrono::hours(1)));
+    Clock clock;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            allowedByCount(bus, "bench:count", 100, std::chrono::hours(1), clock));
 }
 BENCHMARK(BM_LocalCount);
 

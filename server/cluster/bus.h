@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "server/clock.h"
+
 namespace okey::server {
 
 // The bus does not answer now (Redis went away): the request is refused and may be asked again;
@@ -51,9 +53,17 @@ class Bus {
 
     // Presence: the node that holds a player's connections. A player leaving a node is
     // forgotten only when he is noted on that node still (another may have taken him since).
-    virtual void playerArrived(int64_t account) = 0;
+    // Noting him returns the node that held him until then, in the same step, so that of two
+    // nodes he logs in to at once each learns of the other.
+    virtual std::optional<int> playerArrived(int64_t account) = 0;
     virtual void playerLeft(int64_t account) = 0;
     virtual std::optional<int> nodeOfPlayer(int64_t account) = 0;
+    // The same for many players, in their order.
+    virtual std::vector<std::optional<int>> nodesOfPlayers(const std::vector<int64_t>& accounts) {
+        std::vector<std::optional<int>> nodes;
+        for (int64_t account : accounts) nodes.push_back(nodeOfPlayer(account));
+        return nodes;
+    }
 
     // The table registry and the lobby's lists per room.
     virtual void listTable(const TableListing& table) = 0;
@@ -64,9 +74,11 @@ class Bus {
     // The nodes whose lease holds now, this one included, in increasing order.
     virtual std::vector<int> liveNodes() = 0;
 
-    // Counts one event under `key` and returns the events counted since the first of the
-    // current window, which starts with that first one and lasts `window`.
-    virtual int64_t count(std::string_view key, std::chrono::milliseconds window) = 0;
+    // Counts one event under `key` at `nowMs` (Unix milliseconds of the server's clock) unless
+    // `limit` events were counted under it within the `window` before, on every node together;
+    // says whether it counted. Old events drop out one by one: at most `limit` in any `window`.
+    virtual bool count(std::string_view key, int64_t limit, std::chrono::milliseconds window,
+                       int64_t nowMs) = 0;
 
     // Sends `message` to the node's receiver (none there: it is lost, as the node is gone).
     virtual void deliver(int node, std::string_view message) = 0;
@@ -74,11 +86,12 @@ class Bus {
     virtual void receive(Receiver receiver) = 0;
 };
 
-// Whether one more event under `key` stays within `limit` for the window (0: no limit). A refusal
-// counts too, which keeps the key refused until its window ends.
+// Whether one more event under `key` stays within `limit` for the window (0: no limit), counted
+// on the server's clock. A refusal counts nothing, so the key is free again as soon as the oldest
+// event it counted leaves the window.
 inline bool allowedByCount(Bus& bus, std::string_view key, int64_t limit,
-                           std::chrono::milliseconds window) {
-    return limit <= 0 || bus.count(key, window) <= limit;
+                           std::chrono::milliseconds window, const Clock& clock) {
+    return limit <= 0 || bus.count(key, limit, window, clock.unixMilliseconds());
 }
 
 }  // namespace okey::server

@@ -1,10 +1,15 @@
 #include "server/cluster/local_bus.h"
 
+#include <algorithm>
+
 namespace okey::server {
 
-void LocalBus::playerArrived(int64_t account) {
+std::optional<int> LocalBus::playerArrived(int64_t account) {
     std::lock_guard lock(m_mutex);
+    std::optional<int> before;
+    if (const auto it = m_players.find(account); it != m_players.end()) before = it->second;
     m_players[account] = m_node;
+    return before;
 }
 
 void LocalBus::playerLeft(int64_t account) {
@@ -45,20 +50,12 @@ std::vector<TableListing> LocalBus::tablesInRoom(int room) {
     return tables;
 }
 
-int64_t LocalBus::count(std::string_view key, std::chrono::milliseconds window) {
-    return countAt(key, window, Clock::now());
-}
-
-int64_t LocalBus::countAt(std::string_view key, std::chrono::milliseconds window,
-                          Clock::time_point now) {
+bool LocalBus::count(std::string_view key, int64_t limit, std::chrono::milliseconds window,
+                     int64_t nowMs) {
     std::lock_guard lock(m_mutex);
-    if (m_counts.size() > kSweepAbove) {
-        std::erase_if(m_counts, [&](const auto& entry) { return entry.second.ends <= now; });
-    }
-    auto it = m_counts.find(key);
-    if (it == m_counts.end()) it = m_counts.emplace(std::string(key), Window{}).first;
-    if (it->second.ends <= now) it->second = Window{now + window, 0};
-    return ++it->second.events;
+    auto& counts = m_counts.try_emplace(window, window).first->second;
+    const auto now = AddressLimit::Clock::time_point(std::chrono::milliseconds(nowMs));
+    return counts.allow(std::string(key), static_cast<size_t>(std::max<int64_t>(0, limit)), now);
 }
 
 void LocalBus::deliver(int node, std::string_view message) {

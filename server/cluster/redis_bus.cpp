@@ -28,16 +28,28 @@ constexpr std::string_view kReleaseLease = R"(
 if redis.call('GET', KEYS[1]) == ARGV[1] then redis.call('DEL', KEYS[1]) end
 return 0)";
 
+// Notes a player's node and returns the one noted before (nil for none).
+constexpr std::string_view kPlayerArrived = R"(
+local before = redis.call('HGET', KEYS[1], ARGV[1])
+redis.call('HSET', KEYS[1], ARGV[1], ARGV[2])
+return before)";
+
 // Forgets a player's node only when it is still the one leaving.
 constexpr std::string_view kPlayerLeft = R"(
 if redis.call('HGET', KEYS[1], ARGV[1]) == ARGV[2] then redis.call('HDEL', KEYS[1], ARGV[1]) end
 return 0)";
 
-// The first event of a window starts its expiry.
+// A sliding window: the events of a key are a sorted set scored by their moment; the ones that
+// left the window go, and one more is counted only below the limit. The set lasts as long as its
+// newest event counts.
 constexpr std::string_view kCount = R"(
-local n = redis.call('INCR', KEYS[1])
-if n == 1 then redis.call('PEXPIRE', KEYS[1], ARGV[1]) end
-return n)";
+local now = tonumber(ARGV[1])
+local window = tonumber(ARGV[2])
+redis.call('ZREMRANGEBYSCORE', KEYS[1], '-inf', now - window)
+if redis.call('ZCARD', KEYS[1]) >= tonumber(ARGV[3]) then return 0 end
+redis.call('ZADD', KEYS[1], now, ARGV[4])
+redis.call('PEXPIRE', KEYS[1], window)
+return 1)";
 
 constexpr std::string_view kListTable = R"(
 redis.call('HSET', KEYS[1], ARGV[1], ARGV[2])
@@ -274,9 +286,10 @@ bool RedisBus::ready() {
     }
 }
 
-void RedisBus::playerArrived(int64_t account) {
-    withLink([&](RedisLink& link) {
-        link.command({"HSET", kPresence, std::to_string(account), std::to_string(node())});
+std::optional<int> RedisBus::playerArrived(int64_t account) {
+    return withLink([&](RedisLink& link) {
+        return nodeIn(link.command({"EVAL", kPlayerArrived, "1", kPresence, std::to_string(account),
+                                    std::to_string(node())}));
     });
 }
 
@@ -291,6 +304,18 @@ std::optional<int> RedisBus::nodeOfPlayer(int64_t account) {
     return withLink([&](RedisLink& link) {
         return nodeIn(link.command({"HGET", kPresence, std::to_string(account)}));
     });
+}
+
+std::vector<std::optional<int>> RedisBus::nodesOfPlayers(const std::vector<int64_t>& accounts) {
+    std::vector<std::optional<int>> nodes;
+    if (accounts.empty()) return nodes;
+    std::vector<std::string> ask = {"HMGET", kPresence};
+    for (int64_t account : accounts) ask.push_back(std::to_string(account));
+    const RedisValue found = withLink([&](RedisLink& link) { return link.command(ask); });
+    for (size_t i = 0; i < accounts.size(); ++i) {
+        nodes.push_back(i < found.items.size() ? nodeIn(found.items[i]) : std::nullopt);
+    }
+    return nodes;
 }
 
 void RedisBus::listTable(const TableListing& table) {
@@ -354,13 +379,18 @@ std::vector<int> RedisBus::liveNodes() {
     return nodes;
 }
 
-int64_t RedisBus::count(std::string_view key, std::chrono::milliseconds window) {
+bool RedisBus::count(std::string_view key, int64_t limit, std::chrono::milliseconds window,
+                     int64_t nowMs) {
+    // Each event a member of its own, also two in one millisecond on two nodes.
+    const std::string event = m_token + ":" + std::to_string(++m_events);
     return withLink([&](RedisLink& link) {
-        return link
-            .command({"EVAL", kCount, "1", "okey:count:" + std::string(key),
-                      std::to_string(std::max<int64_t>(1, window.count()))})
-            .integer;
-    });
+               return link
+                   .command({"EVAL", kCount, "1", "okey:count:" + std::string(key),
+                             std::to_string(nowMs),
+                             std::to_string(std::max<int64_t>(1, window.count())),
+                             std::to_string(limit), event})
+                   .integer;
+           }) == 1;
 }
 
 void RedisBus::deliver(int node, std::string_view message) {

@@ -37,9 +37,11 @@ class RedisBus : public Bus {
     int node() const override { return m_settings.node; }
     bool ready() override;
 
-    void playerArrived(int64_t account) override;
+    std::optional<int> playerArrived(int64_t account) override;
     void playerLeft(int64_t account) override;
     std::optional<int> nodeOfPlayer(int64_t account) override;
+    // One round trip for all of them (a friends list).
+    std::vector<std::optional<int>> nodesOfPlayers(const std::vector<int64_t>& accounts) override;
 
     void listTable(const TableListing& table) override;
     void unlistTable(int64_t tableId, int room) override;
@@ -48,7 +50,8 @@ class RedisBus : public Bus {
 
     std::vector<int> liveNodes() override;
 
-    int64_t count(std::string_view key, std::chrono::milliseconds window) override;
+    bool count(std::string_view key, int64_t limit, std::chrono::milliseconds window,
+               int64_t nowMs) override;
 
     void deliver(int node, std::string_view message) override;
     void receive(Receiver receiver) override;
@@ -77,6 +80,7 @@ class RedisBus : public Bus {
     Lease m_lease = Lease::None;
     bool m_down = false;  // an outage was logged and has not ended
     std::atomic<bool> m_listening{false};
+    std::atomic<uint64_t> m_events{0};  // this process's counted events, to tell them apart
     std::mutex m_receiverMutex;
     Receiver m_receiver;
     std::jthread m_keeper;

@@ -4,7 +4,6 @@
 #include <poll.h>
 
 #include <csignal>
-
 #include <stdexcept>
 
 #include "server/cluster/bus.h"

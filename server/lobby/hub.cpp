@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "server/cluster/local_bus.h"
 #include "server/extras/extras.h"
 #include "server/game/shuffle.h"
 #include "server/lobby/client_session.h"
@@ -27,8 +28,10 @@ size_t limitOf(int setting) {
 }  // namespace
 
 Hub::Hub(boost::asio::any_io_executor executor, Database& db, const Options& options,
-         BotRoster& bots)
+         BotRoster& bots, Bus* bus)
     : m_executor(std::move(executor)),
+      m_ownBus(bus ? nullptr : std::make_unique<LocalBus>(std::max(1, options.nodeId))),
+      m_bus(bus ? *bus : *m_ownBus),
       m_db(db),
       m_options(options),
       m_bots(bots),
@@ -38,11 +41,17 @@ Hub::Hub(boost::asio::any_io_executor executor, Database& db, const Options& opt
       m_gifts(std::make_unique<GiftStore>(db)),
       m_rankings(std::make_unique<Rankings>(db, db.clock())),
       m_pictures(std::make_unique<PictureService>(options.pictureToken)),
-      m_signups(std::chrono::hours(1)),
       m_logins(std::chrono::minutes(1)),
-      m_reports(std::chrono::hours(1)) {}
+      m_reports(std::chrono::hours(1)) {
+    m_inbox->hub = this;
+    m_bus.receive([inbox = m_inbox](std::string_view text) { received(inbox, text); });
+}
 
-Hub::~Hub() = default;
+Hub::~Hub() {
+    m_bus.receive({});
+    std::lock_guard lock(m_inbox->mutex);
+    m_inbox->hub = nullptr;
+}
 
 // The store's: the moments it writes and the limits count on one clock.
 Clock& Hub::clock() {
@@ -115,20 +124,39 @@ void Hub::noteAtTable(int64_t account, const ClientSession* session, int64_t tab
     reindex(account);
 }
 
-std::vector<Hub::Whereabouts> Hub::whereabouts(const std::vector<int64_t>& accounts) const {
-    std::lock_guard lock(m_mutex);
+std::vector<Hub::Whereabouts> Hub::whereabouts(const std::vector<int64_t>& accounts) {
     std::vector<Whereabouts> result;
-    for (int64_t account : accounts) {
-        Whereabouts w;
-        if (auto it = m_accounts.find(account); it != m_accounts.end()) {
-            w.session = it->second.session.lock();
-        }
-        if (auto seat = m_seated.find(account); seat != m_seated.end()) {
-            if (auto table = m_tables.find(seat->second); table != m_tables.end()) {
-                w.seatedAt = table->second;
+    std::vector<int64_t> notHere;
+    {
+        std::lock_guard lock(m_mutex);
+        for (int64_t account : accounts) {
+            Whereabouts w;
+            w.account = account;
+            if (auto it = m_accounts.find(account); it != m_accounts.end()) {
+                w.session = it->second.session.lock();
             }
+            if (auto seat = m_seated.find(account); seat != m_seated.end()) {
+                if (auto table = m_tables.find(seat->second); table != m_tables.end()) {
+                    w.seatedAt = table->second;
+                }
+            }
+            if (!w.session) notHere.push_back(account);
+            result.push_back(std::move(w));
         }
-        result.push_back(std::move(w));
+    }
+    if (notHere.empty()) return result;
+    // The others are asked of the bus in one go, outside the lock.
+    std::vector<std::optional<int>> nodes;
+    try {
+        nodes = m_bus.nodesOfPlayers(notHere);
+    } catch (const BusUnavailable&) {
+        return result;  // offline as far as this node can tell now
+    }
+    size_t next = 0;
+    for (auto& w : result) {
+        if (w.session || next >= nodes.size()) continue;
+        const auto node = nodes[next++];
+        if (node && *node != m_bus.node()) w.elsewhere = *node;
     }
     return result;
 }
@@ -151,11 +179,15 @@ bool Hub::isIdle(int64_t account) const {
     return idle(account);
 }
 
-std::vector<int64_t> Hub::idleAmong(const std::vector<int64_t>& accounts) const {
-    std::lock_guard lock(m_mutex);
+std::vector<int64_t> Hub::invitableAmong(const std::vector<int64_t>& accounts) {
     std::vector<int64_t> result;
-    for (int64_t account : accounts) {
-        if (idle(account)) result.push_back(account);
+    for (const auto& w : whereabouts(accounts)) {
+        if (w.elsewhere != 0) {
+            result.push_back(w.account);
+        } else if (w.session) {
+            std::lock_guard lock(m_mutex);
+            if (idle(w.account)) result.push_back(w.account);
+        }
     }
     return result;
 }
@@ -196,9 +228,9 @@ void Hub::closeConnection(const std::string& address) {
 }
 
 bool Hub::allowSignup(const std::string& address) {
-    std::lock_guard lock(m_mutex);
-    const bool allowed =
-        m_signups.allow(address, limitOf(m_options.signupsPerHour), clock().steady());
+    // Counted on the bus: an address that tries each node in turn finds them of one mind.
+    const bool allowed = allowedByCount(m_bus, "signup:" + address, m_options.signupsPerHour,
+                                        std::chrono::hours(1), clock());
     if (!allowed) serverMetrics().refused("signups").add();
     return allowed;
 }

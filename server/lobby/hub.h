@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "server/clock.h"
+#include "server/cluster/player_message.h"
 #include "server/config/options.h"
 #include "server/lobby/address_limit.h"
 #include "server/lobby/connection_count.h"
@@ -19,6 +20,7 @@
 namespace okey::server {
 
 class Database;
+class Bus;
 class BotRoster;
 class ClientSession;
 class Extras;
@@ -28,15 +30,19 @@ class Rankings;
 class Social;
 class Staff;
 
-// What all connections share: who is online, which session holds which account, who sits at
-// which table, the rooms and their tables, and the limits per network address. Guarded by one
-// lock, held only for map look-ups.
+// What all connections of this node share: who is online, which session holds which account,
+// who sits at which table, the rooms and their tables, and the limits per network address. Guarded
+// by one lock, held only for map look-ups. What the nodes of a cluster share goes through the
+// node's bus: where each player is connected, the limits that hold across nodes, and what is
+// sent to a player another node holds.
 class Hub {
   public:
+    // Without a bus the hub runs alone, on an in-process one of its own.
     Hub(boost::asio::any_io_executor executor, Database& db, const Options& options,
-        BotRoster& bots);
+        BotRoster& bots, Bus* bus = nullptr);
     ~Hub();
 
+    Bus& bus() { return m_bus; }
     Database& db() { return m_db; }
     const Options& options() const { return m_options; }
     Clock& clock();
@@ -71,13 +77,37 @@ class Hub {
     void noteAtTable(int64_t account, const ClientSession* session, int64_t tableId);
 
     struct Whereabouts {
-        std::shared_ptr<ClientSession> session;  // empty: offline
-        std::shared_ptr<Table> seatedAt;
+        int64_t account = 0;
+        std::shared_ptr<ClientSession> session;  // empty: not here
+        int elsewhere = 0;                       // the node that holds him when another does
+        std::shared_ptr<Table> seatedAt;         // a table of this node
+        bool online() const { return session || elsewhere != 0; }
     };
-    std::vector<Whereabouts> whereabouts(const std::vector<int64_t>& accounts) const;
+    std::vector<Whereabouts> whereabouts(const std::vector<int64_t>& accounts);
+    // Connected here or on another node.
+    bool isOnline(int64_t account);
+
+    // Hands `frame` to the account's session wherever he is connected: here, or through the bus
+    // on the node that holds him. False when he is nowhere (or the bus does not answer): the
+    // frame is lost, and the caller keeps what should wait for his next login.
+    bool sendTo(int64_t account, const std::string& frame);
+    bool sendTo(const Whereabouts& at, const std::string& frame);
+    // An invitation: it reaches him only while he is idle, which his own node decides.
+    bool sendToIdle(int64_t account, const std::string& frame);
+    // The staff sanctioned him: the notice `banType` until `date`, and with `logOut` the end of
+    // his login, wherever he is.
+    void sanction(int64_t account, int banType, int64_t date, bool logOut);
+
+    // His login here is noted on the bus. True when another node held him, which is told to let
+    // him go: to his friends he never went away.
+    bool arrived(int64_t account);
+    // His last connection here ended. True when another node holds him now.
+    bool departed(int64_t account);
+
     // Online, in the lobby and at no table: one who may be invited.
     bool isIdle(int64_t account) const;
-    std::vector<int64_t> idleAmong(const std::vector<int64_t>& accounts) const;
+    // The idle ones here, and those another node holds (which decides at the invitation).
+    std::vector<int64_t> invitableAmong(const std::vector<int64_t>& accounts);
     // Up to `limit` idle players in the lobby of `room`, leaving out `except`.
     std::vector<int64_t> idleInRoom(int room, size_t limit, const std::set<int64_t>& except) const;
 
@@ -124,6 +154,19 @@ class Hub {
     Figures figures() const;
 
   private:
+    // Where the bus's messages come in: cleared before the hub goes, so a late one finds nobody.
+    struct Inbox {
+        std::mutex mutex;
+        Hub* hub = nullptr;
+    };
+
+    // On the bus's thread: checked, then handled on the hub's executor.
+    static void received(const std::shared_ptr<Inbox>& inbox, std::string_view text);
+    void handle(const PlayerMessage& message);
+    // The node other than this one that holds him, 0 for none.
+    int nodeElsewhere(int64_t account);
+    bool forward(int node, const PlayerMessage& message);
+
     // An account that is logged in, and where its connection is.
     struct Presence {
         std::weak_ptr<ClientSession> session;
@@ -137,6 +180,9 @@ class Hub {
     void reindex(int64_t account);     // under m_mutex
 
     boost::asio::any_io_executor m_executor;
+    std::unique_ptr<Bus> m_ownBus;
+    Bus& m_bus;
+    std::shared_ptr<Inbox> m_inbox = std::make_shared<Inbox>();
     Database& m_db;
     const Options& m_options;
     BotRoster& m_bots;
@@ -156,7 +202,6 @@ class Hub {
     std::map<const ClientSession*, int> m_rooms;
     std::map<int64_t, std::shared_ptr<Table>> m_tables;
     ConnectionCount m_connections;
-    AddressLimit m_signups;
     AddressLimit m_logins;
     AddressLimit m_reports;
 };

@@ -1,7 +1,9 @@
 #include <algorithm>
 
+#include "server/cluster/bus.h"
 #include "server/lobby/client_session.h"
 #include "server/lobby/hub.h"
+#include "server/metrics/server_metrics.h"
 #include "server/protocol/player_text.h"
 #include "server/protocol/wire.h"
 #include "server/social/limits.h"
@@ -46,9 +48,8 @@ void Social::friendChat(const SocialAsker& asker, const Request& request) {
     // The writer sees his line once the server has it (kept for a friend offline: once it is
     // in the file); whoever muted him never does.
     if (m_chat.mutes(friendId, me)) return asker.peer.send(wire::friendChat(line, friendId, true));
-    if (auto session = m_hub.sessionOf(friendId)) {
+    if (m_hub.sendTo(friendId, wire::friendChat(line, me, false))) {
         asker.peer.send(wire::friendChat(line, friendId, true));
-        session->send(wire::friendChat(line, me, false));
     } else {
         m_chat.keepLine(
             me, friendId, line, now(), kKeptLinesPerPair,
@@ -59,17 +60,14 @@ void Social::friendChat(const SocialAsker& asker, const Request& request) {
 }
 
 bool Social::allowLine(const SocialAsker& asker) {
-    const std::string key = std::to_string(asker.account.id);
-    const auto at = m_hub.clock().steady();
-    bool allowed = false;
-    bool notice = false;
-    {
-        std::lock_guard lock(m_mutex);
-        allowed = m_lines.allow(key, kLinesPerBurst, at);
-        if (!allowed) notice = m_lineNotices.allow(key, 1, at);
+    const std::string id = std::to_string(asker.account.id);
+    Bus& bus = m_hub.bus();
+    if (allowedByCount(bus, "line:" + id, kLinesPerBurst, kBurst, m_hub.clock())) return true;
+    serverMetrics().refused("chat").add();
+    if (allowedByCount(bus, "line-notice:" + id, 1, kBurst, m_hub.clock())) {
+        asker.peer.send(wire::toast(kTooFast));
     }
-    if (notice) asker.peer.send(wire::toast(kTooFast));
-    return allowed;
+    return false;
 }
 
 std::vector<int64_t> Social::mutedBy(int64_t sender) const {

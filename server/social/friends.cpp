@@ -1,5 +1,7 @@
+#include "server/cluster/bus.h"
 #include "server/lobby/client_session.h"
 #include "server/lobby/hub.h"
+#include "server/metrics/server_metrics.h"
 #include "server/protocol/wire.h"
 #include "server/social/limits.h"
 #include "server/social/social.h"
@@ -26,12 +28,8 @@ void Social::askFriendship(const SocialAsker& asker) {
         asker.peer.send(wire::com("gc10"));
         return;
     }
-    bool allowed = false;
-    {
-        std::lock_guard lock(m_mutex);
-        allowed = m_requests.allow(std::to_string(me), 1, m_hub.clock().steady());
-    }
-    if (!allowed) {
+    if (!allowedByCount(m_hub.bus(), "freq:" + std::to_string(me), 1, kRequestGap, m_hub.clock())) {
+        serverMetrics().refused("friend_requests").add();
         asker.peer.send(wire::com("ftx"));
         return;
     }
@@ -57,10 +55,7 @@ void Social::askFriendship(const SocialAsker& asker) {
     }
     asker.peer.send(wire::com("freq"));
     // Offline, he finds it at his next login.
-    if (auto session = m_hub.sessionOf(them)) {
-        session->send(wire::friendRequest(asker.account));
-        m_friends.delivered(me, them, at);
-    }
+    if (m_hub.sendTo(them, wire::friendRequest(asker.account))) m_friends.delivered(me, them, at);
 }
 
 // ["frex"]: ends the friendship with the player of the last profile viewed, or takes back a
@@ -74,7 +69,7 @@ void Social::endFriendship(const SocialAsker& asker) {
         m_chat.dropLines(me, them);
         asker.peer.send(wire::friendRemoved(them));
         asker.peer.send(wire::com("frex"));
-        if (auto session = m_hub.sessionOf(them)) session->send(wire::friendRemoved(me));
+        m_hub.sendTo(them, wire::friendRemoved(me));
         return;
     }
     if (m_friends.withdraw(me, them)) asker.peer.send(wire::com("frex"));
@@ -104,16 +99,18 @@ void Social::befriend(int64_t requester, const SocialAsker& acceptor) {
     const auto where = m_hub.whereabouts({requester, me});
     // Each gets the other as a new entry of his list, shown online (the acceptor is, he is
     // answering) and at his table when he sits at one.
-    auto introduce = [](Peer& to, const Account& other, const Hub::Whereabouts& at) {
-        to.send(wire::friends({other}));
-        if (at.session) to.send(wire::friendOnline(other.id));
-        if (at.seatedAt) to.send(seatedFrame(other.id, at.seatedAt->settings()));
+    auto introduce = [](auto&& send, const Account& other, const Hub::Whereabouts& at) {
+        send(wire::friends({other}));
+        if (at.online()) send(wire::friendOnline(other.id));
+        if (at.seatedAt) send(seatedFrame(other.id, at.seatedAt->settings()));
     };
     acceptor.peer.send(wire::com("frez"));
-    introduce(acceptor.peer, people[0], where[0]);
-    if (auto session = where[0].session) {
-        session->send(wire::requestAccepted(people[1].name));
-        introduce(*session, people[1], where[1]);
+    introduce([&](std::string frame) { acceptor.peer.send(std::move(frame)); }, people[0],
+              where[0]);
+    // The asker may be on another node: what he hears goes there.
+    if (m_hub.sendTo(where[0], wire::requestAccepted(people[1].name))) {
+        introduce([&](const std::string& frame) { m_hub.sendTo(where[0], frame); }, people[1],
+                  where[1]);
     }
 }
 

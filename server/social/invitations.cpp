@@ -1,5 +1,7 @@
+#include "server/cluster/bus.h"
 #include "server/lobby/client_session.h"
 #include "server/lobby/hub.h"
+#include "server/metrics/server_metrics.h"
 #include "server/protocol/wire.h"
 #include "server/social/limits.h"
 #include "server/social/social.h"
@@ -21,7 +23,7 @@ void Social::listCandidates(const SocialAsker& asker) {
     auto known = m_friends.friendsAndOthers(me, kMaxFriends, lobby);
     std::vector<int64_t> friendIds;
     for (const auto& f : known.friends) friendIds.push_back(f.id);
-    const auto idle = m_hub.idleAmong(friendIds);
+    const auto idle = m_hub.invitableAmong(friendIds);
     const std::set<int64_t> idleFriends(idle.begin(), idle.end());
     std::vector<Account> listed;
     for (auto& f : known.friends) {
@@ -50,16 +52,18 @@ void Social::invite(const SocialAsker& asker, const Request& request) {
     // Without the list, any id would do: one player could ring the whole lobby.
     if (them == me || !asker.offered.contains(them)) return;
     const auto table = m_hub.seatedTable(me);
-    if (!table || !m_hub.isIdle(them) || m_chat.mutes(them, me)) return;
-    {
-        std::lock_guard lock(m_mutex);
-        const auto at = m_hub.clock().steady();
-        if (!m_invitationsSent.allow(std::to_string(me), kInvitationsPerMinute, at)) return;
-        if (!m_invitations.allow(std::to_string(them), 1, at)) return;
+    if (!table || m_chat.mutes(them, me)) return;
+    // Idle here, or online on another node, which checks at the invitation's arrival.
+    if (!m_hub.isIdle(them) && (m_hub.sessionOf(them) || !m_hub.isOnline(them))) return;
+    const auto& clock = m_hub.clock();
+    if (!allowedByCount(m_hub.bus(), "invite-from:" + std::to_string(me), kInvitationsPerMinute,
+                        std::chrono::minutes(1), clock) ||
+        !allowedByCount(m_hub.bus(), "invite-to:" + std::to_string(them), 1, kInvitationGap,
+                        clock)) {
+        serverMetrics().refused("invitations").add();
+        return;
     }
-    if (auto session = m_hub.sessionOf(them)) {
-        session->send(wire::invitation(table->summary(), asker.account));
-    }
+    m_hub.sendToIdle(them, wire::invitation(table->summary(), asker.account));
 }
 
 }  // namespace okey::server

@@ -47,7 +47,7 @@ void Social::showStats(const SocialAsker& asker, const Request& request) {
     stats.maxChips = std::max(profile->maxChips, who.chips);
     if (!who.bot) stats.standing = "Sıra: " + groupedNumber(m_db.rankOf(them));
     // Someone online now is seen now.
-    stats.lastSeen = wire::turkeyTime(m_hub.sessionOf(them) ? now() : profile->lastSeen);
+    stats.lastSeen = wire::turkeyTime(m_hub.isOnline(them) ? now() : profile->lastSeen);
     asker.peer.send(wire::stats(stats));
     if (them == me || who.bot) return;
     if (m_friends.areFriends(me, them)) {

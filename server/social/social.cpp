@@ -30,17 +30,7 @@ std::string Social::seatedFrame(int64_t account, const TableSettings& table) {
 }
 
 Social::Social(Hub& hub, Database& db)
-    : m_hub(hub),
-      m_db(db),
-      m_friends(db),
-      m_chat(db),
-      m_profiles(db),
-      m_complaints(db),
-      m_requests(kRequestGap),
-      m_lines(kBurst),
-      m_lineNotices(kBurst),
-      m_invitations(kInvitationGap),
-      m_invitationsSent(std::chrono::minutes(1)) {}
+    : m_hub(hub), m_db(db), m_friends(db), m_chat(db), m_profiles(db), m_complaints(db) {}
 
 int64_t Social::now() const {
     return m_hub.clock().unixSeconds();
@@ -81,10 +71,11 @@ std::shared_ptr<ClientSession> Social::cameOnline(const std::shared_ptr<ClientSe
     std::lock_guard presence(m_presence);
     auto previous = m_hub.claim(account.id, session);
     m_profiles.seen(account.id, now(), account.chips);
-    // Another connection of his held the account: to his friends he never went away.
+    // Another connection of his held the account, here or on another node: to his friends he
+    // never went away.
     if (previous) return previous;
     loadMutes(account.id);
-    tellFriends(account.id, wire::friendOnline(account.id));
+    if (!m_hub.arrived(account.id)) tellFriends(account.id, wire::friendOnline(account.id));
     return nullptr;
 }
 
@@ -96,7 +87,7 @@ void Social::welcome(Peer& to, int64_t account) {
     for (const auto& f : friends) ids.push_back(f.id);
     const auto where = m_hub.whereabouts(ids);
     for (size_t i = 0; i < ids.size(); ++i) {
-        if (where[i].session) to.send(wire::friendOnline(ids[i]));
+        if (where[i].online()) to.send(wire::friendOnline(ids[i]));
         if (where[i].seatedAt) to.send(seatedFrame(ids[i], where[i].seatedAt->settings()));
     }
     // After the list: a line or a request for a friend the client does not list is dropped.
@@ -114,7 +105,15 @@ void Social::wentOffline(int64_t account, const ClientSession* session) {
     if (!m_hub.release(account, session)) return;
     m_profiles.seen(account, now(), 0);
     forgetMutes(account);
-    tellFriends(account, wire::friendOffline(account));
+    if (!m_hub.departed(account)) tellFriends(account, wire::friendOffline(account));
+}
+
+void Social::displacedElsewhere(int64_t account) {
+    std::lock_guard presence(m_presence);
+    auto session = m_hub.sessionOf(account);
+    if (!session || !m_hub.release(account, session.get())) return;
+    forgetMutes(account);
+    session->displaced(account);
 }
 
 void Social::seatingChanged(int64_t account, const TableSettings& table, bool seated) {
@@ -146,7 +145,7 @@ void Social::chipsChanged(int64_t account, int64_t chips) {
 
 void Social::tellFriends(int64_t account, const std::string& frame) {
     for (const auto& w : m_hub.whereabouts(m_friends.friendIds(account, kMaxFriends))) {
-        if (w.session) w.session->send(frame);
+        m_hub.sendTo(w, frame);
     }
 }
 

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "server/lobby/address_limit.h"
 #include "server/lobby/reply.h"
 #include "server/protocol/request.h"
 #include "server/store/chat_store.h"
@@ -37,9 +36,9 @@ struct SocialAsker {
 };
 
 // Friends, friend requests and presence, table and friend chat, invitations and player
-// profiles. Called from the sessions' and the tables' strands: what it keeps itself (the
-// limits, who muted whom among the players online) is under its own lock, held only for
-// look-ups; everything else is in the store or the hub.
+// profiles. Called from the sessions' and the tables' strands: what it keeps itself (who muted
+// whom among the players online) is under its own lock, held only for look-ups; everything else
+// is in the store or the hub, and its limits count on the hub's bus.
 class Social {
   public:
     Social(Hub& hub, Database& db);
@@ -53,6 +52,8 @@ class Social {
     void welcome(Peer& to, int64_t account);
     // `session` closed; when it held the account, his friends learn he has gone.
     void wentOffline(int64_t account, const ClientSession* session);
+    // He logged in on another node: his session here lets him go, and his friends hear nothing.
+    void displacedElsewhere(int64_t account);
     // A table's seating changed (its strand): his friends learn where he sits.
     void seatingChanged(int64_t account, const TableSettings& table, bool seated);
     // A table's hand ended (its strand): the statistics, and every player's chips to his
@@ -118,11 +119,6 @@ class Social {
     std::mutex m_presence;
 
     mutable std::mutex m_mutex;
-    AddressLimit m_requests;                           // friend requests per player
-    AddressLimit m_lines;                              // chat lines per player
-    AddressLimit m_lineNotices;                        // "too fast" notices per player
-    AddressLimit m_invitations;                        // invitations per invited player
-    AddressLimit m_invitationsSent;                    // invitations per inviter
     std::map<int64_t, std::set<int64_t>> m_mutes;      // online viewer -> whom he muted
     std::map<int64_t, std::vector<int64_t>> m_deafTo;  // muted player -> online viewers, sorted
 };

@@ -313,7 +313,8 @@ void Staff::sanction(Peer& to, const Account& staff, const Account& target, int6
     const int64_t at = now();
     const std::string who = "staff: player " + std::to_string(staff.id) + " ";
     const std::string whom = " player " + std::to_string(target.id);
-    auto session = m_hub.sessionOf(target.id);
+    // Here or on another node: the notice goes wherever he is.
+    const bool online = m_hub.isOnline(target.id);
     if (action == kLift) {
         const int lifted = m_store.liftAll(target.id, at, staff.id);
         audit(staff, actionName(action), target.id, std::nullopt,
@@ -325,12 +326,12 @@ void Staff::sanction(Peer& to, const Account& staff, const Account& target, int6
         m_store.impose(target.id, kind, at, until, staff.id);
         audit(staff, actionName(action), target.id, days, "until " + wire::turkeyTime(until));
         logLine(who + actionName(action) + whom + " for " + std::to_string(days) + " days");
-        if (session && kind == SanctionKind::warning) {
+        if (online && kind == SanctionKind::warning) {
             for (const auto& w : m_store.takeUnseenWarnings(target.id, at)) {
-                session->sanctioned(target.id, static_cast<int>(kind), w.from, false);
+                m_hub.sanction(target.id, static_cast<int>(kind), w.from, false);
             }
-        } else if (session) {
-            session->sanctioned(target.id, static_cast<int>(kind), until, blocksLogin(kind));
+        } else if (online) {
+            m_hub.sanction(target.id, static_cast<int>(kind), until, blocksLogin(kind));
         }
     }
     to.send(wire::toast(confirmation(action, days)));
@@ -352,7 +353,7 @@ void Staff::lookUp(Peer& to, int64_t player) {
     r.maxChips = std::max(profile->maxChips, a.chips);
     r.maxWin = profile->maxWin;
     r.registered = m_store.registeredAt(player).value_or(0);
-    r.lastSeen = m_hub.sessionOf(player) ? at : profile->lastSeen;
+    r.lastSeen = m_hub.isOnline(player) ? at : profile->lastSeen;
     const auto online = onlineTime(player);
     r.onlineToday = online.today;
     r.onlineTotal = online.total;

@@ -70,10 +70,10 @@ TEST_F(RedisBusTest, TwoNodesShareWhereEveryoneIsAndMessagesReachTheirNode) {
     ASSERT_TRUE(eventually([&] { return one.ready() && two.ready(); }));
     EXPECT_EQ(one.liveNodes(), (std::vector<int>{1, 2}));
 
-    one.playerArrived(42);
+    EXPECT_EQ(one.playerArrived(42), std::nullopt);
     EXPECT_EQ(two.nodeOfPlayer(42), 1);
-    two.playerArrived(42);  // he logged in on node 2 meanwhile
-    one.playerLeft(42);     // node 1's late goodbye does not undo that
+    EXPECT_EQ(two.playerArrived(42), 1);  // he logged in on node 2 meanwhile
+    one.playerLeft(42);                   // node 1's late goodbye does not undo that
     EXPECT_EQ(one.nodeOfPlayer(42), 2);
     two.playerLeft(42);
     EXPECT_EQ(one.nodeOfPlayer(42), std::nullopt);
@@ -97,18 +97,23 @@ TEST_F(RedisBusTest, TwoNodesShareWhereEveryoneIsAndMessagesReachTheirNode) {
     EXPECT_EQ(inboxOne.waitFor(1), (std::vector<std::string>{"for one"}));
 }
 
-TEST_F(RedisBusTest, CountsAreSharedAndStartOverOnceTheirWindowEnds) {
+TEST_F(RedisBusTest, CountsAreSharedAndEachEventLeavesTheWindowInTurn) {
     RedisBus one(settings(1)), two(settings(2));
-    EXPECT_EQ(one.count("signup:10.0.0.1", 60s), 1);
-    EXPECT_EQ(two.count("signup:10.0.0.1", 60s), 2);
-    EXPECT_EQ(one.count("signup:10.0.0.2", 60s), 1);
-    EXPECT_TRUE(allowedByCount(two, "signup:10.0.0.1", 3, 60s));
-    EXPECT_FALSE(allowedByCount(one, "signup:10.0.0.1", 3, 60s));
-    // The window began at the first count; once it ends the key counts from one again.
-    EXPECT_EQ(one.count("chat:7", 300ms), 1);
-    EXPECT_GE(two.count("chat:7", 300ms), 1);
-    EXPECT_TRUE(eventually([&] { return one.count("chat:7", 300ms) == 1; }));
-    EXPECT_EQ(two.count("signup:10.0.0.1", 60s), 5);
+    const int64_t t0 = 1'700'000'000'000;
+    EXPECT_TRUE(one.count("signup:10.0.0.1", 3, 60s, t0));
+    EXPECT_TRUE(two.count("signup:10.0.0.1", 3, 60s, t0));  // one millisecond, two events
+    EXPECT_TRUE(one.count("signup:10.0.0.2", 3, 60s, t0));
+    EXPECT_TRUE(two.count("signup:10.0.0.1", 3, 60s, t0 + 30000));
+    EXPECT_FALSE(one.count("signup:10.0.0.1", 3, 60s, t0 + 59999));
+    // The two first leave together; the refusal counted nothing.
+    EXPECT_TRUE(one.count("signup:10.0.0.1", 3, 60s, t0 + 60000));
+    EXPECT_TRUE(two.count("signup:10.0.0.1", 3, 60s, t0 + 60000));
+    EXPECT_FALSE(two.count("signup:10.0.0.1", 3, 60s, t0 + 60000));
+    // A key lives no longer than its newest event counts.
+    Clock clock;
+    EXPECT_TRUE(allowedByCount(one, "chat:7", 1, 300ms, clock));
+    EXPECT_FALSE(allowedByCount(two, "chat:7", 1, 300ms, clock));
+    EXPECT_TRUE(eventually([&] { return allowedByCount(two, "chat:7", 1, 300ms, clock); }));
 }
 
 TEST_F(RedisBusTest, ANodeIdThatIsTakenOrABadAddressFailsAtStartNamingTheSetting) {

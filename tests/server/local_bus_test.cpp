@@ -17,7 +17,8 @@ TEST(LocalBus, KeepsPresenceTablesCountsAndMessagesInTheProcess) {
     LocalBus bus(1);
     EXPECT_TRUE(bus.ready());
     EXPECT_EQ(bus.liveNodes(), std::vector<int>{1});
-    bus.playerArrived(5);
+    EXPECT_EQ(bus.playerArrived(5), std::nullopt);
+    EXPECT_EQ(bus.playerArrived(5), 1);  // another connection of his, on this node too
     EXPECT_EQ(bus.nodeOfPlayer(5), 1);
     bus.playerLeft(5);
     EXPECT_EQ(bus.nodeOfPlayer(5), std::nullopt);
@@ -30,11 +31,16 @@ TEST(LocalBus, KeepsPresenceTablesCountsAndMessagesInTheProcess) {
     bus.unlistTable(3, 2);
     EXPECT_TRUE(bus.tablesInRoom(2).empty());
 
-    const LocalBus::Clock::time_point t0{std::chrono::hours(1)};
-    EXPECT_EQ(bus.countAt("k", 10s, t0), 1);
-    EXPECT_EQ(bus.countAt("k", 10s, t0 + 9s), 2);
-    EXPECT_EQ(bus.countAt("other", 10s, t0 + 9s), 1);
-    EXPECT_EQ(bus.countAt("k", 10s, t0 + 10s), 1);  // the window began at the first count
+    // At most two in any ten seconds: each event leaves the window ten seconds after it.
+    const int64_t t0 = 3600 * 1000;
+    EXPECT_TRUE(bus.count("k", 2, 10s, t0));
+    EXPECT_TRUE(bus.count("k", 2, 10s, t0 + 4000));
+    EXPECT_FALSE(bus.count("k", 2, 10s, t0 + 9000));
+    EXPECT_TRUE(bus.count("other", 2, 10s, t0 + 9000));
+    EXPECT_TRUE(bus.count("k", 2, 10s, t0 + 10000));  // the first left; the refusal counted nothing
+    EXPECT_FALSE(bus.count("k", 2, 10s, t0 + 13999));
+    EXPECT_TRUE(bus.count("k", 2, 10s, t0 + 14000));
+    EXPECT_TRUE(bus.count("k", 1, 1s, t0 + 14000));  // another window is another count
 
     std::vector<std::string> got;
     bus.receive([&](std::string_view m) { got.emplace_back(m); });

@@ -39,6 +39,34 @@ struct Client {
     }
 };
 
+// The settings of a hub that a test turns by hand: bots at once, short turns, a fixed seed, no
+// limits on logins and new accounts.
+inline Options handTurnedOptions() {
+    Options o;
+    o.botDelaySeconds = 0;
+    o.botPaceSeconds = 0;
+    o.turnSeconds = 5;
+    o.turnGraceSeconds = 0;
+    o.seed = 1234;
+    o.pictureToken = "t";
+    o.signupsPerHour = 0;
+    o.loginsPerMinute = 0;
+    return o;
+}
+
+// Turns `io` until it is idle, the store's commits and what they bring back included (an answer
+// that follows a commit may queue another write, as a sign-up does).
+inline void settleLoop(boost::asio::io_context& io, Database& db) {
+    for (int round = 0; round < 16; ++round) {
+        io.restart();
+        size_t ran = io.poll();
+        db.flush();
+        io.restart();
+        ran += io.poll();
+        if (ran == 0) return;
+    }
+}
+
 // A hub on an io_context that the test turns by hand: no threads, no network.
 class TableFixture {
   public:
@@ -48,18 +76,7 @@ class TableFixture {
     // What is queued is written while the loop its tables answer on is still there.
     ~TableFixture() { db.flush(); }
 
-    Options options = [] {
-        Options o;
-        o.botDelaySeconds = 0;
-        o.botPaceSeconds = 0;
-        o.turnSeconds = 5;
-        o.turnGraceSeconds = 0;
-        o.seed = 1234;
-        o.pictureToken = "t";
-        o.signupsPerHour = 0;
-        o.loginsPerMinute = 0;
-        return o;
-    }();
+    Options options = handTurnedOptions();
     Database db{":memory:"};
     boost::asio::io_context io;
     BotRoster bots;
@@ -93,18 +110,7 @@ class TableFixture {
         return true;
     }
 
-    // Turns the loop until it is idle, the store's commits and what they bring back included
-    // (an answer that follows a commit may queue another write, as a sign-up does).
-    void settle() {
-        for (int round = 0; round < 16; ++round) {
-            io.restart();
-            size_t ran = io.poll();
-            db.flush();
-            io.restart();
-            ran += io.poll();
-            if (ran == 0) return;
-        }
-    }
+    void settle() { settleLoop(io, db); }
 
     bool balanced() {
         const auto t = db.totals();
