@@ -1,9 +1,9 @@
 // Random client frames through the server: the whole input through the request parser, then line
 // by line through sessions at one table (the first byte of a line picks who sends it: the table's
 // creator, a second seated player, a spectator, or a connection that has not logged in yet and
-// may take over any of their accounts). Every input starts from a fresh
-// server, so a failure replays from its input alone. A frame may be refused; nothing may crash,
-// leak, send a frame that is not JSON or let chips appear or vanish.
+// may take over any of their accounts). Every input starts from a fresh server on a copy of one
+// store prepared once, so a failure replays from its input alone. A frame may be refused; nothing
+// may crash, leak, send a frame that is not JSON or let chips appear or vanish.
 #include <boost/json.hpp>
 #include <cstddef>
 #include <cstdint>
@@ -14,11 +14,13 @@
 #include <vector>
 
 #include "server/protocol/request.h"
+#include "tests/server/store_image.h"
 #include "tests/server/table_fixture.h"
 
 namespace {
 
 using okey::server::testing_support::Client;
+using okey::server::testing_support::MemoryDatabase;
 using okey::server::testing_support::TableFixture;
 
 void parseAlone(std::string_view frame) {
@@ -42,7 +44,7 @@ void requireJson(const Client& client) {
 // "start" in the input deals.
 class Server {
   public:
-    Server() {
+    explicit Server(const std::string& store) : m_server(store) {
         m_clients.push_back(m_server.login("fuzz-creator"));
         m_clients.push_back(m_server.login("fuzz-player"));
         m_clients.push_back(m_server.login("fuzz-spectator"));
@@ -84,12 +86,27 @@ class Server {
     std::vector<std::unique_ptr<Client>> m_clients;
 };
 
+// The store as the setup above leaves it (its tables made, the three accounts and the bots
+// signed up), made once: each input starts from a copy of it.
+const MemoryDatabase& preparedStore() {
+    static MemoryDatabase prepared("okey-fuzz-prepared");
+    static const bool filled = [] {
+        Server server(prepared.uri());
+        server.closeAll();
+        return true;
+    }();
+    (void)filled;
+    return prepared;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     parseAlone(input);
-    Server server;
+    MemoryDatabase store("okey-fuzz-input");
+    store.copyFrom(preparedStore());
+    Server server(store.uri());
     std::string_view rest = input;
     while (!rest.empty()) {
         const std::size_t end = rest.find('\n');

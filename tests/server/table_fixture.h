@@ -4,6 +4,7 @@
 #include <boost/asio/strand.hpp>
 #include <boost/json.hpp>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -42,6 +43,9 @@ struct Client {
 class TableFixture {
   public:
     TableFixture() : bots(db, 5), hub(io.get_executor(), db, options, bots) {}
+    // On the store at `store` (a file, or a named in-memory database filled beforehand).
+    explicit TableFixture(const std::filesystem::path& store)
+        : db(store), bots(db, 5), hub(io.get_executor(), db, options, bots) {}
     // What is queued is written while the loop its tables answer on is still there.
     ~TableFixture() { db.flush(); }
 
