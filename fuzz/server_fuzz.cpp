@@ -44,6 +44,8 @@ void requireJson(const Client& client) {
 // "start" in the input deals.
 class Server {
   public:
+    static constexpr size_t kHandlersAfterClose = 16;
+
     explicit Server(const std::string& store) : m_server(store) {
         m_clients.push_back(m_server.login("fuzz-creator"));
         m_clients.push_back(m_server.login("fuzz-player"));
@@ -71,9 +73,12 @@ class Server {
     }
 
     // Every connection ends, as at the end of a night: seats are held, hands go on for bots.
+    // Each close reaches its table and the bots make their first moves; a hand the bots play
+    // out to its end (the same play, input after input) is left to the inputs whose players
+    // leave the table themselves.
     void closeAll() {
         for (auto& c : m_clients) c->session->closed();
-        m_server.settle();
+        m_server.settleAtMost(kHandlersAfterClose);
     }
 
     void check() {

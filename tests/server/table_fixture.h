@@ -107,6 +107,20 @@ class TableFixture {
         }
     }
 
+    // As settle(), but it stops after `handlers` handlers: what would go on for long (bots
+    // playing a hand out among themselves) is cut short, whatever is left stays queued.
+    void settleAtMost(size_t handlers) {
+        while (handlers > 0) {
+            io.restart();
+            if (io.poll_one() == 0) {
+                db.flush();
+                io.restart();
+                if (io.poll_one() == 0) return;
+            }
+            --handlers;
+        }
+    }
+
     bool balanced() {
         const auto t = db.totals();
         return t.balances + t.pots == t.granted;
