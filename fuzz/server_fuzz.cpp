@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz/sqlite_heap.h"
 #include "server/protocol/request.h"
 #include "tests/server/store_image.h"
 #include "tests/server/table_fixture.h"
@@ -93,11 +94,17 @@ class Server {
 
 // The store as the setup above leaves it (its tables made, the three accounts and the bots
 // signed up), made once: each input starts from a copy of it.
+constexpr const char* kInputStore = "okey-fuzz-input";
+
 const MemoryDatabase& preparedStore() {
     static MemoryDatabase prepared("okey-fuzz-prepared");
     static const bool filled = [] {
-        Server server(prepared.uri());
-        server.closeAll();
+        {
+            Server server(prepared.uri());
+            server.closeAll();
+        }
+        // The first copy reads its pages into its cache, which then stays as it is.
+        MemoryDatabase(kInputStore).copyFrom(prepared);
         return true;
     }();
     (void)filled;
@@ -106,20 +113,31 @@ const MemoryDatabase& preparedStore() {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+    okey::fuzz::giveSqliteItsOwnHeap();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     parseAlone(input);
-    MemoryDatabase store("okey-fuzz-input");
-    store.copyFrom(preparedStore());
-    Server server(store.uri());
-    std::string_view rest = input;
-    while (!rest.empty()) {
-        const std::size_t end = rest.find('\n');
-        server.receive(rest.substr(0, end));
-        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    preparedStore();
+    const int64_t sqliteBefore = okey::fuzz::sqliteBytesInUse();
+    {
+        MemoryDatabase store(kInputStore);
+        store.copyFrom(preparedStore());
+        Server server(store.uri());
+        std::string_view rest = input;
+        while (!rest.empty()) {
+            const std::size_t end = rest.find('\n');
+            server.receive(rest.substr(0, end));
+            rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        }
+        server.check();
+        server.closeAll();
+        server.check();
     }
-    server.check();
-    server.closeAll();
-    server.check();
+    // Everything SQLite was given for the input went back when its store closed.
+    if (okey::fuzz::sqliteBytesInUse() != sqliteBefore) std::abort();
     return 0;
 }
