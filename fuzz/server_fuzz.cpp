@@ -45,7 +45,7 @@ void requireJson(const Client& client) {
 // "start" in the input deals.
 class Server {
   public:
-    static constexpr size_t kHandlersAfterClose = 16;
+    static constexpr size_t kHandlersAfterClose = 8;
 
     explicit Server(const std::string& store) : m_server(store) {
         m_clients.push_back(m_server.login("fuzz-creator"));
@@ -74,9 +74,9 @@ class Server {
     }
 
     // Every connection ends, as at the end of a night: seats are held, hands go on for bots.
-    // Each close reaches its table and the bots make their first moves; a hand the bots play
-    // out to its end (the same play, input after input) is left to the inputs whose players
-    // leave the table themselves.
+    // Each close reaches its table and the bots make their first moves: a hand played out by
+    // the bots to its end, dozens of moves, is left to the inputs whose players leave the
+    // table themselves.
     void closeAll() {
         for (auto& c : m_clients) c->session->closed();
         m_server.settleAtMost(kHandlersAfterClose);
