@@ -33,9 +33,13 @@ void parseAlone(std::string_view frame) {
 }
 
 void requireJson(const Client& client) {
+    // Each tree is dropped at once: one buffer serves every parse, rather than a heap block for
+    // each of its values.
+    static unsigned char scratch[64 * 1024];
     for (const std::string& frame : client.transport->frames) {
+        boost::json::monotonic_resource memory(scratch, sizeof scratch);
         boost::system::error_code ec;
-        boost::json::parse(frame, ec);
+        boost::json::parse(frame, ec, &memory);
         if (ec) std::abort();  // the server sent something that is not JSON
     }
 }
