@@ -52,9 +52,13 @@ class Server {
     static constexpr size_t kHandlersAfterClose = 8;
 
     explicit Server(const std::string& store) : m_server(store) {
-        m_clients.push_back(m_server.login("fuzz-creator"));
-        m_clients.push_back(m_server.login("fuzz-player"));
-        m_clients.push_back(m_server.login("fuzz-spectator"));
+        // The three log in together: one turn of the loop and one commit serve them all.
+        for (const char* device : {"fuzz-creator", "fuzz-player", "fuzz-spectator"}) {
+            m_clients.push_back(m_server.connect());
+            m_clients.back()->send(std::string(R"({"dev": ")") + device +
+                                   R"x(", "chz": "test (OS)"})x");
+        }
+        m_server.settle();
         m_clients[0]->send(R"({"cr":[{"ucret":100,"gostergeli":1,"seri":0,"dual":0}]})");
         m_server.settle();
         m_clients[1]->send(R"({"jg":1})");
