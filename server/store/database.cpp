@@ -62,8 +62,17 @@ constexpr int kHoldLog = 8192;
 // shorter, so it is not cut and grown again on every round.
 constexpr const char* kLogSizeLimit = "PRAGMA journal_size_limit = 33554432";
 
+// ":memory:", or one of SQLite's named in-memory databases ("file:/NAME?vfs=memdb"), which the
+// connections of one process share: a test copies a database prepared once there for each case,
+// rather than make its tables anew.
+bool inMemory(const std::filesystem::path& file) {
+    const std::string name = file.string();
+    return name == ":memory:" ||
+           (name.starts_with("file:") && name.find("vfs=memdb") != std::string::npos);
+}
+
 bool isFile(const std::filesystem::path& file) {
-    return !file.empty() && file != ":memory:";
+    return !file.empty() && !inMemory(file);
 }
 
 }  // namespace
@@ -76,7 +85,9 @@ Database::Database(const std::filesystem::path& file, std::chrono::milliseconds 
         narrowToOwner(file.string() + "-wal");
         narrowToOwner(file.string() + "-shm");
     }
-    if (sqlite3_open(file.c_str(), &m_db) != SQLITE_OK) {
+    if (sqlite3_open_v2(file.c_str(), &m_db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI,
+                        nullptr) != SQLITE_OK) {
         std::string message = sqlite3_errmsg(m_db);
         sqlite3_close(m_db);
         throw SqlError("cannot open " + file.string() + ": " + message);

@@ -85,7 +85,8 @@ struct HandStake {
 // `checkpointEvery`.
 class Database {
   public:
-    // A file gets owner-only modes (it, its log and its shared-memory file). ":memory:" for tests.
+    // A file gets owner-only modes (it, its log and its shared-memory file). ":memory:" or a
+    // named in-memory database ("file:/NAME?vfs=memdb") for tests.
     explicit Database(const std::filesystem::path& file,
                       std::chrono::milliseconds checkpointEvery = std::chrono::seconds(2));
     ~Database();

@@ -12,6 +12,7 @@
 
 #include "server/lobby/names.h"
 #include "server/store/database.h"
+#include "tests/server/store_image.h"
 
 namespace okey::server {
 namespace {
@@ -65,6 +66,29 @@ TEST(Storage, DeviceAccountsAreFoundAgainAndNamesStayUnique) {
     EXPECT_EQ(db.createSocialAccount(3000124, "Sosyal").name, "Sosyal2");
     EXPECT_FALSE(db.findDeviceAccount("device-c").has_value()) << "finding makes nothing";
     expectBalanced(db);
+}
+
+// A store prepared once and copied for each case, as the fuzzer starts every input: a named
+// in-memory database is no file, and a store opened on a copy finds what the first one wrote.
+TEST(Storage, ACopyOfANamedMemoryDatabaseHoldsWhatWasWritten) {
+    testing_support::MemoryDatabase prepared("storage-prepared-" + std::to_string(::getpid()));
+    int64_t made = 0;
+    {
+        Database db(prepared.uri());
+        made = db.createDeviceAccount("device-a", fixedName).id;
+    }
+    testing_support::MemoryDatabase copy("storage-copy-" + std::to_string(::getpid()));
+    copy.copyFrom(prepared);
+    {
+        Database db(copy.uri());
+        ASSERT_TRUE(db.findDeviceAccount("device-a").has_value());
+        EXPECT_EQ(db.findDeviceAccount("device-a")->id, made);
+        db.createDeviceAccount("device-b", fixedName);
+        expectBalanced(db);
+    }
+    EXPECT_FALSE(Database(prepared.uri()).findDeviceAccount("device-b").has_value())
+        << "the copy is a database of its own";
+    EXPECT_FALSE(std::filesystem::exists("file:")) << "no file under the name";
 }
 
 // The device id is a guest account's only secret: the file keeps its hash, and a database of an

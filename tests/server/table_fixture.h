@@ -70,7 +70,8 @@ inline void settleLoop(boost::asio::io_context& io, Database& db) {
 // A hub on an io_context that the test turns by hand: no threads, no network.
 class TableFixture {
   public:
-    // The store in `file`; in memory unless told.
+    // The store in `file` (a file, or a named in-memory database filled beforehand); in memory
+    // unless told.
     explicit TableFixture(const std::filesystem::path& file = ":memory:")
         : db(file), bots(db, 5), hub(io.get_executor(), db, options, bots) {}
     // What is queued is written while the loop its tables answer on is still there.
@@ -111,6 +112,20 @@ class TableFixture {
     }
 
     void settle() { settleLoop(io, db); }
+
+    // As settle(), but it stops after `handlers` handlers: what would go on for long (bots
+    // playing a hand out among themselves) is cut short, whatever is left stays queued.
+    void settleAtMost(size_t handlers) {
+        while (handlers > 0) {
+            io.restart();
+            if (io.poll_one() == 0) {
+                db.flush();
+                io.restart();
+                if (io.poll_one() == 0) return;
+            }
+            --handlers;
+        }
+    }
 
     bool balanced() {
         const auto t = db.totals();
