@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "server/store/sqlite.h"
+#include "server/store/sql.h"
 
 namespace okey::server {
 namespace {
@@ -24,7 +24,7 @@ CREATE INDEX IF NOT EXISTS complaints_by_reported ON complaints(reported_id, at)
 const char* kWaitingIndex =
     "CREATE INDEX IF NOT EXISTS complaints_waiting ON complaints(read_at, id)";
 
-bool hasReadColumn(sqlite3* db) {
+bool hasReadColumn(SqlConnection* db) {
     try {
         Statement probe(db, "SELECT read_at FROM complaints LIMIT 0");
         return true;
@@ -47,7 +47,7 @@ ComplaintStore::ComplaintStore(Database& store) : m_store(store) {
 void ComplaintStore::file(const Complaint& c, int64_t since, size_t limit, Database::Counted done) {
     // The count and the row in one piece of the writer's: reports racing each other count too.
     m_store.postCounted(
-        [c, since, limit](sqlite3* db) -> int64_t {
+        [c, since, limit](SqlConnection* db) -> int64_t {
             Statement count(db,
                             "SELECT COUNT(*) FROM complaints WHERE reporter_id = ? AND at >= ?");
             count.bind(1, c.reporter).bind(2, since);
@@ -76,7 +76,7 @@ std::vector<Complaint> ComplaintStore::recent(size_t limit) {
 
 std::vector<Complaint> ComplaintStore::takeWaiting(size_t limit, int64_t at) {
     std::lock_guard lock(m_store.m_mutex);
-    sqlite3* db = m_store.m_db;
+    SqlConnection* db = m_store.m_db;
     Transaction tx(db);
     std::vector<Complaint> result;
     {

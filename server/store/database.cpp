@@ -11,6 +11,7 @@
 #include "server/log.h"
 #include "server/store/database_internal.h"
 #include "server/store/private_files.h"
+#include "server/store/sql.h"
 #include "server/store/sqlite.h"
 
 namespace okey::server {
@@ -76,13 +77,12 @@ Database::Database(const std::filesystem::path& file, std::chrono::milliseconds 
         narrowToOwner(file.string() + "-wal");
         narrowToOwner(file.string() + "-shm");
     }
-    if (sqlite3_open(file.c_str(), &m_db) != SQLITE_OK) {
-        std::string message = sqlite3_errmsg(m_db);
-        sqlite3_close(m_db);
-        throw SqlError("cannot open " + file.string() + ": " + message);
-    }
+    auto sqlite = std::make_unique<SqliteConnection>(file);
+    m_sqlite = sqlite.get();
+    m_connection = std::move(sqlite);
+    m_db = m_connection.get();
     try {
-        sqlite3_busy_timeout(m_db, 5000);
+        sqlite3_busy_timeout(m_sqlite->handle(), 5000);
         execute(m_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
         execute(m_db, kSchema);
         execute(m_db, kStatisticsSchema);
@@ -103,33 +103,33 @@ Database::Database(const std::filesystem::path& file, std::chrono::milliseconds 
         if (isFile(file)) {
             // The checkpointer copies the log; a commit never does. The hook takes the place
             // of SQLite's automatic checkpoint.
-            sqlite3_wal_hook(m_db, &Database::logWritten, this);
+            sqlite3_wal_hook(m_sqlite->handle(), &Database::logWritten, this);
             execute(m_db, kLogSizeLimit);
             m_checkpointer = std::thread(&Database::checkpointLoop, this, file, checkpointEvery);
-            if (sqlite3_open_v2(file.c_str(), &m_reader, SQLITE_OPEN_READONLY, nullptr) !=
-                SQLITE_OK) {
-                sqlite3_close(m_reader);
-                m_reader = nullptr;  // the main connection serves those reads too
-            } else {
-                sqlite3_busy_timeout(m_reader, 5000);
+            try {
+                auto reader = std::make_unique<SqliteConnection>(file, SQLITE_OPEN_READONLY);
+                sqlite3_busy_timeout(reader->handle(), 5000);
+                m_reader = reader.get();
+                m_readerConnection = std::move(reader);
+            } catch (const SqlError&) {
+                // the main connection serves those reads too
             }
         }
         m_writer = std::thread(&Database::writerLoop, this);
     } catch (...) {
         stopThreads();
-        sqlite3_close(m_reader);
+        m_readerConnection.reset();
         m_statements.reset();
-        sqlite3_close(m_db);
         throw;
     }
 }
 
 Database::~Database() {
     stopThreads();
-    sqlite3_close(m_reader);
+    m_readerConnection.reset();
     m_statements.reset();  // a connection with statements left does not close
     // The last connection to close checkpoints the rest and removes the log.
-    sqlite3_close(m_db);
+    m_connection.reset();
 }
 
 // The writer writes what is still queued before it ends.
@@ -214,15 +214,15 @@ void Database::runQueued(std::vector<Queued>& work) {
             execute(m_db, "SAVEPOINT queued");
             try {
                 work[i].work(m_db);
-                execute(m_db, "RELEASE queued");
+                execute(m_db, "RELEASE SAVEPOINT queued");
                 if (work[i].movesAfter) after[i].swap(m_changedChips);
             } catch (const std::exception& e) {
                 failed[i] = 1;
                 logLine(std::string("store: a queued write failed: ") + e.what());
                 // A full disk or an I/O error can end the whole transaction.
-                if (sqlite3_get_autocommit(m_db)) throw;
-                execute(m_db, "ROLLBACK TO queued");
-                execute(m_db, "RELEASE queued");
+                if (!m_db->inTransaction()) throw;
+                execute(m_db, "ROLLBACK TO SAVEPOINT queued");
+                execute(m_db, "RELEASE SAVEPOINT queued");
             }
         }
         m_writing = false;
@@ -318,14 +318,14 @@ void Database::retryRecoveries() {
     }
 }
 
-void Database::post(std::function<void(sqlite3*)> work, Written written) {
+void Database::post(std::function<void(SqlConnection*)> work, Written written) {
     std::lock_guard held(m_heldMutex);
     queueLocked(Queued{std::move(work), {}, std::move(written), 0, true});
 }
 
-void Database::postCounted(std::function<int64_t(sqlite3*)> work, Counted done) {
+void Database::postCounted(std::function<int64_t(SqlConnection*)> work, Counted done) {
     auto count = std::make_shared<int64_t>(0);
-    Queued queued{[work = std::move(work), count](sqlite3* db) { *count = work(db); },
+    Queued queued{[work = std::move(work), count](SqlConnection* db) { *count = work(db); },
                   {},
                   [done = std::move(done), count](bool written) {
                       if (done) done(written ? std::optional<int64_t>(*count) : std::nullopt);
@@ -395,7 +395,7 @@ void Database::checkpointLoop(std::filesystem::path file, std::chrono::milliseco
         // Without a connection of its own the commits copy the log again, rather than let it
         // grow until the server stops.
         std::lock_guard commits(m_mutex);
-        sqlite3_wal_autocheckpoint(m_db, kLongLog);
+        sqlite3_wal_autocheckpoint(m_sqlite->handle(), kLongLog);
         return;
     }
     // PASSIVE copies what no reader still needs and never makes a commit wait; it syncs the log

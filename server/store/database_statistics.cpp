@@ -1,5 +1,3 @@
-#include <sqlite3.h>
-
 #include "server/store/database_internal.h"
 
 // Hands played, won and left while they ran, per account.
@@ -14,7 +12,7 @@ CREATE TABLE IF NOT EXISTS stats (
 );
 )sql";
 
-void upgradeStatistics(sqlite3* db) {
+void upgradeStatistics(SqlConnection* db) {
     bool upToDate = false;
     {
         Statement column(db, "SELECT 1 FROM pragma_table_info('stats') WHERE name = 'hands_left'");
@@ -24,7 +22,7 @@ void upgradeStatistics(sqlite3* db) {
     execute(db, "ALTER TABLE stats ADD COLUMN hands_left INTEGER NOT NULL DEFAULT 0");
 }
 
-void Database::recordPlayed(sqlite3* db, const std::vector<int64_t>& played,
+void Database::recordPlayed(SqlConnection* db, const std::vector<int64_t>& played,
                             std::optional<int64_t> winner) {
     Statement upsert(db,
                      "INSERT INTO stats (account_id, played, won) VALUES (?, 1, ?) "
@@ -38,7 +36,7 @@ void Database::recordPlayed(sqlite3* db, const std::vector<int64_t>& played,
 }
 
 void Database::recordLeft(int64_t account) {
-    post([this, account](sqlite3* db) {
+    post([this, account](SqlConnection* db) {
         Statement upsert(db,
                          "INSERT INTO stats (account_id, hands_left) VALUES (?, 1) "
                          "ON CONFLICT(account_id) DO UPDATE SET hands_left = hands_left + 1",

@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "server/store/added_column.h"
-#include "server/store/sqlite.h"
+#include "server/store/sql.h"
 
 namespace okey::server {
 namespace {
@@ -39,7 +39,7 @@ CREATE INDEX IF NOT EXISTS advert_offers_paid_from ON advert_offers(paid_from, p
 
 // Payments of `day` to the account or from the address `column` names.
 template <typename Who>
-int64_t countPaid(sqlite3* db, const char* column, const Who& who, int64_t day) {
+int64_t countPaid(SqlConnection* db, const char* column, const Who& who, int64_t day) {
     Statement q(db, std::string("SELECT COUNT(*) FROM advert_offers WHERE ") + column +
                         " = ? AND paid_day = ?");
     q.bind(1, who).bind(2, day);
@@ -50,7 +50,7 @@ int64_t countPaid(sqlite3* db, const char* column, const Who& who, int64_t day) 
 
 ExtrasStore::ExtrasStore(Database& store) : m_store(store) {
     std::lock_guard lock(m_store.m_mutex);
-    sqlite3* db = m_store.m_db;
+    SqlConnection* db = m_store.m_db;
     execute(db, kSchema);
     addColumnUnlessPresent(db, "advert_offers", "loaded_ms", "INTEGER");
     addColumnUnlessPresent(db, "advert_offers", "paid_day", "INTEGER");
@@ -71,7 +71,7 @@ void ExtrasStore::claimBonus(int64_t account, int64_t day, int64_t amount, int64
     // after the other, and the second finds the first.
     m_store.grantClaim(
         account, "bonus",
-        [=](sqlite3* db) -> int64_t {
+        [=](SqlConnection* db) -> int64_t {
             Statement taken(db, "SELECT 1 FROM bonus_claims WHERE account_id = ? AND day = ?");
             taken.bind(1, account).bind(2, day);
             if (taken.step()) return 0;
@@ -86,7 +86,7 @@ void ExtrasStore::claimBonus(int64_t account, int64_t day, int64_t amount, int64
 void ExtrasStore::offerAdvert(int64_t account, int64_t day, int64_t amount, int64_t at,
                               int64_t perDay, bool reoffer, Database::Counted done) {
     m_store.postCounted(
-        [=](sqlite3* db) -> int64_t {
+        [=](SqlConnection* db) -> int64_t {
             {
                 Statement open(db,
                                "SELECT id, amount FROM advert_offers WHERE account_id = ? AND "
@@ -120,14 +120,14 @@ void ExtrasStore::offerAdvert(int64_t account, int64_t day, int64_t amount, int6
 
 void ExtrasStore::advertLoaded(int64_t account, int64_t atMs, Database::Counted done) {
     m_store.postCounted(
-        [=](sqlite3* db) -> int64_t {
+        [=](SqlConnection* db) -> int64_t {
             // The first word counts: saying it again does not move the advert's start.
             Statement q(db,
                         "UPDATE advert_offers SET loaded_at = COALESCE(loaded_at, ?), "
                         "loaded_ms = COALESCE(loaded_ms, ?) WHERE account_id = ? AND "
                         "paid_at IS NULL");
             q.bind(1, atMs / 1000).bind(2, atMs).bind(3, account).run();
-            return sqlite3_changes(db);
+            return db->changes();
         },
         std::move(done));
 }
@@ -136,7 +136,7 @@ void ExtrasStore::rewardAdvert(const RewardClaim& claim, Database::Counted done)
     // On the writer, inside the transaction of the credit.
     m_store.grantClaim(
         claim.account, "reward",
-        [claim](sqlite3* db) -> int64_t {
+        [claim](SqlConnection* db) -> int64_t {
             int64_t offer = 0;
             int64_t amount = 0;
             {

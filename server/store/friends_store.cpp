@@ -5,7 +5,7 @@
 #include <string>
 
 #include "server/store/account_row.h"
-#include "server/store/sqlite.h"
+#include "server/store/sql.h"
 
 namespace okey::server {
 namespace {
@@ -38,7 +38,7 @@ CREATE TABLE IF NOT EXISTS friend_requests_shown (
 );
 )sql";
 
-void noteShown(sqlite3* db, int64_t from, int64_t to, int64_t at) {
+void noteShown(SqlConnection* db, int64_t from, int64_t to, int64_t at) {
     Statement q(db,
                 "INSERT INTO friend_requests_shown (from_id, to_id, at) VALUES (?, ?, ?) "
                 "ON CONFLICT (from_id, to_id) DO UPDATE SET at = excluded.at");
@@ -50,14 +50,14 @@ std::pair<int64_t, int64_t> ordered(int64_t a, int64_t b) {
     return {std::min(a, b), std::max(a, b)};
 }
 
-bool friends(sqlite3* db, int64_t a, int64_t b) {
+bool friends(SqlConnection* db, int64_t a, int64_t b) {
     const auto [low, high] = ordered(a, b);
     Statement q(db, "SELECT 1 FROM friendships WHERE low_id = ? AND high_id = ?");
     q.bind(1, low).bind(2, high);
     return q.step();
 }
 
-size_t countFriends(sqlite3* db, int64_t account) {
+size_t countFriends(SqlConnection* db, int64_t account) {
     Statement q(db,
                 "SELECT (SELECT COUNT(*) FROM friendships WHERE low_id = ?) + "
                 "(SELECT COUNT(*) FROM friendships WHERE high_id = ?)");
@@ -111,7 +111,7 @@ std::vector<int64_t> FriendsStore::friendIds(int64_t account, size_t limit) {
 
 FriendsStore::Asked FriendsStore::ask(int64_t from, int64_t to, int64_t at, int64_t shownSince) {
     std::lock_guard lock(m_store.m_mutex);
-    sqlite3* db = m_store.m_db;
+    SqlConnection* db = m_store.m_db;
     if (friends(db, from, to)) return Asked::alreadyFriends;
     {
         Statement theirs(db, "SELECT 1 FROM friend_requests WHERE from_id = ? AND to_id = ?");
@@ -144,7 +144,7 @@ FriendsStore::Asked FriendsStore::ask(int64_t from, int64_t to, int64_t at, int6
 
 // With the writer's next commit; a request asked meanwhile writes the queue before it looks.
 void FriendsStore::delivered(int64_t from, int64_t to, int64_t at) {
-    m_store.post([from, to, at](sqlite3* db) {
+    m_store.post([from, to, at](SqlConnection* db) {
         Statement q(db, "UPDATE friend_requests SET delivered = 1 WHERE from_id = ? AND to_id = ?");
         q.bind(1, from).bind(2, to).run();
         noteShown(db, from, to, at);
@@ -169,7 +169,7 @@ std::vector<Account> FriendsStore::takeUndelivered(int64_t to, size_t limit, int
     if (askers.empty()) return askers;
     std::vector<int64_t> from;
     for (const auto& asker : askers) from.push_back(asker.id);
-    m_store.post([from, to, at](sqlite3* db) {
+    m_store.post([from, to, at](SqlConnection* db) {
         Statement mark(db,
                        "UPDATE friend_requests SET delivered = 1 WHERE from_id = ? AND to_id = ?");
         for (int64_t asker : from) {
@@ -184,7 +184,7 @@ std::vector<Account> FriendsStore::takeUndelivered(int64_t to, size_t limit, int
 FriendsStore::Accepted FriendsStore::accept(int64_t requester, int64_t acceptor, int64_t at,
                                             size_t maxFriends) {
     std::lock_guard lock(m_store.m_mutex);
-    sqlite3* db = m_store.m_db;
+    SqlConnection* db = m_store.m_db;
     Transaction tx(db);
     {
         Statement q(db, "SELECT 1 FROM friend_requests WHERE from_id = ? AND to_id = ?");
@@ -212,14 +212,14 @@ bool FriendsStore::unfriend(int64_t a, int64_t b) {
     const auto [low, high] = ordered(a, b);
     Statement q(m_store.m_db, "DELETE FROM friendships WHERE low_id = ? AND high_id = ?");
     q.bind(1, low).bind(2, high).run();
-    return sqlite3_changes(m_store.m_db) > 0;
+    return m_store.m_db->changes() > 0;
 }
 
 bool FriendsStore::withdraw(int64_t from, int64_t to) {
     std::lock_guard lock(m_store.m_mutex);
     Statement q(m_store.m_db, "DELETE FROM friend_requests WHERE from_id = ? AND to_id = ?");
     q.bind(1, from).bind(2, to).run();
-    return sqlite3_changes(m_store.m_db) > 0;
+    return m_store.m_db->changes() > 0;
 }
 
 }  // namespace okey::server

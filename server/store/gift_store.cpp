@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "server/store/sqlite.h"
+#include "server/store/sql.h"
 
 namespace okey::server {
 namespace {
@@ -28,7 +28,7 @@ GiftStore::GiftStore(Database& store) : m_store(store) {
 
 namespace {
 
-void keep(sqlite3* db, const GiftSent& g) {
+void keep(SqlConnection* db, const GiftSent& g) {
     Statement insert(db,
                      "INSERT INTO gifts (at, from_id, to_id, gift, price, table_id) "
                      "VALUES (?, ?, ?, ?, ?, ?)");
@@ -45,7 +45,7 @@ std::optional<int64_t> GiftStore::send(const GiftSent& g) {
 
 bool GiftStore::send(const GiftSent& g, Database::Written written) {
     return m_store.spend(
-        g.from, g.price, "gift", [g](sqlite3* db) { keep(db, g); }, std::move(written));
+        g.from, g.price, "gift", [g](SqlConnection* db) { keep(db, g); }, std::move(written));
 }
 
 std::vector<GiftSent> GiftStore::recent(size_t limit) {

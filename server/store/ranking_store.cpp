@@ -4,7 +4,7 @@
 #include <string>
 
 #include "server/store/account_row.h"
-#include "server/store/sqlite.h"
+#include "server/store/sql.h"
 
 namespace okey::server {
 namespace {
@@ -69,7 +69,7 @@ std::vector<Ranked> RankingStore::byWeek(int64_t weekStart, size_t limit) {
 
 void RankingStore::recordHand(int64_t hand, int64_t weekStart) {
     // After the hand's own rows, which are queued before it.
-    m_store.post([hand, weekStart](sqlite3* db) {
+    m_store.post([hand, weekStart](SqlConnection* db) {
         // A hand's rows are a handful (its stakes, the pot, doubled stakes, an indicator
         // bonus), found by the ledger's index on the hand.
         Statement q(db,

@@ -6,7 +6,7 @@
 
 #include "server/store/account_row.h"
 #include "server/store/digest.h"
-#include "server/store/sqlite.h"
+#include "server/store/sql.h"
 
 namespace okey::server {
 namespace {
@@ -110,7 +110,7 @@ int64_t StaffStore::recordLogin(int64_t account, int64_t at, const std::string& 
                                 const std::string& device) {
     const std::string deviceHash = device.empty() ? std::string() : sha256Hex(device);
     const int64_t login = m_nextLogin++;
-    m_store.post([login, account, at, address, deviceHash](sqlite3* db) {
+    m_store.post([login, account, at, address, deviceHash](SqlConnection* db) {
         Statement insert(db,
                          "INSERT INTO logins (id, account_id, at, address, device_hash) "
                          "VALUES (?,?,?,?,?)");
@@ -139,7 +139,7 @@ int64_t StaffStore::recordLogin(int64_t account, int64_t at, const std::string& 
 
 // With the writer's next commit: nobody is told of it, and the staff's figures read the file.
 void StaffStore::recordLogout(int64_t login, int64_t at, int64_t day, int64_t dayStart) {
-    m_store.post([login, at, day, dayStart](sqlite3* db) {
+    m_store.post([login, at, day, dayStart](SqlConnection* db) {
         int64_t account = 0;
         int64_t started = 0;
         {
@@ -226,7 +226,7 @@ std::optional<int64_t> StaffStore::registeredAt(int64_t account) {
 Sanction StaffStore::impose(int64_t account, SanctionKind kind, int64_t from, int64_t until,
                             int64_t by) {
     std::lock_guard lock(m_store.m_mutex);
-    sqlite3* db = m_store.m_db;
+    SqlConnection* db = m_store.m_db;
     Transaction tx(db);
     if (const char* replaced = sameEffect(kind)) {
         Statement lift(db, std::string("UPDATE sanctions SET lifted_at = ?, lifted_by = ? "
@@ -237,10 +237,9 @@ Sanction StaffStore::impose(int64_t account, SanctionKind kind, int64_t from, in
     }
     Statement insert(db,
                      "INSERT INTO sanctions (account_id, kind, starts_at, ends_at, given_by) "
-                     "VALUES (?, ?, ?, ?, ?)");
+                     "VALUES (?, ?, ?, ?, ?) RETURNING id");
     insert.bind(1, account).bind(2, static_cast<int64_t>(kind)).bind(3, from).bind(4, until);
-    insert.bind(5, by).run();
-    Sanction s{sqlite3_last_insert_rowid(db), account, kind, from, until, by};
+    Sanction s{insert.bind(5, by).insertedId(), account, kind, from, until, by};
     tx.commit();
     return s;
 }
@@ -251,7 +250,7 @@ int StaffStore::liftAll(int64_t account, int64_t at, int64_t by) {
                    "UPDATE sanctions SET lifted_at = ?, lifted_by = ? "
                    "WHERE account_id = ? AND lifted_at IS NULL AND ends_at > ?");
     lift.bind(1, at).bind(2, by).bind(3, account).bind(4, at).run();
-    return sqlite3_changes(m_store.m_db);
+    return m_store.m_db->changes();
 }
 
 std::vector<Sanction> StaffStore::inForce(int64_t account, int64_t at) {
@@ -295,7 +294,7 @@ std::vector<Sanction> StaffStore::takeUnseenWarnings(int64_t account, int64_t at
     if (result.empty()) return result;
     std::vector<int64_t> ids;
     for (const auto& s : result) ids.push_back(s.id);
-    m_store.post([ids, at](sqlite3* db) {
+    m_store.post([ids, at](SqlConnection* db) {
         Statement seen(db, "UPDATE sanctions SET seen_at = ? WHERE id = ?");
         for (int64_t id : ids) {
             seen.reset();
@@ -307,7 +306,7 @@ std::vector<Sanction> StaffStore::takeUnseenWarnings(int64_t account, int64_t at
 
 // The row goes with the writer's next commit, in the order the actions were taken.
 void StaffStore::audit(const StaffAction& a) {
-    m_store.post([a](sqlite3* db) {
+    m_store.post([a](SqlConnection* db) {
         Statement insert(db,
                          "INSERT INTO staff_audit (at, staff_id, action, target_id, days, outcome) "
                          "VALUES (?, ?, ?, ?, ?, ?)");

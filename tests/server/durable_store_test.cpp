@@ -145,7 +145,7 @@ TEST(DurableStore, ATableDoesNotWaitForTheDiskAndAnnouncesAHandOnlyOnceWritten) 
         [&] { return people[1].peer->has("gosterge") && people[3].peer->has("gosterge"); }));
 
     std::promise<void> diskFree;
-    db.post([free = diskFree.get_future().share()](sqlite3*) { free.wait(); });
+    db.post([free = diskFree.get_future().share()](SqlConnection*) { free.wait(); });
     std::this_thread::sleep_for(20ms);  // the writer is in it now
     tables[0]->request(people[0].account.id, parseRequest(kFinish));
     tables[1]->request(people[2].account.id, parseRequest(R"({"tile":26})"));
