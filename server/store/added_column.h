@@ -8,8 +8,8 @@ namespace okey::server {
 
 // Adds a column that tables of an older server lack; nothing when it is there already. The
 // names are the code's own, never outside input.
-inline void addColumnUnlessPresent(SqlConnection* db, const std::string& table, const std::string& column,
-                                   const std::string& definition) {
+inline void addColumnUnlessPresent(SqlConnection* db, const std::string& table,
+                                   const std::string& column, const std::string& definition) {
     try {
         Statement probe(db, "SELECT " + column + " FROM " + table + " LIMIT 0");
         return;

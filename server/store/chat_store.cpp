@@ -5,32 +5,7 @@
 #include "server/store/sql.h"
 
 namespace okey::server {
-namespace {
-
-const char* kSchema = R"sql(
-CREATE TABLE IF NOT EXISTS kept_lines (
-    id INTEGER PRIMARY KEY,
-    from_id INTEGER NOT NULL REFERENCES accounts(id),
-    to_id INTEGER NOT NULL REFERENCES accounts(id),
-    line TEXT NOT NULL,
-    at INTEGER NOT NULL
-);
-CREATE INDEX IF NOT EXISTS kept_lines_to ON kept_lines(to_id, id);
-CREATE INDEX IF NOT EXISTS kept_lines_pair ON kept_lines(from_id, to_id, id);
-CREATE TABLE IF NOT EXISTS mutes (
-    viewer_id INTEGER NOT NULL REFERENCES accounts(id),
-    muted_id INTEGER NOT NULL REFERENCES accounts(id),
-    at INTEGER NOT NULL,
-    PRIMARY KEY (viewer_id, muted_id)
-);
-)sql";
-
-}  // namespace
-
-ChatStore::ChatStore(Database& store) : m_store(store) {
-    std::lock_guard lock(m_store.m_mutex);
-    execute(m_store.m_db, kSchema);
-}
+ChatStore::ChatStore(Database& store) : m_store(store) {}
 
 void ChatStore::keepLine(int64_t from, int64_t to, const std::string& text, int64_t at,
                          size_t keepPerPair, Database::Written written) {

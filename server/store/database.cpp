@@ -10,44 +10,13 @@
 #include "server/lobby/names.h"
 #include "server/log.h"
 #include "server/store/database_internal.h"
+#include "server/store/migrations.h"
 #include "server/store/private_files.h"
 #include "server/store/sql.h"
 #include "server/store/sqlite.h"
 
 namespace okey::server {
 namespace {
-
-const char* kSchema = R"sql(
-CREATE TABLE IF NOT EXISTS accounts (
-    id INTEGER PRIMARY KEY,
-    device_id TEXT UNIQUE,
-    social_id INTEGER UNIQUE,
-    name TEXT NOT NULL UNIQUE,
-    chips INTEGER NOT NULL CHECK (chips >= 0),
-    bot INTEGER NOT NULL DEFAULT 0,
-    created_at INTEGER NOT NULL
-);
--- One row: the number of the next "Misafir" name once the plain guest names are used up.
-CREATE TABLE IF NOT EXISTS guest_numbers (next INTEGER NOT NULL);
-CREATE TABLE IF NOT EXISTS hands (
-    id INTEGER PRIMARY KEY,
-    table_id INTEGER NOT NULL,
-    pot INTEGER NOT NULL CHECK (pot >= 0),
-    open INTEGER NOT NULL,
-    winner INTEGER,
-    started_at INTEGER NOT NULL,
-    ended_at INTEGER
-);
-CREATE TABLE IF NOT EXISTS ledger (
-    id INTEGER PRIMARY KEY,
-    account_id INTEGER NOT NULL REFERENCES accounts(id),
-    delta INTEGER NOT NULL,
-    reason TEXT NOT NULL,
-    hand_id INTEGER REFERENCES hands(id),
-    at INTEGER NOT NULL
-);
-CREATE INDEX IF NOT EXISTS ledger_by_hand ON ledger(hand_id);
-)sql";
 
 // A log this long (frames of a 4 KiB page) wakes the checkpointer, where SQLite's automatic
 // checkpoint would have copied it inside the commit that made it this long.
@@ -84,9 +53,7 @@ Database::Database(const std::filesystem::path& file, std::chrono::milliseconds 
     try {
         sqlite3_busy_timeout(m_sqlite->handle(), 5000);
         execute(m_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
-        execute(m_db, kSchema);
-        execute(m_db, kStatisticsSchema);
-        upgradeStatistics(m_db);
+        migrate(m_db, sqliteMigrations());
         Statement numbers(m_db,
                           "INSERT INTO guest_numbers (next) SELECT ? "
                           "WHERE NOT EXISTS (SELECT 1 FROM guest_numbers)");

@@ -135,8 +135,8 @@ int64_t Database::grantQueued(int64_t id, int64_t amount, const char* reason) {
     return heldLocked(id).chips;
 }
 
-void Database::grantClaim(int64_t id, const char* reason, std::function<int64_t(SqlConnection*)> claim,
-                          Counted done) {
+void Database::grantClaim(int64_t id, const char* reason,
+                          std::function<int64_t(SqlConnection*)> claim, Counted done) {
     postCounted(
         [this, id, reason = std::string(reason), claim = std::move(claim)](SqlConnection* db) {
             const int64_t amount = claim(db);

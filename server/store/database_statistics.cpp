@@ -3,25 +3,6 @@
 // Hands played, won and left while they ran, per account.
 namespace okey::server {
 
-const char* const kStatisticsSchema = R"sql(
-CREATE TABLE IF NOT EXISTS stats (
-    account_id INTEGER PRIMARY KEY REFERENCES accounts(id),
-    played INTEGER NOT NULL DEFAULT 0,
-    won INTEGER NOT NULL DEFAULT 0,
-    hands_left INTEGER NOT NULL DEFAULT 0
-);
-)sql";
-
-void upgradeStatistics(SqlConnection* db) {
-    bool upToDate = false;
-    {
-        Statement column(db, "SELECT 1 FROM pragma_table_info('stats') WHERE name = 'hands_left'");
-        upToDate = column.step();
-    }
-    if (upToDate) return;
-    execute(db, "ALTER TABLE stats ADD COLUMN hands_left INTEGER NOT NULL DEFAULT 0");
-}
-
 void Database::recordPlayed(SqlConnection* db, const std::vector<int64_t>& played,
                             std::optional<int64_t> winner) {
     Statement upsert(db,

@@ -2,40 +2,10 @@
 
 #include <mutex>
 
-#include "server/store/added_column.h"
 #include "server/store/sql.h"
 
 namespace okey::server {
 namespace {
-
-const char* kSchema = R"sql(
-CREATE TABLE IF NOT EXISTS bonus_claims (
-    account_id INTEGER NOT NULL REFERENCES accounts(id),
-    day INTEGER NOT NULL,
-    amount INTEGER NOT NULL,
-    at INTEGER NOT NULL,
-    PRIMARY KEY (account_id, day)
-);
--- An offer is open until it is paid; a player has at most one open.
-CREATE TABLE IF NOT EXISTS advert_offers (
-    id INTEGER PRIMARY KEY,
-    account_id INTEGER NOT NULL REFERENCES accounts(id),
-    day INTEGER NOT NULL,
-    amount INTEGER NOT NULL,
-    offered_at INTEGER NOT NULL,
-    loaded_at INTEGER,
-    paid_at INTEGER
-);
-CREATE INDEX IF NOT EXISTS advert_offers_by_account ON advert_offers(account_id, day);
-CREATE INDEX IF NOT EXISTS advert_offers_open ON advert_offers(account_id, paid_at);
-)sql";
-
-// Made once advert_offers holds the columns that tables of an older server lack: when its
-// advert loaded (Unix milliseconds), and the day and address of the payment.
-const char* kPaidIndexes = R"sql(
-CREATE INDEX IF NOT EXISTS advert_offers_paid_by_account ON advert_offers(account_id, paid_day);
-CREATE INDEX IF NOT EXISTS advert_offers_paid_from ON advert_offers(paid_from, paid_day);
-)sql";
 
 // Payments of `day` to the account or from the address `column` names.
 template <typename Who>
@@ -48,15 +18,7 @@ int64_t countPaid(SqlConnection* db, const char* column, const Who& who, int64_t
 
 }  // namespace
 
-ExtrasStore::ExtrasStore(Database& store) : m_store(store) {
-    std::lock_guard lock(m_store.m_mutex);
-    SqlConnection* db = m_store.m_db;
-    execute(db, kSchema);
-    addColumnUnlessPresent(db, "advert_offers", "loaded_ms", "INTEGER");
-    addColumnUnlessPresent(db, "advert_offers", "paid_day", "INTEGER");
-    addColumnUnlessPresent(db, "advert_offers", "paid_from", "TEXT");
-    execute(db, kPaidIndexes);
-}
+ExtrasStore::ExtrasStore(Database& store) : m_store(store) {}
 
 bool ExtrasStore::bonusTaken(int64_t account, int64_t day) {
     auto reader = m_store.reader();

@@ -10,34 +10,6 @@
 namespace okey::server {
 namespace {
 
-const char* kSchema = R"sql(
--- One row per pair, the smaller id first.
-CREATE TABLE IF NOT EXISTS friendships (
-    low_id INTEGER NOT NULL REFERENCES accounts(id),
-    high_id INTEGER NOT NULL REFERENCES accounts(id),
-    since INTEGER NOT NULL,
-    PRIMARY KEY (low_id, high_id),
-    CHECK (low_id < high_id)
-);
-CREATE INDEX IF NOT EXISTS friendships_by_high ON friendships(high_id);
-CREATE TABLE IF NOT EXISTS friend_requests (
-    from_id INTEGER NOT NULL REFERENCES accounts(id),
-    to_id INTEGER NOT NULL REFERENCES accounts(id),
-    at INTEGER NOT NULL,
-    delivered INTEGER NOT NULL DEFAULT 0,
-    PRIMARY KEY (from_id, to_id)
-);
-CREATE INDEX IF NOT EXISTS friend_requests_to ON friend_requests(to_id, delivered, at);
--- When a request last reached the asked player's screen; kept when the request goes (taken
--- back, declined, accepted), so asking again cannot show it again sooner.
-CREATE TABLE IF NOT EXISTS friend_requests_shown (
-    from_id INTEGER NOT NULL REFERENCES accounts(id),
-    to_id INTEGER NOT NULL REFERENCES accounts(id),
-    at INTEGER NOT NULL,
-    PRIMARY KEY (from_id, to_id)
-);
-)sql";
-
 void noteShown(SqlConnection* db, int64_t from, int64_t to, int64_t at) {
     Statement q(db,
                 "INSERT INTO friend_requests_shown (from_id, to_id, at) VALUES (?, ?, ?) "
@@ -67,10 +39,7 @@ size_t countFriends(SqlConnection* db, int64_t account) {
 
 }  // namespace
 
-FriendsStore::FriendsStore(Database& store) : m_store(store) {
-    std::lock_guard lock(m_store.m_mutex);
-    execute(m_store.m_db, kSchema);
-}
+FriendsStore::FriendsStore(Database& store) : m_store(store) {}
 
 bool FriendsStore::areFriends(int64_t a, int64_t b) {
     auto reader = m_store.reader();

@@ -5,26 +5,8 @@
 #include "server/store/sql.h"
 
 namespace okey::server {
-namespace {
 
-const char* kSchema = R"sql(
-CREATE TABLE IF NOT EXISTS gifts (
-    id INTEGER PRIMARY KEY,
-    at INTEGER NOT NULL,
-    from_id INTEGER NOT NULL REFERENCES accounts(id),
-    to_id INTEGER NOT NULL REFERENCES accounts(id),
-    gift INTEGER NOT NULL,
-    price INTEGER NOT NULL CHECK (price > 0),
-    table_id INTEGER NOT NULL
-);
-)sql";
-
-}  // namespace
-
-GiftStore::GiftStore(Database& store) : m_store(store) {
-    std::lock_guard lock(m_store.m_mutex);
-    execute(m_store.m_db, kSchema);
-}
+GiftStore::GiftStore(Database& store) : m_store(store) {}
 
 namespace {
 

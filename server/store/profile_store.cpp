@@ -10,24 +10,6 @@
 namespace okey::server {
 namespace {
 
-const char* kSchema = R"sql(
-CREATE TABLE IF NOT EXISTS player_records (
-    account_id INTEGER PRIMARY KEY REFERENCES accounts(id),
-    lost INTEGER NOT NULL DEFAULT 0,
-    max_win INTEGER NOT NULL DEFAULT 0,
-    max_chips INTEGER NOT NULL DEFAULT 0,
-    last_seen INTEGER
-);
--- Each account's name as a reader sees it (look_alike.h), so that no two names read alike.
-CREATE TABLE IF NOT EXISTS name_keys (
-    account_id INTEGER PRIMARY KEY REFERENCES accounts(id),
-    exact TEXT NOT NULL,
-    folded TEXT NOT NULL
-);
-CREATE INDEX IF NOT EXISTS name_keys_exact ON name_keys(exact);
-CREATE INDEX IF NOT EXISTS name_keys_folded ON name_keys(folded);
-)sql";
-
 // Keys the names of the accounts made since the last call (new accounts take the next ids);
 // under the lock.
 void keyNewNames(SqlConnection* db) {
@@ -44,10 +26,7 @@ void keyNewNames(SqlConnection* db) {
 
 }  // namespace
 
-ProfileStore::ProfileStore(Database& store) : m_store(store) {
-    std::lock_guard lock(m_store.m_mutex);
-    execute(m_store.m_db, kSchema);
-}
+ProfileStore::ProfileStore(Database& store) : m_store(store) {}
 
 std::optional<Profile> ProfileStore::profile(int64_t account) {
     auto reader = m_store.reader();

@@ -9,20 +9,6 @@
 namespace okey::server {
 namespace {
 
-// Each index leads with what its query filters on and then follows its order, so a board is a
-// walk along the index that stops after its rows.
-const char* kSchema = R"sql(
-CREATE TABLE IF NOT EXISTS weekly_results (
-    week_start INTEGER NOT NULL,
-    account_id INTEGER NOT NULL REFERENCES accounts(id),
-    won INTEGER NOT NULL,
-    PRIMARY KEY (week_start, account_id)
-);
-CREATE INDEX IF NOT EXISTS weekly_results_by_won ON weekly_results(week_start, won DESC, account_id);
-CREATE INDEX IF NOT EXISTS accounts_by_chips ON accounts(bot, chips DESC, id);
-CREATE INDEX IF NOT EXISTS stats_by_played ON stats(played DESC, account_id);
-)sql";
-
 std::vector<Ranked> readBoard(Statement& q) {
     std::vector<Ranked> board;
     while (q.step()) board.push_back({accountAt(q), q.integer(5)});
@@ -31,10 +17,7 @@ std::vector<Ranked> readBoard(Statement& q) {
 
 }  // namespace
 
-RankingStore::RankingStore(Database& store) : m_store(store) {
-    std::lock_guard lock(m_store.m_mutex);
-    execute(m_store.m_db, kSchema);
-}
+RankingStore::RankingStore(Database& store) : m_store(store) {}
 
 std::vector<Ranked> RankingStore::byChips(size_t limit) {
     auto reader = m_store.reader();

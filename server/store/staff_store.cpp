@@ -11,58 +11,6 @@
 namespace okey::server {
 namespace {
 
-const char* kSchema = R"sql(
-CREATE TABLE IF NOT EXISTS logins (
-    id INTEGER PRIMARY KEY,
-    account_id INTEGER NOT NULL REFERENCES accounts(id),
-    at INTEGER NOT NULL,
-    ended_at INTEGER,
-    address TEXT NOT NULL,
-    device_hash TEXT
-);
-CREATE INDEX IF NOT EXISTS logins_by_account ON logins(account_id, id);
-CREATE INDEX IF NOT EXISTS logins_by_address ON logins(address, account_id);
--- One row per player: his latest login, and his time online in finished logins.
-CREATE TABLE IF NOT EXISTS player_presence (
-    account_id INTEGER PRIMARY KEY REFERENCES accounts(id),
-    last_login INTEGER NOT NULL,
-    total_seconds INTEGER NOT NULL DEFAULT 0,
-    day INTEGER NOT NULL DEFAULT 0,
-    day_seconds INTEGER NOT NULL DEFAULT 0
-);
-CREATE INDEX IF NOT EXISTS player_presence_by_login ON player_presence(last_login);
-CREATE TABLE IF NOT EXISTS account_devices (
-    account_id INTEGER NOT NULL REFERENCES accounts(id),
-    device_hash TEXT NOT NULL,
-    last_at INTEGER NOT NULL,
-    PRIMARY KEY (account_id, device_hash)
-);
-CREATE INDEX IF NOT EXISTS account_devices_by_device ON account_devices(device_hash);
-CREATE TABLE IF NOT EXISTS sanctions (
-    id INTEGER PRIMARY KEY,
-    account_id INTEGER NOT NULL REFERENCES accounts(id),
-    kind INTEGER NOT NULL,
-    starts_at INTEGER NOT NULL,
-    ends_at INTEGER NOT NULL,
-    given_by INTEGER NOT NULL REFERENCES accounts(id),
-    seen_at INTEGER,
-    lifted_at INTEGER,
-    lifted_by INTEGER REFERENCES accounts(id)
-);
-CREATE INDEX IF NOT EXISTS sanctions_by_account ON sanctions(account_id, ends_at);
-CREATE INDEX IF NOT EXISTS sanctions_by_start ON sanctions(starts_at);
--- The target is kept as the staff member typed it: a refused action may name no account.
-CREATE TABLE IF NOT EXISTS staff_audit (
-    id INTEGER PRIMARY KEY,
-    at INTEGER NOT NULL,
-    staff_id INTEGER NOT NULL REFERENCES accounts(id),
-    action TEXT NOT NULL,
-    target_id INTEGER,
-    days INTEGER,
-    outcome TEXT NOT NULL
-);
-)sql";
-
 // Devices and addresses a look-up for same-person accounts starts from, the latest first.
 constexpr int64_t kDevicesCompared = 100;
 constexpr int64_t kAddressesCompared = 100;
@@ -99,7 +47,6 @@ int rankOf(SanctionKind kind) {
 
 StaffStore::StaffStore(Database& store) : m_store(store) {
     std::lock_guard lock(m_store.m_mutex);
-    execute(m_store.m_db, kSchema);
     Statement last(m_store.m_db, "SELECT COALESCE(MAX(id), 0) FROM logins");
     if (last.step()) m_nextLogin = last.integer(0) + 1;
 }

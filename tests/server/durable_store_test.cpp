@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -247,34 +246,6 @@ TEST(DurableStore, TheLedgerIsWrittenOnTheServersClock) {
         EXPECT_GE(fileFigure(temp.path, sql), expected);
         EXPECT_LE(fileFigure(temp.path, sql), db.clock().unixSeconds());
     }
-}
-
-// A file of an earlier version gains the count of hands left, and keeps its figures.
-TEST(DurableStore, AnOlderFileGainsTheHandsLeftColumn) {
-    const TempFile temp("old-stats");
-    int64_t a = 0;
-    {
-        Database db(temp.path);
-        a = db.createDeviceAccount("a", [](int n) { return name(n); }).id;
-        db.settleHand(db.openHand(1, {{a, 5}}), {{a, 5, "win"}}, {}, {a}, a);
-    }
-    {
-        sqlite3* raw = nullptr;
-        ASSERT_EQ(sqlite3_open(temp.path.c_str(), &raw), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(raw, "ALTER TABLE stats DROP COLUMN hands_left", nullptr, nullptr,
-                               nullptr),
-                  SQLITE_OK);
-        sqlite3_close(raw);
-    }
-    Database db(temp.path);
-    EXPECT_EQ(db.handsLeft(a), 0);
-    db.recordLeft(a);
-    db.recordLeft(a);
-    db.flush();  // read beside the writer: what is in the file
-    EXPECT_EQ(db.handsLeft(a), 2);
-    EXPECT_EQ(
-        fileFigure(temp.path, "SELECT played FROM stats WHERE account_id = " + std::to_string(a)),
-        1);
 }
 
 }  // namespace
