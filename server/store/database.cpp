@@ -11,6 +11,7 @@
 #include "server/log.h"
 #include "server/store/database_internal.h"
 #include "server/store/migrations.h"
+#include "server/store/postgres.h"
 #include "server/store/private_files.h"
 #include "server/store/sql.h"
 #include "server/store/sqlite.h"
@@ -54,19 +55,7 @@ Database::Database(const std::filesystem::path& file, std::chrono::milliseconds 
         sqlite3_busy_timeout(m_sqlite->handle(), 5000);
         execute(m_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
         migrate(m_db, sqliteMigrations());
-        Statement numbers(m_db,
-                          "INSERT INTO guest_numbers (next) SELECT ? "
-                          "WHERE NOT EXISTS (SELECT 1 FROM guest_numbers)");
-        numbers.bind(1, static_cast<int64_t>(kFirstNumberedGuest)).run();
-        hashStoredDeviceIds();
-        Statement accounts(m_db, "SELECT id, chips, bot FROM accounts");
-        while (accounts.step()) {
-            const Held held{accounts.integer(1), accounts.integer(2) != 0};
-            m_held.emplace(accounts.integer(0), held);
-            if (!held.bot) m_ranks.place(accounts.integer(0), held.chips);
-        }
-        Statement lastHand(m_db, "SELECT COALESCE(MAX(id), 0) FROM hands");
-        if (lastHand.step()) m_nextHand = lastHand.integer(0) + 1;
+        load();
         if (isFile(file)) {
             // The checkpointer copies the log; a commit never does. The hook takes the place
             // of SQLite's automatic checkpoint.
@@ -89,6 +78,38 @@ Database::Database(const std::filesystem::path& file, std::chrono::milliseconds 
         m_statements.reset();
         throw;
     }
+}
+
+Database::Database(const PostgresStore& store)
+    : m_statements(std::make_unique<StatementCache>()), m_nameRandom(std::random_device{}()) {
+    m_connection = std::make_unique<PostgresConnection>(store.url);
+    m_db = m_connection.get();
+    try {
+        migrate(m_db, postgresMigrations());
+        load();
+        m_writer = std::thread(&Database::writerLoop, this);
+    } catch (...) {
+        stopThreads();
+        m_statements.reset();
+        throw;
+    }
+}
+
+// What the store keeps in memory, read from the database as it opens.
+void Database::load() {
+    Statement numbers(m_db,
+                      "INSERT INTO guest_numbers (next) SELECT ? "
+                      "WHERE NOT EXISTS (SELECT 1 FROM guest_numbers)");
+    numbers.bind(1, static_cast<int64_t>(kFirstNumberedGuest)).run();
+    hashStoredDeviceIds();
+    Statement accounts(m_db, "SELECT id, chips, bot FROM accounts");
+    while (accounts.step()) {
+        const Held held{accounts.integer(1), accounts.integer(2) != 0};
+        m_held.emplace(accounts.integer(0), held);
+        if (!held.bot) m_ranks.place(accounts.integer(0), held.chips);
+    }
+    Statement lastHand(m_db, "SELECT COALESCE(MAX(id), 0) FROM hands");
+    if (lastHand.step()) m_nextHand = lastHand.integer(0) + 1;
 }
 
 Database::~Database() {

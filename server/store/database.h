@@ -23,6 +23,11 @@ struct sqlite3;
 
 namespace okey::server {
 
+// A database on a PostgreSQL server rather than an SQLite file.
+struct PostgresStore {
+    std::string url;  // postgresql://...
+};
+
 class SqlConnection;
 class SqliteConnection;
 class Statement;
@@ -90,6 +95,9 @@ class Database {
     // A file gets owner-only modes (it, its log and its shared-memory file). ":memory:" for tests.
     explicit Database(const std::filesystem::path& file,
                       std::chrono::milliseconds checkpointEvery = std::chrono::seconds(2));
+    // On a PostgreSQL database, `store.url` as libpq takes it; its reads go through the one
+    // connection. Throws SqlError when the server does not answer.
+    explicit Database(const PostgresStore& store);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -256,6 +264,7 @@ class Database {
     // On a write's connection: whether the name is the account's now.
     static bool renameOn(SqlConnection* db, int64_t id, const std::string& name);
     void hashStoredDeviceIds();
+    void load();
     void addChips(int64_t account, int64_t delta, const char* reason, std::optional<int64_t> hand);
     // Which account a login names: a device (its id as the client sent it) or a player of the
     // social network (social != 0).

@@ -7,8 +7,8 @@ void Database::recordPlayed(SqlConnection* db, const std::vector<int64_t>& playe
                             std::optional<int64_t> winner) {
     Statement upsert(db,
                      "INSERT INTO stats (account_id, played, won) VALUES (?, 1, ?) "
-                     "ON CONFLICT(account_id) DO UPDATE SET played = played + 1, "
-                     "won = won + excluded.won",
+                     "ON CONFLICT(account_id) DO UPDATE SET played = stats.played + 1, "
+                     "won = stats.won + excluded.won",
                      *m_statements);
     for (int64_t account : played) {
         upsert.reset();
@@ -20,7 +20,7 @@ void Database::recordLeft(int64_t account) {
     post([this, account](SqlConnection* db) {
         Statement upsert(db,
                          "INSERT INTO stats (account_id, hands_left) VALUES (?, 1) "
-                         "ON CONFLICT(account_id) DO UPDATE SET hands_left = hands_left + 1",
+                         "ON CONFLICT(account_id) DO UPDATE SET hands_left = stats.hands_left + 1",
                          *m_statements);
         upsert.bind(1, account).run();
     });

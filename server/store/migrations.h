@@ -22,5 +22,7 @@ int migrate(SqlConnection* db, const std::vector<Migration>& steps);
 // SQLite's steps. The first makes today's tables in a new file, and brings a file of a server
 // from before the numbered steps (any of its columns added later missing) to them in place.
 const std::vector<Migration>& sqliteMigrations();
+// PostgreSQL's: the same tables and columns.
+const std::vector<Migration>& postgresMigrations();
 
 }  // namespace okey::server
