@@ -6,6 +6,7 @@ namespace okey::server {
 
 int migrate(SqlConnection* db, const std::vector<Migration>& steps) {
     Transaction tx(db);
+    db->lockSchema();
     execute(db, "CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
     int version = 0;
     {

@@ -91,7 +91,9 @@ class PostgresStatement final : public PreparedSql {
         if (*p == 'f') return 0;
         int64_t value = 0;
         const char* end = p + PQgetlength(m_result.get(), m_row, column);
-        std::from_chars(p, end, value);
+        if (std::from_chars(p, end, value).ec != std::errc{}) {
+            throw SqlError(std::string("not an integer: ") + p);
+        }
         return value;
     }
     std::string text(int column) const override {
@@ -203,6 +205,11 @@ void PostgresConnection::execute(const std::string& sql) {
 bool PostgresConnection::inTransaction() const {
     const auto status = PQtransactionStatus(m_conn);
     return status == PQTRANS_INTRANS || status == PQTRANS_INERROR || status == PQTRANS_ACTIVE;
+}
+
+void PostgresConnection::lockSchema() {
+    // Any number of the store's own, the same in every server.
+    execute("SELECT pg_advisory_xact_lock(5317460)");
 }
 
 void PostgresConnection::rollback() noexcept {

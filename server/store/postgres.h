@@ -27,6 +27,7 @@ class PostgresConnection final : public SqlConnection {
     bool inTransaction() const override;
     void begin() override { execute("BEGIN"); }
     void rollback() noexcept override;
+    void lockSchema() override;
 
   private:
     friend class PostgresStatement;

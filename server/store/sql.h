@@ -50,6 +50,9 @@ class SqlConnection {
     virtual void begin() = 0;
     // Rolls back whatever is open; never throws.
     virtual void rollback() noexcept = 0;
+    // In a transaction: waits until no other connection changes the schema, until the end of
+    // the transaction (two servers starting on one database at once).
+    virtual void lockSchema() {}
 };
 
 // Statements a connection runs again and again, each prepared once: preparing one of a hand's

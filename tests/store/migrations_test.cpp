@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "server/store/postgres.h"
 #include "tests/store/backends.h"
 
 namespace okey::store_test {
@@ -68,6 +71,30 @@ TEST_P(MigrationsTest, ADatabaseNewerThanTheStepsIsRefused) {
 
 INSTANTIATE_TEST_SUITE_P(Backends, MigrationsTest,
                          testing::Values(Backend::sqlite, Backend::postgresql), backendName);
+
+// Two servers starting on one new database at once: one takes the steps, the other finds them
+// taken.
+TEST(PostgresMigrations, TwoServersMigratingAtOnceTakeEachStepOnce) {
+    const std::string url = PostgresServer::get().freshDatabase();
+    std::vector<std::thread> servers;
+    std::atomic<int> failed{0};
+    for (int i = 0; i < 4; ++i) {
+        servers.emplace_back([&] {
+            try {
+                server::PostgresConnection own(url);
+                server::migrate(&own, {{1, &makeTable}, {2, &addColumn}});
+            } catch (const SqlError&) {
+                ++failed;
+            }
+        });
+    }
+    for (auto& t : servers) t.join();
+    EXPECT_EQ(failed, 0);
+    server::PostgresConnection check(url);
+    Statement q(&check, "SELECT COUNT(*) FROM purses");
+    ASSERT_TRUE(q.step());
+    EXPECT_EQ(q.integer(0), 1);
+}
 
 }  // namespace
 }  // namespace okey::store_test
