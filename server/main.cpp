@@ -4,7 +4,9 @@
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/ssl/context.hpp>
 #include <iostream>
+#include <memory>
 #include <random>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -17,11 +19,17 @@
 #include "server/net/io_pool.h"
 #include "server/net/listener.h"
 #include "server/store/database.h"
+#include "server/store/sql.h"
 #include "server/tls/certificates.h"
 
 using namespace okey::server;
 
 namespace {
+
+class StoreSettingError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
 
 // Each connection is a descriptor; the usual soft limit (1,024) would refuse players long
 // before the machine runs short.
@@ -30,6 +38,17 @@ void raiseFileLimit() {
     if (getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur >= files.rlim_max) return;
     files.rlim_cur = files.rlim_max;
     if (setrlimit(RLIMIT_NOFILE, &files) != 0) logLine("could not raise the open-file limit");
+}
+
+// A database that does not open stops the server before it listens, naming the setting.
+std::unique_ptr<Database> openStore(const Options& options) {
+    if (options.storeUrl.empty())
+        return std::make_unique<Database>(options.dataDir / "okey.sqlite");
+    try {
+        return std::make_unique<Database>(PostgresStore{options.storeUrl});
+    } catch (const SqlError& e) {
+        throw StoreSettingError(std::string("--store (\"store\" in settings.json): ") + e.what());
+    }
 }
 
 int serve(const Options& options) {
@@ -49,7 +68,8 @@ int serve(const Options& options) {
     tls.use_private_key_file(certificates.serverKey.string(), boost::asio::ssl::context::pem);
 
     const auto bus = makeBus(options);
-    Database db(options.dataDir / "okey.sqlite");
+    const auto store = openStore(options);
+    Database& db = *store;
     if (const int recovered = db.recoverOpenHands(); recovered > 0) {
         std::cout << "returned the pots of " << recovered << " unfinished hands" << std::endl;
     }
@@ -87,6 +107,9 @@ int main(int argc, char** argv) {
             return 0;
         }
         return serve(*options);
+    } catch (const StoreSettingError& e) {
+        std::cerr << "okey-server: " << e.what() << std::endl;
+        return 2;
     } catch (const BusSettingError& e) {
         std::cerr << "okey-server: " << e.what() << std::endl;
         return 2;

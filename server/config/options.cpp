@@ -1,5 +1,6 @@
 #include "server/config/options.h"
 
+#include <libpq-fe.h>
 #include <openssl/rand.h>
 
 #include <algorithm>
@@ -55,6 +56,28 @@ double parseSeconds(const std::string& flag, const std::string& text) {
     return value;
 }
 
+// A PostgreSQL address as libpq reads it; whether the server answers is known only at start.
+std::string storeUrl(const std::string& setting, const std::string& url) {
+    if (!url.starts_with("postgresql://") && !url.starts_with("postgres://")) {
+        throw UsageError(setting +
+                         ": a PostgreSQL address, postgresql://USER@HOST[:PORT]/DATABASE");
+    }
+    char* error = nullptr;
+    PQconninfoOption* parsed = PQconninfoParse(url.c_str(), &error);
+    if (parsed == nullptr) {
+        std::string why = error ? error : "not an address libpq reads";
+        PQfreemem(error);
+        while (!why.empty() && why.back() == '\n') why.pop_back();
+        // libpq quotes the address, and an address may hold a password.
+        for (auto at = why.find(url); at != std::string::npos; at = why.find(url)) {
+            why.replace(at, url.size(), "...");
+        }
+        throw UsageError(setting + ": " + why);
+    }
+    PQconninfoFree(parsed);
+    return url;
+}
+
 TrustedProxies trustedProxies(const std::string& setting, const std::string& list) {
     try {
         return TrustedProxies(list);
@@ -75,11 +98,28 @@ Flags parseFlags(const std::vector<std::string>& args) {
     for (const char* name : {"help,h", "version"}) {
         known.add_options()(name, po::value<std::vector<std::string>>()->zero_tokens());
     }
-    for (const char* name :
-         {"port", "data-dir", "settings", "bot-delay", "bot-pace", "turn-seconds", "seed", "cert",
-          "key", "bind", "threads", "deal-file", "seat-hold", "staff", "staff-social",
-          "signups-per-hour", "friend-request-wins", "connections-per-address",
-          "logins-per-minute", "max-connections", "web"}) {
+    for (const char* name : {"port",
+                             "data-dir",
+                             "settings",
+                             "bot-delay",
+                             "bot-pace",
+                             "turn-seconds",
+                             "seed",
+                             "cert",
+                             "key",
+                             "bind",
+                             "threads",
+                             "deal-file",
+                             "seat-hold",
+                             "staff",
+                             "staff-social",
+                             "signups-per-hour",
+                             "friend-request-wins",
+                             "connections-per-address",
+                             "logins-per-minute",
+                             "max-connections",
+                             "web",
+                             "store"}) {
         // Values are collected, so a flag given twice keeps the last one.
         known.add_options()(name, po::value<std::vector<std::string>>());
     }
@@ -226,6 +266,7 @@ void applySettingsFile(Options& options, const std::filesystem::path& file, bool
         options.staffSocialIds.insert(static_cast<uint64_t>(id));
     }
     if (auto v = text_("cluster")) options.clusterUrl = *v;
+    if (auto v = text_("store")) options.storeUrl = storeUrl(file.string() + ": 'store'", *v);
     if (auto v = whole("node_id", 1, 1000000)) options.nodeId = static_cast<int>(*v);
     if (auto v = whole("status_port", 0, 65535)) {
         options.statusPort = static_cast<uint16_t>(*v);
@@ -336,6 +377,9 @@ std::string usageText() {
            "                      14 for each next player); the rest shuffled; '#' comments\n"
            "  --staff ID[,ID...]  these player ids are staff (beside the settings' list)\n"
            "  --staff-social ID[,ID...]  the social accounts of these social ids are staff\n"
+           "  --store URL         keep the accounts and the ledger in the PostgreSQL database at\n"
+           "                      URL (postgresql://USER@HOST[:PORT]/DB[?passfile=FILE]);\n"
+           "                      default: DIR/okey.sqlite\n"
            "  --cluster URL       run as a node of a cluster sharing the Redis at URL\n"
            "                      (redis://HOST[:PORT][/DB] or unix:///PATH)\n"
            "  --node-id N         this node's id in the cluster, its own (1 or more)\n"
@@ -356,7 +400,8 @@ std::string usageText() {
            "staff: [player ids] and staff_social: [social ids] for the staff accounts,\n"
            "daily_bonus (chips, default 2500), advert_reward (chips, default 1000),\n"
            "advert_seconds (how long the advert runs, default 5),\n"
-           "cluster, node_id, status_port, status_bind and trusted_proxies (\"ADDR,...\").\n";
+           "store, cluster, node_id, status_port, status_bind and trusted_proxies "
+           "(\"ADDR,...\").\n";
 }
 
 std::string versionText() {
@@ -424,6 +469,7 @@ std::optional<Options> loadOptions(const std::vector<std::string>& args, std::st
             parseList<uint64_t>("--staff-social", *v, 3000001, UINT64_MAX));
     }
     if (auto* v = flag("--cluster")) options.clusterUrl = *v;
+    if (auto* v = flag("--store")) options.storeUrl = storeUrl("--store", *v);
     if (auto* v = flag("--node-id")) options.nodeId = parseNumber<int>("--node-id", *v, 1, 1000000);
     if (auto* v = flag("--status-port")) {
         options.statusPort = parseNumber<uint16_t>("--status-port", *v, 0, 65535);

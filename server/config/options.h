@@ -23,6 +23,9 @@ struct Options {
     std::string bindAddress = "127.0.0.1";
     uint16_t port = 2096;
     std::filesystem::path dataDir;
+    // The PostgreSQL database of the accounts and the ledger (postgresql://...); empty: the
+    // SQLite file okey.sqlite in the data folder.
+    std::string storeUrl;
     double botDelaySeconds = 5.0;  // a human alone at a table waits this long before bots sit
     double botPaceSeconds = 1.5;   // a bot's thinking time per move
     double turnSeconds = 0;        // 0: 15 s on a fast table, 25 s otherwise

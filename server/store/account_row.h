@@ -1,7 +1,7 @@
 #pragma once
 
 #include "server/store/database.h"
-#include "server/store/sqlite.h"
+#include "server/store/sql.h"
 
 namespace okey::server {
 

@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "server/store/sqlite.h"
+#include "server/store/sql.h"
 
 namespace okey::server {
 
 // Adds a column that tables of an older server lack; nothing when it is there already. The
 // names are the code's own, never outside input.
-inline void addColumnUnlessPresent(sqlite3* db, const std::string& table, const std::string& column,
-                                   const std::string& definition) {
+inline void addColumnUnlessPresent(SqlConnection* db, const std::string& table,
+                                   const std::string& column, const std::string& definition) {
     try {
         Statement probe(db, "SELECT " + column + " FROM " + table + " LIMIT 0");
         return;

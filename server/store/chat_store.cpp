@@ -2,40 +2,15 @@
 
 #include <mutex>
 
-#include "server/store/sqlite.h"
+#include "server/store/sql.h"
 
 namespace okey::server {
-namespace {
-
-const char* kSchema = R"sql(
-CREATE TABLE IF NOT EXISTS kept_lines (
-    id INTEGER PRIMARY KEY,
-    from_id INTEGER NOT NULL REFERENCES accounts(id),
-    to_id INTEGER NOT NULL REFERENCES accounts(id),
-    line TEXT NOT NULL,
-    at INTEGER NOT NULL
-);
-CREATE INDEX IF NOT EXISTS kept_lines_to ON kept_lines(to_id, id);
-CREATE INDEX IF NOT EXISTS kept_lines_pair ON kept_lines(from_id, to_id, id);
-CREATE TABLE IF NOT EXISTS mutes (
-    viewer_id INTEGER NOT NULL REFERENCES accounts(id),
-    muted_id INTEGER NOT NULL REFERENCES accounts(id),
-    at INTEGER NOT NULL,
-    PRIMARY KEY (viewer_id, muted_id)
-);
-)sql";
-
-}  // namespace
-
-ChatStore::ChatStore(Database& store) : m_store(store) {
-    std::lock_guard lock(m_store.m_mutex);
-    execute(m_store.m_db, kSchema);
-}
+ChatStore::ChatStore(Database& store) : m_store(store) {}
 
 void ChatStore::keepLine(int64_t from, int64_t to, const std::string& text, int64_t at,
                          size_t keepPerPair, Database::Written written) {
     m_store.post(
-        [from, to, text, at, keepPerPair](sqlite3* db) {
+        [from, to, text, at, keepPerPair](SqlConnection* db) {
             Statement insert(
                 db, "INSERT INTO kept_lines (from_id, to_id, line, at) VALUES (?, ?, ?, ?)");
             insert.bind(1, from).bind(2, to).bind(3, text).bind(4, at).run();
@@ -67,7 +42,7 @@ std::vector<ChatStore::KeptLine> ChatStore::takeLines(int64_t to, size_t limit) 
         }
     }
     if (lines.empty()) return lines;
-    m_store.post([to, last](sqlite3* db) {
+    m_store.post([to, last](SqlConnection* db) {
         Statement drop(db, "DELETE FROM kept_lines WHERE to_id = ? AND id <= ?");
         drop.bind(1, to).bind(2, last).run();
     });
@@ -76,7 +51,7 @@ std::vector<ChatStore::KeptLine> ChatStore::takeLines(int64_t to, size_t limit) 
 
 // With the writer's next commit; the lines kept are taken at a login only after it.
 void ChatStore::dropLines(int64_t a, int64_t b) {
-    m_store.post([a, b](sqlite3* db) {
+    m_store.post([a, b](SqlConnection* db) {
         Statement q(db,
                     "DELETE FROM kept_lines WHERE (from_id = ? AND to_id = ?) OR "
                     "(from_id = ? AND to_id = ?)");
@@ -87,10 +62,10 @@ void ChatStore::dropLines(int64_t a, int64_t b) {
 void ChatStore::toggleMute(int64_t viewer, int64_t muted, int64_t at, size_t maxMutes,
                            std::function<void(std::optional<Muting>)> done) {
     m_store.postCounted(
-        [=](sqlite3* db) -> int64_t {
+        [=](SqlConnection* db) -> int64_t {
             Statement unmute(db, "DELETE FROM mutes WHERE viewer_id = ? AND muted_id = ?");
             unmute.bind(1, viewer).bind(2, muted).run();
-            if (sqlite3_changes(db) > 0) return static_cast<int64_t>(Muting::unmuted);
+            if (db->changes() > 0) return static_cast<int64_t>(Muting::unmuted);
             Statement count(db, "SELECT COUNT(*) FROM mutes WHERE viewer_id = ?");
             count.bind(1, viewer);
             if (count.step() && static_cast<size_t>(count.integer(0)) >= maxMutes) {

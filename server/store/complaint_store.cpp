@@ -2,52 +2,15 @@
 
 #include <mutex>
 
-#include "server/store/sqlite.h"
+#include "server/store/sql.h"
 
 namespace okey::server {
-namespace {
-
-const char* kSchema = R"sql(
-CREATE TABLE IF NOT EXISTS complaints (
-    id INTEGER PRIMARY KEY,
-    at INTEGER NOT NULL,
-    reporter_id INTEGER NOT NULL REFERENCES accounts(id),
-    reported_id INTEGER NOT NULL REFERENCES accounts(id),
-    text TEXT NOT NULL,
-    read_at INTEGER  -- when the staff listed it; NULL while it waits
-);
-CREATE INDEX IF NOT EXISTS complaints_by_reporter ON complaints(reporter_id, at);
-CREATE INDEX IF NOT EXISTS complaints_by_reported ON complaints(reported_id, at);
-)sql";
-
-// Made once the complaints table holds read_at, which tables of an older server lack.
-const char* kWaitingIndex =
-    "CREATE INDEX IF NOT EXISTS complaints_waiting ON complaints(read_at, id)";
-
-bool hasReadColumn(sqlite3* db) {
-    try {
-        Statement probe(db, "SELECT read_at FROM complaints LIMIT 0");
-        return true;
-    } catch (const SqlError&) {
-        return false;
-    }
-}
-
-}  // namespace
-
-ComplaintStore::ComplaintStore(Database& store) : m_store(store) {
-    std::lock_guard lock(m_store.m_mutex);
-    execute(m_store.m_db, kSchema);
-    if (!hasReadColumn(m_store.m_db)) {
-        execute(m_store.m_db, "ALTER TABLE complaints ADD COLUMN read_at INTEGER");
-    }
-    execute(m_store.m_db, kWaitingIndex);
-}
+ComplaintStore::ComplaintStore(Database& store) : m_store(store) {}
 
 void ComplaintStore::file(const Complaint& c, int64_t since, size_t limit, Database::Counted done) {
     // The count and the row in one piece of the writer's: reports racing each other count too.
     m_store.postCounted(
-        [c, since, limit](sqlite3* db) -> int64_t {
+        [c, since, limit](SqlConnection* db) -> int64_t {
             Statement count(db,
                             "SELECT COUNT(*) FROM complaints WHERE reporter_id = ? AND at >= ?");
             count.bind(1, c.reporter).bind(2, since);
@@ -76,7 +39,7 @@ std::vector<Complaint> ComplaintStore::recent(size_t limit) {
 
 std::vector<Complaint> ComplaintStore::takeWaiting(size_t limit, int64_t at) {
     std::lock_guard lock(m_store.m_mutex);
-    sqlite3* db = m_store.m_db;
+    SqlConnection* db = m_store.m_db;
     Transaction tx(db);
     std::vector<Complaint> result;
     {

@@ -10,43 +10,14 @@
 #include "server/lobby/names.h"
 #include "server/log.h"
 #include "server/store/database_internal.h"
+#include "server/store/migrations.h"
+#include "server/store/postgres.h"
 #include "server/store/private_files.h"
+#include "server/store/sql.h"
 #include "server/store/sqlite.h"
 
 namespace okey::server {
 namespace {
-
-const char* kSchema = R"sql(
-CREATE TABLE IF NOT EXISTS accounts (
-    id INTEGER PRIMARY KEY,
-    device_id TEXT UNIQUE,
-    social_id INTEGER UNIQUE,
-    name TEXT NOT NULL UNIQUE,
-    chips INTEGER NOT NULL CHECK (chips >= 0),
-    bot INTEGER NOT NULL DEFAULT 0,
-    created_at INTEGER NOT NULL
-);
--- One row: the number of the next "Misafir" name once the plain guest names are used up.
-CREATE TABLE IF NOT EXISTS guest_numbers (next INTEGER NOT NULL);
-CREATE TABLE IF NOT EXISTS hands (
-    id INTEGER PRIMARY KEY,
-    table_id INTEGER NOT NULL,
-    pot INTEGER NOT NULL CHECK (pot >= 0),
-    open INTEGER NOT NULL,
-    winner INTEGER,
-    started_at INTEGER NOT NULL,
-    ended_at INTEGER
-);
-CREATE TABLE IF NOT EXISTS ledger (
-    id INTEGER PRIMARY KEY,
-    account_id INTEGER NOT NULL REFERENCES accounts(id),
-    delta INTEGER NOT NULL,
-    reason TEXT NOT NULL,
-    hand_id INTEGER REFERENCES hands(id),
-    at INTEGER NOT NULL
-);
-CREATE INDEX IF NOT EXISTS ledger_by_hand ON ledger(hand_id);
-)sql";
 
 // A log this long (frames of a 4 KiB page) wakes the checkpointer, where SQLite's automatic
 // checkpoint would have copied it inside the commit that made it this long.
@@ -85,62 +56,77 @@ Database::Database(const std::filesystem::path& file, std::chrono::milliseconds 
         narrowToOwner(file.string() + "-wal");
         narrowToOwner(file.string() + "-shm");
     }
-    if (sqlite3_open_v2(file.c_str(), &m_db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI,
-                        nullptr) != SQLITE_OK) {
-        std::string message = sqlite3_errmsg(m_db);
-        sqlite3_close(m_db);
-        throw SqlError("cannot open " + file.string() + ": " + message);
-    }
+    auto sqlite = std::make_unique<SqliteConnection>(file);
+    m_sqlite = sqlite.get();
+    m_connection = std::move(sqlite);
+    m_db = m_connection.get();
     try {
-        sqlite3_busy_timeout(m_db, 5000);
+        sqlite3_busy_timeout(m_sqlite->handle(), 5000);
         execute(m_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
-        execute(m_db, kSchema);
-        execute(m_db, kStatisticsSchema);
-        upgradeStatistics(m_db);
-        Statement numbers(m_db,
-                          "INSERT INTO guest_numbers (next) SELECT ? "
-                          "WHERE NOT EXISTS (SELECT 1 FROM guest_numbers)");
-        numbers.bind(1, static_cast<int64_t>(kFirstNumberedGuest)).run();
-        hashStoredDeviceIds();
-        Statement accounts(m_db, "SELECT id, chips, bot FROM accounts");
-        while (accounts.step()) {
-            const Held held{accounts.integer(1), accounts.integer(2) != 0};
-            m_held.emplace(accounts.integer(0), held);
-            if (!held.bot) m_ranks.place(accounts.integer(0), held.chips);
-        }
-        Statement lastHand(m_db, "SELECT COALESCE(MAX(id), 0) FROM hands");
-        if (lastHand.step()) m_nextHand = lastHand.integer(0) + 1;
+        migrate(m_db, sqliteMigrations());
+        load();
         if (isFile(file)) {
             // The checkpointer copies the log; a commit never does. The hook takes the place
             // of SQLite's automatic checkpoint.
-            sqlite3_wal_hook(m_db, &Database::logWritten, this);
+            sqlite3_wal_hook(m_sqlite->handle(), &Database::logWritten, this);
             execute(m_db, kLogSizeLimit);
             m_checkpointer = std::thread(&Database::checkpointLoop, this, file, checkpointEvery);
-            if (sqlite3_open_v2(file.c_str(), &m_reader, SQLITE_OPEN_READONLY, nullptr) !=
-                SQLITE_OK) {
-                sqlite3_close(m_reader);
-                m_reader = nullptr;  // the main connection serves those reads too
-            } else {
-                sqlite3_busy_timeout(m_reader, 5000);
+            try {
+                auto reader = std::make_unique<SqliteConnection>(file, SQLITE_OPEN_READONLY);
+                sqlite3_busy_timeout(reader->handle(), 5000);
+                m_reader = reader.get();
+                m_readerConnection = std::move(reader);
+            } catch (const SqlError&) {
+                // the main connection serves those reads too
             }
         }
         m_writer = std::thread(&Database::writerLoop, this);
     } catch (...) {
         stopThreads();
-        sqlite3_close(m_reader);
+        m_readerConnection.reset();
         m_statements.reset();
-        sqlite3_close(m_db);
         throw;
     }
 }
 
+Database::Database(const PostgresStore& store)
+    : m_statements(std::make_unique<StatementCache>()), m_nameRandom(std::random_device{}()) {
+    m_connection = std::make_unique<PostgresConnection>(store.url);
+    m_db = m_connection.get();
+    try {
+        migrate(m_db, postgresMigrations());
+        load();
+        m_writer = std::thread(&Database::writerLoop, this);
+    } catch (...) {
+        stopThreads();
+        m_statements.reset();
+        throw;
+    }
+}
+
+// What the store keeps in memory, read from the database as it opens.
+void Database::load() {
+    Statement numbers(m_db,
+                      "INSERT INTO guest_numbers (next) SELECT ? "
+                      "WHERE NOT EXISTS (SELECT 1 FROM guest_numbers)");
+    numbers.bind(1, static_cast<int64_t>(kFirstNumberedGuest)).run();
+    hashStoredDeviceIds();
+    Statement accounts(m_db, "SELECT id, chips, bot FROM accounts");
+    while (accounts.step()) {
+        const Held held{accounts.integer(1), accounts.integer(2) != 0};
+        m_held.emplace(accounts.integer(0), held);
+        if (!held.bot) m_ranks.place(accounts.integer(0), held.chips);
+    }
+    Statement lastHand(m_db, "SELECT COALESCE(MAX(id), 0) FROM hands");
+    if (lastHand.step()) m_nextHand = lastHand.integer(0) + 1;
+}
+
 Database::~Database() {
     stopThreads();
-    sqlite3_close(m_reader);
+    m_readerConnection.reset();
     m_statements.reset();  // a connection with statements left does not close
     // The last connection to close checkpoints the rest and removes the log.
-    sqlite3_close(m_db);
+    m_connection.reset();
 }
 
 // The writer writes what is still queued before it ends.
@@ -262,15 +248,15 @@ void Database::runQueued(std::vector<Queued>& work) {
             execute(m_db, "SAVEPOINT queued");
             try {
                 work[i].work(m_db);
-                execute(m_db, "RELEASE queued");
+                execute(m_db, "RELEASE SAVEPOINT queued");
                 if (work[i].movesAfter) after[i].swap(m_changedChips);
             } catch (const std::exception& e) {
                 failed[i] = 1;
                 logLine(std::string("store: a queued write failed: ") + e.what());
                 // A full disk or an I/O error can end the whole transaction.
-                if (sqlite3_get_autocommit(m_db)) throw;
-                execute(m_db, "ROLLBACK TO queued");
-                execute(m_db, "RELEASE queued");
+                if (!m_db->inTransaction()) throw;
+                execute(m_db, "ROLLBACK TO SAVEPOINT queued");
+                execute(m_db, "RELEASE SAVEPOINT queued");
             }
         }
         m_writing = false;
@@ -366,14 +352,14 @@ void Database::retryRecoveries() {
     }
 }
 
-void Database::post(std::function<void(sqlite3*)> work, Written written) {
+void Database::post(std::function<void(SqlConnection*)> work, Written written) {
     std::lock_guard held(m_heldMutex);
     queueLocked(Queued{std::move(work), {}, std::move(written), 0, true});
 }
 
-void Database::postCounted(std::function<int64_t(sqlite3*)> work, Counted done) {
+void Database::postCounted(std::function<int64_t(SqlConnection*)> work, Counted done) {
     auto count = std::make_shared<int64_t>(0);
-    Queued queued{[work = std::move(work), count](sqlite3* db) { *count = work(db); },
+    Queued queued{[work = std::move(work), count](SqlConnection* db) { *count = work(db); },
                   {},
                   [done = std::move(done), count](bool written) {
                       if (done) done(written ? std::optional<int64_t>(*count) : std::nullopt);
@@ -444,7 +430,7 @@ void Database::checkpointLoop(std::filesystem::path file, std::chrono::milliseco
         // Without a connection of its own the commits copy the log again, rather than let it
         // grow until the server stops.
         std::lock_guard commits(m_mutex);
-        sqlite3_wal_autocheckpoint(m_db, kLongLog);
+        sqlite3_wal_autocheckpoint(m_sqlite->handle(), kLongLog);
         return;
     }
     // PASSIVE copies what no reader still needs and never makes a commit wait; it syncs the log

@@ -23,6 +23,13 @@ struct sqlite3;
 
 namespace okey::server {
 
+// A database on a PostgreSQL server rather than an SQLite file.
+struct PostgresStore {
+    std::string url;  // postgresql://...
+};
+
+class SqlConnection;
+class SqliteConnection;
 class Statement;
 class StatementCache;
 
@@ -89,6 +96,9 @@ class Database {
     // named in-memory database ("file:/NAME?vfs=memdb") for tests.
     explicit Database(const std::filesystem::path& file,
                       std::chrono::milliseconds checkpointEvery = std::chrono::seconds(2));
+    // On a PostgreSQL database, `store.url` as libpq takes it; its reads go through the one
+    // connection. Throws SqlError when the server does not answer.
+    explicit Database(const PostgresStore& store);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -139,7 +149,7 @@ class Database {
     // Chips from the house through the writer, as above, `claim` running on the writer's
     // connection in the transaction of the credit. The balance in memory moves once the credit
     // is in the file; `done` hears the chips paid.
-    void grantClaim(int64_t id, const char* reason, std::function<int64_t(sqlite3*)> claim,
+    void grantClaim(int64_t id, const char* reason, std::function<int64_t(SqlConnection*)> claim,
                     Counted done);
     // Chips from the house that move in memory at once and reach the file with the next commit,
     // as a stake does (a bot's top-up before a hand): the new balance.
@@ -154,7 +164,7 @@ class Database {
     // spending's transaction, and `written` tells of the commit; a failed one gives the chips
     // back.
     bool spend(int64_t id, int64_t amount, const char* reason,
-               std::function<void(sqlite3*)> alongside, Written written);
+               std::function<void(SqlConnection*)> alongside, Written written);
 
     // Takes each stake into a new pot. Throws when a balance cannot pay; nothing moves then.
     int64_t openHand(int64_t tableId, const std::vector<HandStake>& stakes);
@@ -199,9 +209,9 @@ class Database {
     // transaction with others, under the connection's lock. What it throws is logged and undone
     // alone (its own savepoint). Chips it moves reach the balances in memory once it is in the
     // file.
-    void post(std::function<void(sqlite3*)> work, Written written = {});
+    void post(std::function<void(SqlConnection*)> work, Written written = {});
     // The same, for a write whose caller hears what it came to: `work` returns it.
-    void postCounted(std::function<int64_t(sqlite3*)> work, Counted done);
+    void postCounted(std::function<int64_t(SqlConnection*)> work, Counted done);
 
   private:
     class Write;
@@ -231,7 +241,7 @@ class Database {
     // A piece of work for the writer, with the movements the balances in memory made ahead of
     // the file for it.
     struct Queued {
-        std::function<void(sqlite3*)> work;
+        std::function<void(SqlConnection*)> work;
         std::vector<Move> ahead;
         Written written;
         int64_t settles = 0;  // the hand it settles, if it does
@@ -245,7 +255,7 @@ class Database {
     // waits for that commit first (whenWritten).
     struct Reader {
         std::unique_lock<std::mutex> lock;
-        sqlite3* db = nullptr;
+        SqlConnection* db = nullptr;
     };
     Reader reader();
     // The stores of the other subjects (friends, chat, profiles, complaints, gifts, rankings)
@@ -259,10 +269,11 @@ class Database {
     friend class GiftStore;
     friend class RankingStore;
 
-    Account readAccount(sqlite3* db, int64_t id);
+    Account readAccount(SqlConnection* db, int64_t id);
     // On a write's connection: whether the name is the account's now.
-    static bool renameOn(sqlite3* db, int64_t id, const std::string& name);
+    static bool renameOn(SqlConnection* db, int64_t id, const std::string& name);
     void hashStoredDeviceIds();
+    void load();
     void addChips(int64_t account, int64_t delta, const char* reason, std::optional<int64_t> hand);
     // Which account a login names: a device (its id as the client sent it) or a player of the
     // social network (social != 0).
@@ -270,7 +281,7 @@ class Database {
         std::string device;
         uint64_t social = 0;
     };
-    std::optional<Account> keyedAccount(sqlite3* db, const LoginKey& key);
+    std::optional<Account> keyedAccount(SqlConnection* db, const LoginKey& key);
     std::optional<Account> findKeyed(const LoginKey& key);
     Account createKeyed(const LoginKey& key, const std::function<std::string(int)>& makeName,
                         int tries);
@@ -281,13 +292,13 @@ class Database {
     std::function<std::string(int)> randomGuestName();
     std::function<std::string(int)> numberedSocialName(const std::string& name);
     // Under a write: one more hand played for each, won for the winner.
-    void recordPlayed(sqlite3* db, const std::vector<int64_t>& played,
+    void recordPlayed(SqlConnection* db, const std::vector<int64_t>& played,
                       std::optional<int64_t> winner);
     std::optional<std::string> freeName(const std::function<std::string(int attempt)>& makeName,
                                         int tries);
     int64_t signUp(Statement& insert);
 
-    static int logWritten(void* self, sqlite3* db, const char* name, int frames);
+    static int logWritten(void* self, ::sqlite3* db, const char* name, int frames);
     void checkpointLoop(std::filesystem::path file, std::chrono::milliseconds every);
     void writerLoop();
     void stopThreads();
@@ -319,7 +330,9 @@ class Database {
     // what m_heldMutex guards.
     Clock m_clock;
     ConnectionLock m_mutex{*this};
-    sqlite3* m_db = nullptr;
+    std::unique_ptr<SqlConnection> m_connection;
+    SqlConnection* m_db = nullptr;         // m_connection
+    SqliteConnection* m_sqlite = nullptr;  // m_connection, for what only SQLite has
     // The ledger's and statistics' statements, on m_db.
     std::unique_ptr<StatementCache> m_statements;
     std::mt19937_64 m_nameRandom;
@@ -348,7 +361,8 @@ class Database {
     std::thread m_writer;
 
     std::mutex m_readerMutex;
-    sqlite3* m_reader = nullptr;  // none for ":memory:", which has only the one connection
+    std::unique_ptr<SqlConnection> m_readerConnection;
+    SqlConnection* m_reader = nullptr;  // none for ":memory:", which has only the one connection
 
     // Copying the write-ahead log back into the database (and syncing both) happens on a thread
     // with a connection of its own, so no commit under the lock copies the log or waits for

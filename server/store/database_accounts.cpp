@@ -1,5 +1,3 @@
-#include <sqlite3.h>
-
 #include <optional>
 
 #include "server/lobby/names.h"
@@ -40,7 +38,7 @@ void Database::hashStoredDeviceIds() {
     tx.commit();
 }
 
-Account Database::readAccount(sqlite3* db, int64_t id) {
+Account Database::readAccount(SqlConnection* db, int64_t id) {
     Statement q(db, "SELECT id, name, chips, bot, social_id FROM accounts WHERE id = ?");
     q.bind(1, id);
     if (!q.step()) throw SqlError("no account " + std::to_string(id));
@@ -53,7 +51,7 @@ Account Database::readAccount(sqlite3* db, int64_t id) {
     return a;
 }
 
-std::optional<Account> Database::keyedAccount(sqlite3* db, const LoginKey& key) {
+std::optional<Account> Database::keyedAccount(SqlConnection* db, const LoginKey& key) {
     std::optional<Statement> q;
     if (key.social != 0) {
         q.emplace(db, "SELECT id FROM accounts WHERE social_id = ?");
@@ -97,8 +95,7 @@ std::optional<std::string> Database::freeName(const std::function<std::string(in
 }
 
 int64_t Database::signUp(Statement& insert) {
-    insert.run();
-    const int64_t id = sqlite3_last_insert_rowid(m_db);
+    const int64_t id = insert.insertedId();
     addChips(id, kNewAccountChips, "signup", std::nullopt);
     return id;
 }
@@ -121,12 +118,12 @@ std::optional<int64_t> Database::keyedOrNew(const LoginKey& key,
     if (key.social != 0) {
         insert.emplace(m_db,
                        "INSERT INTO accounts (social_id, name, chips, created_at) "
-                       "VALUES (?, ?, 0, ?)");
+                       "VALUES (?, ?, 0, ?) RETURNING id");
         insert->bind(1, static_cast<int64_t>(key.social));
     } else {
         insert.emplace(m_db,
                        "INSERT INTO accounts (device_id, name, chips, created_at) "
-                       "VALUES (?, ?, 0, ?)");
+                       "VALUES (?, ?, 0, ?) RETURNING id");
         insert->bind(1, storedDeviceKey(key.device));
     }
     insert->bind(2, *name).bind(3, now());
@@ -150,7 +147,7 @@ void Database::createQueued(LoginKey key, std::function<std::string(int)> makeNa
                             Made done) {
     auto made = std::make_shared<std::optional<Account>>();
     post(
-        [this, key = std::move(key), makeName = std::move(makeName), tries, made](sqlite3*) {
+        [this, key = std::move(key), makeName = std::move(makeName), tries, made](SqlConnection*) {
             if (const auto id = keyedOrNew(key, makeName, tries)) *made = readAccount(m_db, *id);
         },
         [this, made, done = std::move(done)](bool written) {
@@ -211,9 +208,9 @@ Account Database::createBot(const std::string& name, int64_t chips) {
     std::lock_guard lock(m_mutex);
     Write tx(*this);
     Statement insert(m_db,
-                     "INSERT INTO accounts (name, chips, bot, created_at) VALUES (?, 0, 1, ?)");
-    insert.bind(1, name).bind(2, now()).run();
-    const int64_t id = sqlite3_last_insert_rowid(m_db);
+                     "INSERT INTO accounts (name, chips, bot, created_at) VALUES (?, 0, 1, ?) "
+                     "RETURNING id");
+    const int64_t id = insert.bind(1, name).bind(2, now()).insertedId();
     addChips(id, chips, "bot_topup", std::nullopt);
     tx.commit();
     return withHeldChips(readAccount(m_db, id));
@@ -237,13 +234,13 @@ std::optional<Account> Database::account(int64_t id) {
     return withHeldChips(readAccount(reader.db, id));
 }
 
-bool Database::renameOn(sqlite3* db, int64_t id, const std::string& name) {
+bool Database::renameOn(SqlConnection* db, int64_t id, const std::string& name) {
     Statement taken(db, "SELECT id FROM accounts WHERE name = ?");
     taken.bind(1, name);
     if (taken.step()) return taken.integer(0) == id;
     Statement update(db, "UPDATE accounts SET name = ? WHERE id = ?");
     update.bind(1, name).bind(2, id).run();
-    return sqlite3_changes(db) == 1;
+    return db->changes() == 1;
 }
 
 bool Database::rename(int64_t id, const std::string& name) {

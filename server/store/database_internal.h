@@ -3,15 +3,10 @@
 #include <cstdint>
 
 #include "server/store/database.h"
-#include "server/store/sqlite.h"
+#include "server/store/sql.h"
 
 // What the store's files (connection, accounts, ledger, statistics) share.
 namespace okey::server {
-
-// The statistics' table, made beside the others when the database opens, and the columns that
-// a file of an earlier version lacks.
-extern const char* const kStatisticsSchema;
-void upgradeStatistics(sqlite3* db);
 
 // A write transaction of the store that runs at once. What it moved reaches the balances in
 // memory (and the ranks) once it has committed, as changes rather than values, so movements

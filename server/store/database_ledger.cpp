@@ -1,5 +1,3 @@
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <future>
 #include <stdexcept>
@@ -112,13 +110,13 @@ std::optional<int64_t> Database::spend(int64_t id, int64_t amount, const char* r
 }
 
 bool Database::spend(int64_t id, int64_t amount, const char* reason,
-                     std::function<void(sqlite3*)> alongside, Written written) {
+                     std::function<void(SqlConnection*)> alongside, Written written) {
     if (amount <= 0) throw std::invalid_argument("a spending is a positive amount");
     std::lock_guard held(m_heldMutex);
     if (heldLocked(id).chips < amount) return false;
     moveLocked(id, -amount);
     auto work = [this, id, amount, reason = std::string(reason),
-                 alongside = std::move(alongside)](sqlite3* db) {
+                 alongside = std::move(alongside)](SqlConnection* db) {
         addChips(id, -amount, reason.c_str(), std::nullopt);
         if (alongside) alongside(db);
     };
@@ -130,17 +128,17 @@ int64_t Database::grantQueued(int64_t id, int64_t amount, const char* reason) {
     std::lock_guard held(m_heldMutex);
     heldLocked(id);
     moveLocked(id, amount);
-    auto work = [this, id, amount, reason = std::string(reason)](sqlite3*) {
+    auto work = [this, id, amount, reason = std::string(reason)](SqlConnection*) {
         addChips(id, amount, reason.c_str(), std::nullopt);
     };
     queueLocked(Queued{std::move(work), {{id, amount}}, {}, 0});
     return heldLocked(id).chips;
 }
 
-void Database::grantClaim(int64_t id, const char* reason, std::function<int64_t(sqlite3*)> claim,
-                          Counted done) {
+void Database::grantClaim(int64_t id, const char* reason,
+                          std::function<int64_t(SqlConnection*)> claim, Counted done) {
     postCounted(
-        [this, id, reason = std::string(reason), claim = std::move(claim)](sqlite3* db) {
+        [this, id, reason = std::string(reason), claim = std::move(claim)](SqlConnection* db) {
             const int64_t amount = claim(db);
             if (amount <= 0) return int64_t{0};
             addChips(id, amount, reason.c_str(), std::nullopt);
@@ -181,7 +179,7 @@ int64_t Database::openHand(int64_t tableId, const std::vector<HandStake>& stakes
     }
     const int64_t hand = m_nextHand++;
     m_pots[hand] = pot;
-    auto work = [this, hand, tableId, pot, stakes, at = now()](sqlite3* db) {
+    auto work = [this, hand, tableId, pot, stakes, at = now()](SqlConnection* db) {
         Statement insert(db,
                          "INSERT INTO hands (id, table_id, pot, open, started_at) "
                          "VALUES (?, ?, ?, 1, ?)",
@@ -204,11 +202,11 @@ int64_t Database::payFromPot(int64_t hand, const PotCredit& credit) {
     pot->second -= credit.amount;
     moveLocked(credit.account, credit.amount);
     auto work = [this, hand, credit = PotCredit(credit),
-                 reason = std::string(credit.reason)](sqlite3* db) {
+                 reason = std::string(credit.reason)](SqlConnection* db) {
         Statement update(db, "UPDATE hands SET pot = pot - ? WHERE id = ? AND open = 1",
                          *m_statements);
         update.bind(1, credit.amount).bind(2, hand).run();
-        if (sqlite3_changes(db) != 1) throw SqlError("no open hand " + std::to_string(hand));
+        if (db->changes() != 1) throw SqlError("no open hand " + std::to_string(hand));
         addChips(credit.account, credit.amount, reason.c_str(), hand);
     };
     queueLocked(Queued{std::move(work), {{credit.account, credit.amount}}, {}, 0});
@@ -272,7 +270,7 @@ int64_t Database::settleHand(int64_t hand, const std::vector<PotCredit>& credits
         if (winner && t.to == *winner) gained += amount;
     }
     auto work = [this, hand, paid, winner, played, movements = std::move(movements),
-                 doubled = std::move(doubled), at = now()](sqlite3* db) {
+                 doubled = std::move(doubled), at = now()](SqlConnection* db) {
         for (const auto& m : movements) addChips(m.account, m.delta, m.reason.c_str(), hand);
         Statement close(db,
                         "UPDATE hands SET pot = pot - ?, open = 0, winner = ?, ended_at = ? "
@@ -285,7 +283,7 @@ int64_t Database::settleHand(int64_t hand, const std::vector<PotCredit>& credits
             close.bindNull(2);
         }
         close.bind(3, at).bind(4, hand).bind(5, paid).run();
-        if (sqlite3_changes(db) != 1) {
+        if (db->changes() != 1) {
             throw SqlError("hand " + std::to_string(hand) +
                            " is not open or its pot does not match");
         }

@@ -1,35 +1,14 @@
-#include <sqlite3.h>
-
 #include "server/store/database_internal.h"
 
 // Hands played, won and left while they ran, per account.
 namespace okey::server {
 
-const char* const kStatisticsSchema = R"sql(
-CREATE TABLE IF NOT EXISTS stats (
-    account_id INTEGER PRIMARY KEY REFERENCES accounts(id),
-    played INTEGER NOT NULL DEFAULT 0,
-    won INTEGER NOT NULL DEFAULT 0,
-    hands_left INTEGER NOT NULL DEFAULT 0
-);
-)sql";
-
-void upgradeStatistics(sqlite3* db) {
-    bool upToDate = false;
-    {
-        Statement column(db, "SELECT 1 FROM pragma_table_info('stats') WHERE name = 'hands_left'");
-        upToDate = column.step();
-    }
-    if (upToDate) return;
-    execute(db, "ALTER TABLE stats ADD COLUMN hands_left INTEGER NOT NULL DEFAULT 0");
-}
-
-void Database::recordPlayed(sqlite3* db, const std::vector<int64_t>& played,
+void Database::recordPlayed(SqlConnection* db, const std::vector<int64_t>& played,
                             std::optional<int64_t> winner) {
     Statement upsert(db,
                      "INSERT INTO stats (account_id, played, won) VALUES (?, 1, ?) "
-                     "ON CONFLICT(account_id) DO UPDATE SET played = played + 1, "
-                     "won = won + excluded.won",
+                     "ON CONFLICT(account_id) DO UPDATE SET played = stats.played + 1, "
+                     "won = stats.won + excluded.won",
                      *m_statements);
     for (int64_t account : played) {
         upsert.reset();
@@ -38,10 +17,10 @@ void Database::recordPlayed(sqlite3* db, const std::vector<int64_t>& played,
 }
 
 void Database::recordLeft(int64_t account) {
-    post([this, account](sqlite3* db) {
+    post([this, account](SqlConnection* db) {
         Statement upsert(db,
                          "INSERT INTO stats (account_id, hands_left) VALUES (?, 1) "
-                         "ON CONFLICT(account_id) DO UPDATE SET hands_left = hands_left + 1",
+                         "ON CONFLICT(account_id) DO UPDATE SET hands_left = stats.hands_left + 1",
                          *m_statements);
         upsert.bind(1, account).run();
     });

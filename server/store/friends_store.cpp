@@ -5,40 +5,12 @@
 #include <string>
 
 #include "server/store/account_row.h"
-#include "server/store/sqlite.h"
+#include "server/store/sql.h"
 
 namespace okey::server {
 namespace {
 
-const char* kSchema = R"sql(
--- One row per pair, the smaller id first.
-CREATE TABLE IF NOT EXISTS friendships (
-    low_id INTEGER NOT NULL REFERENCES accounts(id),
-    high_id INTEGER NOT NULL REFERENCES accounts(id),
-    since INTEGER NOT NULL,
-    PRIMARY KEY (low_id, high_id),
-    CHECK (low_id < high_id)
-);
-CREATE INDEX IF NOT EXISTS friendships_by_high ON friendships(high_id);
-CREATE TABLE IF NOT EXISTS friend_requests (
-    from_id INTEGER NOT NULL REFERENCES accounts(id),
-    to_id INTEGER NOT NULL REFERENCES accounts(id),
-    at INTEGER NOT NULL,
-    delivered INTEGER NOT NULL DEFAULT 0,
-    PRIMARY KEY (from_id, to_id)
-);
-CREATE INDEX IF NOT EXISTS friend_requests_to ON friend_requests(to_id, delivered, at);
--- When a request last reached the asked player's screen; kept when the request goes (taken
--- back, declined, accepted), so asking again cannot show it again sooner.
-CREATE TABLE IF NOT EXISTS friend_requests_shown (
-    from_id INTEGER NOT NULL REFERENCES accounts(id),
-    to_id INTEGER NOT NULL REFERENCES accounts(id),
-    at INTEGER NOT NULL,
-    PRIMARY KEY (from_id, to_id)
-);
-)sql";
-
-void noteShown(sqlite3* db, int64_t from, int64_t to, int64_t at) {
+void noteShown(SqlConnection* db, int64_t from, int64_t to, int64_t at) {
     Statement q(db,
                 "INSERT INTO friend_requests_shown (from_id, to_id, at) VALUES (?, ?, ?) "
                 "ON CONFLICT (from_id, to_id) DO UPDATE SET at = excluded.at");
@@ -50,14 +22,14 @@ std::pair<int64_t, int64_t> ordered(int64_t a, int64_t b) {
     return {std::min(a, b), std::max(a, b)};
 }
 
-bool friends(sqlite3* db, int64_t a, int64_t b) {
+bool friends(SqlConnection* db, int64_t a, int64_t b) {
     const auto [low, high] = ordered(a, b);
     Statement q(db, "SELECT 1 FROM friendships WHERE low_id = ? AND high_id = ?");
     q.bind(1, low).bind(2, high);
     return q.step();
 }
 
-size_t countFriends(sqlite3* db, int64_t account) {
+size_t countFriends(SqlConnection* db, int64_t account) {
     Statement q(db,
                 "SELECT (SELECT COUNT(*) FROM friendships WHERE low_id = ?) + "
                 "(SELECT COUNT(*) FROM friendships WHERE high_id = ?)");
@@ -67,10 +39,7 @@ size_t countFriends(sqlite3* db, int64_t account) {
 
 }  // namespace
 
-FriendsStore::FriendsStore(Database& store) : m_store(store) {
-    std::lock_guard lock(m_store.m_mutex);
-    execute(m_store.m_db, kSchema);
-}
+FriendsStore::FriendsStore(Database& store) : m_store(store) {}
 
 bool FriendsStore::areFriends(int64_t a, int64_t b) {
     auto reader = m_store.reader();
@@ -135,7 +104,7 @@ FriendsStore::FriendsAndOthers FriendsStore::friendsAndOthers(int64_t account, s
 
 FriendsStore::Asked FriendsStore::ask(int64_t from, int64_t to, int64_t at, int64_t shownSince) {
     std::lock_guard lock(m_store.m_mutex);
-    sqlite3* db = m_store.m_db;
+    SqlConnection* db = m_store.m_db;
     if (friends(db, from, to)) return Asked::alreadyFriends;
     {
         Statement theirs(db, "SELECT 1 FROM friend_requests WHERE from_id = ? AND to_id = ?");
@@ -168,7 +137,7 @@ FriendsStore::Asked FriendsStore::ask(int64_t from, int64_t to, int64_t at, int6
 
 // With the writer's next commit; a request asked meanwhile writes the queue before it looks.
 void FriendsStore::delivered(int64_t from, int64_t to, int64_t at) {
-    m_store.post([from, to, at](sqlite3* db) {
+    m_store.post([from, to, at](SqlConnection* db) {
         Statement q(db, "UPDATE friend_requests SET delivered = 1 WHERE from_id = ? AND to_id = ?");
         q.bind(1, from).bind(2, to).run();
         noteShown(db, from, to, at);
@@ -193,7 +162,7 @@ std::vector<Account> FriendsStore::takeUndelivered(int64_t to, size_t limit, int
     if (askers.empty()) return askers;
     std::vector<int64_t> from;
     for (const auto& asker : askers) from.push_back(asker.id);
-    m_store.post([from, to, at](sqlite3* db) {
+    m_store.post([from, to, at](SqlConnection* db) {
         Statement mark(db,
                        "UPDATE friend_requests SET delivered = 1 WHERE from_id = ? AND to_id = ?");
         for (int64_t asker : from) {
@@ -208,7 +177,7 @@ std::vector<Account> FriendsStore::takeUndelivered(int64_t to, size_t limit, int
 FriendsStore::Accepted FriendsStore::accept(int64_t requester, int64_t acceptor, int64_t at,
                                             size_t maxFriends) {
     std::lock_guard lock(m_store.m_mutex);
-    sqlite3* db = m_store.m_db;
+    SqlConnection* db = m_store.m_db;
     Transaction tx(db);
     {
         Statement q(db, "SELECT 1 FROM friend_requests WHERE from_id = ? AND to_id = ?");
@@ -236,14 +205,14 @@ bool FriendsStore::unfriend(int64_t a, int64_t b) {
     const auto [low, high] = ordered(a, b);
     Statement q(m_store.m_db, "DELETE FROM friendships WHERE low_id = ? AND high_id = ?");
     q.bind(1, low).bind(2, high).run();
-    return sqlite3_changes(m_store.m_db) > 0;
+    return m_store.m_db->changes() > 0;
 }
 
 bool FriendsStore::withdraw(int64_t from, int64_t to) {
     std::lock_guard lock(m_store.m_mutex);
     Statement q(m_store.m_db, "DELETE FROM friend_requests WHERE from_id = ? AND to_id = ?");
     q.bind(1, from).bind(2, to).run();
-    return sqlite3_changes(m_store.m_db) > 0;
+    return m_store.m_db->changes() > 0;
 }
 
 }  // namespace okey::server

@@ -2,33 +2,15 @@
 
 #include <mutex>
 
-#include "server/store/sqlite.h"
+#include "server/store/sql.h"
 
 namespace okey::server {
-namespace {
 
-const char* kSchema = R"sql(
-CREATE TABLE IF NOT EXISTS gifts (
-    id INTEGER PRIMARY KEY,
-    at INTEGER NOT NULL,
-    from_id INTEGER NOT NULL REFERENCES accounts(id),
-    to_id INTEGER NOT NULL REFERENCES accounts(id),
-    gift INTEGER NOT NULL,
-    price INTEGER NOT NULL CHECK (price > 0),
-    table_id INTEGER NOT NULL
-);
-)sql";
-
-}  // namespace
-
-GiftStore::GiftStore(Database& store) : m_store(store) {
-    std::lock_guard lock(m_store.m_mutex);
-    execute(m_store.m_db, kSchema);
-}
+GiftStore::GiftStore(Database& store) : m_store(store) {}
 
 namespace {
 
-void keep(sqlite3* db, const GiftSent& g) {
+void keep(SqlConnection* db, const GiftSent& g) {
     Statement insert(db,
                      "INSERT INTO gifts (at, from_id, to_id, gift, price, table_id) "
                      "VALUES (?, ?, ?, ?, ?, ?)");
@@ -45,7 +27,7 @@ std::optional<int64_t> GiftStore::send(const GiftSent& g) {
 
 bool GiftStore::send(const GiftSent& g, Database::Written written) {
     return m_store.spend(
-        g.from, g.price, "gift", [g](sqlite3* db) { keep(db, g); }, std::move(written));
+        g.from, g.price, "gift", [g](SqlConnection* db) { keep(db, g); }, std::move(written));
 }
 
 std::vector<GiftSent> GiftStore::recent(size_t limit) {

@@ -5,32 +5,14 @@
 
 #include "server/protocol/look_alike.h"
 #include "server/store/account_row.h"
-#include "server/store/sqlite.h"
+#include "server/store/sql.h"
 
 namespace okey::server {
 namespace {
 
-const char* kSchema = R"sql(
-CREATE TABLE IF NOT EXISTS player_records (
-    account_id INTEGER PRIMARY KEY REFERENCES accounts(id),
-    lost INTEGER NOT NULL DEFAULT 0,
-    max_win INTEGER NOT NULL DEFAULT 0,
-    max_chips INTEGER NOT NULL DEFAULT 0,
-    last_seen INTEGER
-);
--- Each account's name as a reader sees it (look_alike.h), so that no two names read alike.
-CREATE TABLE IF NOT EXISTS name_keys (
-    account_id INTEGER PRIMARY KEY REFERENCES accounts(id),
-    exact TEXT NOT NULL,
-    folded TEXT NOT NULL
-);
-CREATE INDEX IF NOT EXISTS name_keys_exact ON name_keys(exact);
-CREATE INDEX IF NOT EXISTS name_keys_folded ON name_keys(folded);
-)sql";
-
 // Keys the names of the accounts made since the last call (new accounts take the next ids);
 // under the lock.
-void keyNewNames(sqlite3* db) {
+void keyNewNames(SqlConnection* db) {
     Statement fresh(db,
                     "SELECT id, name FROM accounts WHERE id > "
                     "(SELECT COALESCE(MAX(account_id), 0) FROM name_keys) ORDER BY id");
@@ -44,10 +26,7 @@ void keyNewNames(sqlite3* db) {
 
 }  // namespace
 
-ProfileStore::ProfileStore(Database& store) : m_store(store) {
-    std::lock_guard lock(m_store.m_mutex);
-    execute(m_store.m_db, kSchema);
-}
+ProfileStore::ProfileStore(Database& store) : m_store(store) {}
 
 std::optional<Profile> ProfileStore::profile(int64_t account) {
     auto reader = m_store.reader();
@@ -93,7 +72,7 @@ std::vector<Account> ProfileStore::summaries(const std::vector<int64_t>& account
 bool ProfileStore::claimName(int64_t account, const std::string& name) {
     const LookAlikeKeys keys = lookAlikeKeys(name);
     std::lock_guard lock(m_store.m_mutex);
-    sqlite3* db = m_store.m_db;
+    SqlConnection* db = m_store.m_db;
     Transaction tx(db);
     keyNewNames(db);
     {
@@ -114,7 +93,7 @@ bool ProfileStore::claimName(int64_t account, const std::string& name) {
 
 void ProfileStore::rename(int64_t account, const std::string& name, Database::Counted done) {
     m_store.postCounted(
-        [account, name, keys = lookAlikeKeys(name)](sqlite3* db) -> int64_t {
+        [account, name, keys = lookAlikeKeys(name)](SqlConnection* db) -> int64_t {
             keyNewNames(db);
             {
                 Statement taken(db,
@@ -136,7 +115,7 @@ void ProfileStore::rename(int64_t account, const std::string& name, Database::Co
 
 // Nobody is told of it: it goes with the writer's next commit.
 void ProfileStore::seen(int64_t account, int64_t at, int64_t chips) {
-    m_store.post([account, at, chips](sqlite3* db) {
+    m_store.post([account, at, chips](SqlConnection* db) {
         Statement q(db,
                     "INSERT INTO player_records (account_id, max_chips, last_seen) VALUES (?, ?, "
                     "?) ON CONFLICT (account_id) DO UPDATE SET last_seen = excluded.last_seen, "
@@ -147,7 +126,7 @@ void ProfileStore::seen(int64_t account, int64_t at, int64_t chips) {
 }
 
 void ProfileStore::recordHand(const std::vector<HandRecord>& players, int64_t at) {
-    m_store.post([players, at](sqlite3* db) {
+    m_store.post([players, at](SqlConnection* db) {
         Statement upsert(db,
                          "INSERT INTO player_records (account_id, lost, max_win, max_chips, "
                          "last_seen) VALUES (?, ?, ?, ?, ?) ON CONFLICT (account_id) DO UPDATE "

@@ -4,24 +4,10 @@
 #include <string>
 
 #include "server/store/account_row.h"
-#include "server/store/sqlite.h"
+#include "server/store/sql.h"
 
 namespace okey::server {
 namespace {
-
-// Each index leads with what its query filters on and then follows its order, so a board is a
-// walk along the index that stops after its rows.
-const char* kSchema = R"sql(
-CREATE TABLE IF NOT EXISTS weekly_results (
-    week_start INTEGER NOT NULL,
-    account_id INTEGER NOT NULL REFERENCES accounts(id),
-    won INTEGER NOT NULL,
-    PRIMARY KEY (week_start, account_id)
-);
-CREATE INDEX IF NOT EXISTS weekly_results_by_won ON weekly_results(week_start, won DESC, account_id);
-CREATE INDEX IF NOT EXISTS accounts_by_chips ON accounts(bot, chips DESC, id);
-CREATE INDEX IF NOT EXISTS stats_by_played ON stats(played DESC, account_id);
-)sql";
 
 std::vector<Ranked> readBoard(Statement& q) {
     std::vector<Ranked> board;
@@ -31,10 +17,7 @@ std::vector<Ranked> readBoard(Statement& q) {
 
 }  // namespace
 
-RankingStore::RankingStore(Database& store) : m_store(store) {
-    std::lock_guard lock(m_store.m_mutex);
-    execute(m_store.m_db, kSchema);
-}
+RankingStore::RankingStore(Database& store) : m_store(store) {}
 
 std::vector<Ranked> RankingStore::byChips(size_t limit) {
     auto reader = m_store.reader();
@@ -69,7 +52,7 @@ std::vector<Ranked> RankingStore::byWeek(int64_t weekStart, size_t limit) {
 
 void RankingStore::recordHand(int64_t hand, int64_t weekStart) {
     // After the hand's own rows, which are queued before it.
-    m_store.post([hand, weekStart](sqlite3* db) {
+    m_store.post([hand, weekStart](SqlConnection* db) {
         // A hand's rows are a handful (its stakes, the pot, doubled stakes, an indicator
         // bonus), found by the ledger's index on the hand.
         Statement q(db,

@@ -2,75 +2,38 @@
 
 #include <sqlite3.h>
 
-#include <cstdint>
-#include <stdexcept>
+#include <filesystem>
+#include <memory>
 #include <string>
-#include <string_view>
-#include <unordered_map>
-#include <vector>
+
+#include "server/store/sql.h"
 
 namespace okey::server {
 
-class SqlError : public std::runtime_error {
+// The SQLite driver: one connection to a database file (or ":memory:", or a URI such as a named
+// in-memory database "file:/NAME?vfs=memdb" that a test filled beforehand).
+class SqliteConnection final : public SqlConnection {
   public:
-    using std::runtime_error::runtime_error;
-};
+    // `flags` as sqlite3_open_v2 takes them. Throws SqlError when the file does not open.
+    explicit SqliteConnection(const std::filesystem::path& file, int flags = SQLITE_OPEN_READWRITE |
+                                                                             SQLITE_OPEN_CREATE |
+                                                                             SQLITE_OPEN_URI);
+    ~SqliteConnection() override;
+    SqliteConnection(const SqliteConnection&) = delete;
+    SqliteConnection& operator=(const SqliteConnection&) = delete;
 
-// Statements a connection runs again and again, each prepared once: preparing one of a hand's
-// small statements costs more than running it. Used under its connection's lock only, and
-// cleared before the connection closes.
-class StatementCache {
-  public:
-    StatementCache() = default;
-    ~StatementCache() { clear(); }
-    StatementCache(const StatementCache&) = delete;
-    StatementCache& operator=(const StatementCache&) = delete;
-    void clear();
+    std::unique_ptr<PreparedSql> prepare(std::string_view sql, bool kept) override;
+    void execute(const std::string& sql) override;
+    int64_t changes() const override { return sqlite3_changes64(m_db); }
+    bool inTransaction() const override { return sqlite3_get_autocommit(m_db) == 0; }
+    void begin() override { execute("BEGIN IMMEDIATE"); }
+    void rollback() noexcept override;
+
+    // For what only SQLite has: the write-ahead log's hooks and checkpoints.
+    sqlite3* handle() const { return m_db; }
 
   private:
-    friend class Statement;
-    std::unordered_map<std::string, std::vector<sqlite3_stmt*>> m_idle;
-};
-
-// One prepared statement; values only ever go in through bound parameters.
-class Statement {
-  public:
-    Statement(sqlite3* db, std::string_view sql);
-    // Taken from `cache` (prepared there the first time) and given back when done.
-    Statement(sqlite3* db, std::string_view sql, StatementCache& cache);
-    ~Statement();
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    Statement& bind(int index, int64_t value);
-    Statement& bind(int index, std::string_view value);
-    Statement& bindNull(int index);
-    void reset();  // ready to run again with new bindings
-    bool step();   // true while a row is ready
-    void run();    // steps a statement that returns no rows
-    int64_t integer(int column) const;
-    std::string text(int column) const;
-    bool isNull(int column) const;
-
-  private:
-    sqlite3* m_db;
-    sqlite3_stmt* m_stmt = nullptr;
-    StatementCache* m_cache = nullptr;
-    std::string m_sql;  // the cache's key
-};
-
-void execute(sqlite3* db, const char* sql);
-
-// Commits when `commit` is called, rolls back otherwise: a failed step leaves no half change.
-class Transaction {
-  public:
-    explicit Transaction(sqlite3* db);
-    ~Transaction();
-    void commit();
-
-  private:
-    sqlite3* m_db;
-    bool m_done = false;
+    sqlite3* m_db = nullptr;
 };
 
 }  // namespace okey::server

@@ -6,62 +6,10 @@
 
 #include "server/store/account_row.h"
 #include "server/store/digest.h"
-#include "server/store/sqlite.h"
+#include "server/store/sql.h"
 
 namespace okey::server {
 namespace {
-
-const char* kSchema = R"sql(
-CREATE TABLE IF NOT EXISTS logins (
-    id INTEGER PRIMARY KEY,
-    account_id INTEGER NOT NULL REFERENCES accounts(id),
-    at INTEGER NOT NULL,
-    ended_at INTEGER,
-    address TEXT NOT NULL,
-    device_hash TEXT
-);
-CREATE INDEX IF NOT EXISTS logins_by_account ON logins(account_id, id);
-CREATE INDEX IF NOT EXISTS logins_by_address ON logins(address, account_id);
--- One row per player: his latest login, and his time online in finished logins.
-CREATE TABLE IF NOT EXISTS player_presence (
-    account_id INTEGER PRIMARY KEY REFERENCES accounts(id),
-    last_login INTEGER NOT NULL,
-    total_seconds INTEGER NOT NULL DEFAULT 0,
-    day INTEGER NOT NULL DEFAULT 0,
-    day_seconds INTEGER NOT NULL DEFAULT 0
-);
-CREATE INDEX IF NOT EXISTS player_presence_by_login ON player_presence(last_login);
-CREATE TABLE IF NOT EXISTS account_devices (
-    account_id INTEGER NOT NULL REFERENCES accounts(id),
-    device_hash TEXT NOT NULL,
-    last_at INTEGER NOT NULL,
-    PRIMARY KEY (account_id, device_hash)
-);
-CREATE INDEX IF NOT EXISTS account_devices_by_device ON account_devices(device_hash);
-CREATE TABLE IF NOT EXISTS sanctions (
-    id INTEGER PRIMARY KEY,
-    account_id INTEGER NOT NULL REFERENCES accounts(id),
-    kind INTEGER NOT NULL,
-    starts_at INTEGER NOT NULL,
-    ends_at INTEGER NOT NULL,
-    given_by INTEGER NOT NULL REFERENCES accounts(id),
-    seen_at INTEGER,
-    lifted_at INTEGER,
-    lifted_by INTEGER REFERENCES accounts(id)
-);
-CREATE INDEX IF NOT EXISTS sanctions_by_account ON sanctions(account_id, ends_at);
-CREATE INDEX IF NOT EXISTS sanctions_by_start ON sanctions(starts_at);
--- The target is kept as the staff member typed it: a refused action may name no account.
-CREATE TABLE IF NOT EXISTS staff_audit (
-    id INTEGER PRIMARY KEY,
-    at INTEGER NOT NULL,
-    staff_id INTEGER NOT NULL REFERENCES accounts(id),
-    action TEXT NOT NULL,
-    target_id INTEGER,
-    days INTEGER,
-    outcome TEXT NOT NULL
-);
-)sql";
 
 // Devices and addresses a look-up for same-person accounts starts from, the latest first.
 constexpr int64_t kDevicesCompared = 100;
@@ -99,7 +47,6 @@ int rankOf(SanctionKind kind) {
 
 StaffStore::StaffStore(Database& store) : m_store(store) {
     std::lock_guard lock(m_store.m_mutex);
-    execute(m_store.m_db, kSchema);
     Statement last(m_store.m_db, "SELECT COALESCE(MAX(id), 0) FROM logins");
     if (last.step()) m_nextLogin = last.integer(0) + 1;
 }
@@ -110,7 +57,7 @@ int64_t StaffStore::recordLogin(int64_t account, int64_t at, const std::string& 
                                 const std::string& device) {
     const std::string deviceHash = device.empty() ? std::string() : sha256Hex(device);
     const int64_t login = m_nextLogin++;
-    m_store.post([login, account, at, address, deviceHash](sqlite3* db) {
+    m_store.post([login, account, at, address, deviceHash](SqlConnection* db) {
         Statement insert(db,
                          "INSERT INTO logins (id, account_id, at, address, device_hash) "
                          "VALUES (?,?,?,?,?)");
@@ -139,7 +86,7 @@ int64_t StaffStore::recordLogin(int64_t account, int64_t at, const std::string& 
 
 // With the writer's next commit: nobody is told of it, and the staff's figures read the file.
 void StaffStore::recordLogout(int64_t login, int64_t at, int64_t day, int64_t dayStart) {
-    m_store.post([login, at, day, dayStart](sqlite3* db) {
+    m_store.post([login, at, day, dayStart](SqlConnection* db) {
         int64_t account = 0;
         int64_t started = 0;
         {
@@ -226,7 +173,7 @@ std::optional<int64_t> StaffStore::registeredAt(int64_t account) {
 Sanction StaffStore::impose(int64_t account, SanctionKind kind, int64_t from, int64_t until,
                             int64_t by) {
     std::lock_guard lock(m_store.m_mutex);
-    sqlite3* db = m_store.m_db;
+    SqlConnection* db = m_store.m_db;
     Transaction tx(db);
     if (const char* replaced = sameEffect(kind)) {
         Statement lift(db, std::string("UPDATE sanctions SET lifted_at = ?, lifted_by = ? "
@@ -237,10 +184,9 @@ Sanction StaffStore::impose(int64_t account, SanctionKind kind, int64_t from, in
     }
     Statement insert(db,
                      "INSERT INTO sanctions (account_id, kind, starts_at, ends_at, given_by) "
-                     "VALUES (?, ?, ?, ?, ?)");
+                     "VALUES (?, ?, ?, ?, ?) RETURNING id");
     insert.bind(1, account).bind(2, static_cast<int64_t>(kind)).bind(3, from).bind(4, until);
-    insert.bind(5, by).run();
-    Sanction s{sqlite3_last_insert_rowid(db), account, kind, from, until, by};
+    Sanction s{insert.bind(5, by).insertedId(), account, kind, from, until, by};
     tx.commit();
     return s;
 }
@@ -251,7 +197,7 @@ int StaffStore::liftAll(int64_t account, int64_t at, int64_t by) {
                    "UPDATE sanctions SET lifted_at = ?, lifted_by = ? "
                    "WHERE account_id = ? AND lifted_at IS NULL AND ends_at > ?");
     lift.bind(1, at).bind(2, by).bind(3, account).bind(4, at).run();
-    return sqlite3_changes(m_store.m_db);
+    return m_store.m_db->changes();
 }
 
 std::vector<Sanction> StaffStore::inForce(int64_t account, int64_t at) {
@@ -295,7 +241,7 @@ std::vector<Sanction> StaffStore::takeUnseenWarnings(int64_t account, int64_t at
     if (result.empty()) return result;
     std::vector<int64_t> ids;
     for (const auto& s : result) ids.push_back(s.id);
-    m_store.post([ids, at](sqlite3* db) {
+    m_store.post([ids, at](SqlConnection* db) {
         Statement seen(db, "UPDATE sanctions SET seen_at = ? WHERE id = ?");
         for (int64_t id : ids) {
             seen.reset();
@@ -307,7 +253,7 @@ std::vector<Sanction> StaffStore::takeUnseenWarnings(int64_t account, int64_t at
 
 // The row goes with the writer's next commit, in the order the actions were taken.
 void StaffStore::audit(const StaffAction& a) {
-    m_store.post([a](sqlite3* db) {
+    m_store.post([a](SqlConnection* db) {
         Statement insert(db,
                          "INSERT INTO staff_audit (at, staff_id, action, target_id, days, outcome) "
                          "VALUES (?, ?, ?, ?, ?, ?)");

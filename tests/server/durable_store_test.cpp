@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -145,7 +144,7 @@ TEST(DurableStore, ATableDoesNotWaitForTheDiskAndAnnouncesAHandOnlyOnceWritten) 
         [&] { return people[1].peer->has("gosterge") && people[3].peer->has("gosterge"); }));
 
     std::promise<void> diskFree;
-    db.post([free = diskFree.get_future().share()](sqlite3*) { free.wait(); });
+    db.post([free = diskFree.get_future().share()](SqlConnection*) { free.wait(); });
     std::this_thread::sleep_for(20ms);  // the writer is in it now
     tables[0]->request(people[0].account.id, parseRequest(kFinish));
     tables[1]->request(people[2].account.id, parseRequest(R"({"tile":26})"));
@@ -247,34 +246,6 @@ TEST(DurableStore, TheLedgerIsWrittenOnTheServersClock) {
         EXPECT_GE(fileFigure(temp.path, sql), expected);
         EXPECT_LE(fileFigure(temp.path, sql), db.clock().unixSeconds());
     }
-}
-
-// A file of an earlier version gains the count of hands left, and keeps its figures.
-TEST(DurableStore, AnOlderFileGainsTheHandsLeftColumn) {
-    const TempFile temp("old-stats");
-    int64_t a = 0;
-    {
-        Database db(temp.path);
-        a = db.createDeviceAccount("a", [](int n) { return name(n); }).id;
-        db.settleHand(db.openHand(1, {{a, 5}}), {{a, 5, "win"}}, {}, {a}, a);
-    }
-    {
-        sqlite3* raw = nullptr;
-        ASSERT_EQ(sqlite3_open(temp.path.c_str(), &raw), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(raw, "ALTER TABLE stats DROP COLUMN hands_left", nullptr, nullptr,
-                               nullptr),
-                  SQLITE_OK);
-        sqlite3_close(raw);
-    }
-    Database db(temp.path);
-    EXPECT_EQ(db.handsLeft(a), 0);
-    db.recordLeft(a);
-    db.recordLeft(a);
-    db.flush();  // read beside the writer: what is in the file
-    EXPECT_EQ(db.handsLeft(a), 2);
-    EXPECT_EQ(
-        fileFigure(temp.path, "SELECT played FROM stats WHERE account_id = " + std::to_string(a)),
-        1);
 }
 
 }  // namespace

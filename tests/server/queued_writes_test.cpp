@@ -90,7 +90,7 @@ TEST(QueuedWrites, AnEventLoopGoesOnWhileTheDiskTakesItsTime) {
     const int64_t id = ali.session->account()->id;
 
     std::promise<void> diskFree;
-    server.db.post([free = diskFree.get_future().share()](sqlite3*) { free.wait(); });
+    server.db.post([free = diskFree.get_future().share()](SqlConnection*) { free.wait(); });
     std::this_thread::sleep_for(20ms);  // the writer is in it now
     for (const char* frame : {R"({"gift":2,"gt":2})", R"(["bonus"])", R"(["ral"])", R"(["reward"])",
                               R"({"name":"Yeni Adım"})"}) {
