@@ -49,6 +49,14 @@ Application::Application(AppOptions options) : m_options(std::move(options)) {
 #endif
     m_startCounter = SDL_GetPerformanceCounter();
     if (m_options.settingsDir.empty()) m_options.settingsDir = defaultSettingsDir();
+    std::string assets = assetDirectory();
+#ifdef __EMSCRIPTEN__
+    std::shared_ptr<ui::ParsedLayoutFiles> layoutFiles;  // a page has no threads to spare
+#else
+    // Parsing the layout is the longest step of the start: it runs on other threads while SDL,
+    // the frame and the fonts are set up here.
+    std::shared_ptr<ui::ParsedLayoutFiles> layoutFiles = ui::parseLayoutFilesAhead(assets);
+#endif
 
     auto fontFiles = findFontFiles();
     if (!fontFiles)
@@ -58,6 +66,9 @@ Application::Application(AppOptions options) : m_options(std::move(options)) {
 
     m_sdl = std::make_unique<SdlSession>(m_options.headless);
     m_wakeEvent = SDL_RegisterEvents(1);
+    // Commands are read from here on, so a line sent at once is there for the first frame.
+    if (m_options.automation)
+        m_channel = std::make_unique<automation::CommandChannel>(std::cin, [this] { wake(); });
     m_startCounter = SDL_GetPerformanceCounter();
     m_display = std::make_unique<Display>(
         m_options.headless
@@ -67,7 +78,6 @@ Application::Application(AppOptions options) : m_options(std::move(options)) {
     m_fonts->font(24, false);  // fails here, with the file named, rather than in a frame
     m_measurer = std::make_unique<SdlTextMeasurer>(*m_fonts);
     m_scene.setTextMeasurer(m_measurer.get());
-    std::string assets = assetDirectory();
     m_renderer = std::make_unique<SceneRenderer>(
         m_display->renderer(), *m_fonts, assets, [this] { wake(); }, m_display->frame());
     m_audio = std::make_unique<SdlAudioOut>();
@@ -94,13 +104,12 @@ Application::Application(AppOptions options) : m_options(std::move(options)) {
     m_tweener.setTimeSource([this] { return now(); });
 
     SDL_StopTextInput();
-    m_layout = loadSceneContent(m_scene, assets);
+    m_layout = loadSceneContent(m_scene, assets, std::move(layoutFiles));
 
     if (m_options.automation) {
         automation::AutomationHost& host = *this;
         m_executor = std::make_unique<automation::CommandExecutor>(
             host, [](const std::string& line) { std::cout << line << std::endl; });
-        m_channel = std::make_unique<automation::CommandChannel>(std::cin, [this] { wake(); });
     }
 }
 

@@ -15,5 +15,11 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
 pkg_check_modules(HIREDIS REQUIRED IMPORTED_TARGET hiredis)
 pkg_check_modules(LIBPQ REQUIRED IMPORTED_TARGET libpq)
-pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2 SDL2_ttf SDL2_image SDL2_mixer)
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2 SDL2_ttf SDL2_image)
+# SDL_mixer, libcurl and libsecret are opened by the client when it first needs them
+# (platform/dynlib): their targets are for the headers, and for tests that call them directly.
+pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
+add_library(okey_runtime_loaded_headers INTERFACE)
+target_include_directories(okey_runtime_loaded_headers INTERFACE ${SDL2_MIXER_INCLUDE_DIRS}
+                           ${CURL_INCLUDE_DIRS} ${LIBSECRET_INCLUDE_DIRS})
 include(GoogleTest)

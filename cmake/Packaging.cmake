@@ -28,8 +28,11 @@ racks.
 This is the desktop client: log in, pick a room, join or open a table of two
 to four players and play against people and bots, with table chat, friends,
 profiles, leaderboards and gifts.")
-# Text needs a font with the Turkish letters; the login keys go to the desktop's keyring.
-set(CPACK_DEBIAN_CLIENT_PACKAGE_DEPENDS "fonts-noto-core | fonts-dejavu-core")
+# Text needs a font with the Turkish letters; the login keys go to the desktop's keyring. Sound,
+# downloads and the keyring's library are opened while the client runs, so the package names
+# them itself (shlibdeps sees only what is linked).
+set(CPACK_DEBIAN_CLIENT_PACKAGE_DEPENDS
+    "fonts-noto-core | fonts-dejavu-core, libsdl2-mixer-2.0-0, libcurl4, libsecret-1-0")
 set(CPACK_DEBIAN_CLIENT_PACKAGE_RECOMMENDS "gnome-keyring")
 set(CPACK_DEBIAN_CLIENT_PACKAGE_SUGGESTS "okey-server")
 

@@ -13,11 +13,19 @@
 
 namespace okey::ui {
 
+class ParsedLayoutFiles;
+
+// Starts reading and parsing every layout file under <assetDir>/ui on threads of their own; a
+// load given the result (LayoutOptions::parsedAhead) takes its files from there.
+std::shared_ptr<ParsedLayoutFiles> parseLayoutFilesAhead(const std::filesystem::path& assetDir);
+
 struct LayoutOptions {
     // Folder holding ui/ (the layout files) and art/ (the sprites).
     std::filesystem::path assetDir = "assets";
     // A sprite key must name a file under art/; tests of the loader alone may switch this off.
     bool checkArt = true;
+    // The files parsed ahead by parseLayoutFilesAhead for the same folder, or null.
+    std::shared_ptr<ParsedLayoutFiles> parsedAhead = nullptr;
 };
 
 // A font as the layout names it: family, size in canvas units, weight.

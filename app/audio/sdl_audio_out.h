@@ -10,13 +10,13 @@ struct Mix_Chunk;
 
 namespace okey {
 
-// The shared audio source on SDL_mixer. Each clip is synthesised the first time it plays, in the
-// format the device first opened with (a clip takes a millisecond or so; all of them at start-up
-// would hold the first frame back); without a usable device every call still works and nothing
-// sounds.
+// The shared audio source on SDL_mixer. The device opens for the first clip, and each clip is
+// synthesised the first time it plays, in the format the device first opened with (a clip takes
+// a millisecond or so; all of them at start-up would hold the first frame back); without a
+// usable device every call still works and nothing sounds.
 class SdlAudioOut : public AudioOut {
   public:
-    SdlAudioOut();  // SDL's audio subsystem must be initialised
+    SdlAudioOut();  // SDL's audio subsystem must be initialised before a clip plays
     ~SdlAudioOut() override;
     SdlAudioOut(const SdlAudioOut&) = delete;
     SdlAudioOut& operator=(const SdlAudioOut&) = delete;
@@ -37,10 +37,13 @@ class SdlAudioOut : public AudioOut {
     int clipCount() const { return static_cast<int>(m_clips.size()); }
 
   private:
+    // Loads SDL_mixer and opens the device for the first time, learning its format.
+    bool firstOpen();
     bool open();
     // The named clip, made now when it has not been (the device open); null when it cannot be.
     Mix_Chunk* clip(std::string_view name);
 
+    bool m_tried = false;  // the first clip asked for the device
     bool m_open = false;
     bool m_usable = false;  // the device opened once and its clips were made for it
     int m_rate = 0;

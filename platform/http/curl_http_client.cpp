@@ -12,14 +12,46 @@
 #include <utility>
 #include <vector>
 
+#include "platform/dynlib/shared_library.h"
 #include "platform/http/http_completion_queue.h"
 
 namespace okey {
 
 namespace {
 
+// The libcurl calls made here. The library, with the TLS, Kerberos, LDAP and SSH libraries it
+// brings, is loaded by the first download, not at start: a run may download nothing.
+struct Curl {
+    decltype(&curl_global_init) globalInit = nullptr;
+    decltype(&curl_easy_init) init = nullptr;
+    decltype(&curl_easy_setopt) setopt = nullptr;
+    decltype(&curl_easy_perform) perform = nullptr;
+    decltype(&curl_easy_getinfo) getinfo = nullptr;
+    decltype(&curl_easy_cleanup) cleanup = nullptr;
+    decltype(&curl_easy_strerror) strerror = nullptr;
+};
+
+// Loaded and set up once; throws std::runtime_error when libcurl cannot be had.
+const Curl& curlLibrary() {
+    static const Curl loaded = [] {
+        static const SharedLibrary library("libcurl.so.4");
+        Curl c;
+        library.bind(c.globalInit, "curl_global_init");
+        library.bind(c.init, "curl_easy_init");
+        library.bind(c.setopt, "curl_easy_setopt");
+        library.bind(c.perform, "curl_easy_perform");
+        library.bind(c.getinfo, "curl_easy_getinfo");
+        library.bind(c.cleanup, "curl_easy_cleanup");
+        library.bind(c.strerror, "curl_easy_strerror");
+        if (c.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+            throw std::runtime_error("libcurl could not start");
+        return c;
+    }();
+    return loaded;
+}
+
 struct EasyDeleter {
-    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+    void operator()(CURL* curl) const { curlLibrary().cleanup(curl); }
 };
 using Easy = std::unique_ptr<CURL, EasyDeleter>;
 
@@ -36,9 +68,9 @@ bool readFile(const std::string& path, std::string& contents) {
 // appended to the system bundle in memory.
 std::string makeCaBundle(const std::string& extraCaFile, std::string& problem) {
     std::string bundle;
-    Easy probe(curl_easy_init());
+    Easy probe(curlLibrary().init());
     char* systemBundle = nullptr;
-    if (probe && curl_easy_getinfo(probe.get(), CURLINFO_CAINFO, &systemBundle) == CURLE_OK &&
+    if (probe && curlLibrary().getinfo(probe.get(), CURLINFO_CAINFO, &systemBundle) == CURLE_OK &&
         systemBundle) {
         std::string system;
         if (readFile(systemBundle, system)) bundle = system + "\n";
@@ -82,10 +114,6 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 class CurlHttpClient::Impl {
   public:
     explicit Impl(HttpClientConfig config) : m_config(std::move(config)) {
-        static std::once_flag curlReady;
-        std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-        if (!m_config.extraCaFile.empty())
-            m_caBundle = makeCaBundle(m_config.extraCaFile, m_setupProblem);
         for (int i = 0; i < std::max(1, m_config.workers); ++i) {
             m_workers.emplace_back([this] { work(); });
         }
@@ -137,14 +165,28 @@ class CurlHttpClient::Impl {
         }
     }
 
-    HttpResponse fetch(const std::string& url, const std::atomic<bool>& cancelled) const {
+    // On the first download: the library, and the authorities it is to trust.
+    void setUp() {
+        try {
+            curlLibrary();
+        } catch (const std::exception& e) {
+            m_setupProblem = e.what();
+            return;
+        }
+        if (!m_config.extraCaFile.empty())
+            m_caBundle = makeCaBundle(m_config.extraCaFile, m_setupProblem);
+    }
+
+    HttpResponse fetch(const std::string& url, const std::atomic<bool>& cancelled) {
         HttpResponse response;
         const std::string failed = "GET " + urlWithoutQuery(url) + " failed: ";
+        std::call_once(m_setUp, [this] { setUp(); });
         if (!m_setupProblem.empty()) {
             response.error = failed + m_setupProblem;
             return response;
         }
-        Easy curl(curl_easy_init());
+        const Curl& lib = curlLibrary();
+        Easy curl(lib.init());
         if (!curl) {
             response.error = failed + "curl could not start";
             return response;
@@ -152,37 +194,35 @@ class CurlHttpClient::Impl {
         Transfer transfer{{}, m_config.maxBodyBytes, false, cancelled, m_stopping};
         char curlError[CURL_ERROR_SIZE] = {};
         CURL* c = curl.get();
-        curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https");
-        curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-        curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(c, CURLOPT_MAXREDIRS, m_config.maxRedirects);
-        curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+        lib.setopt(c, CURLOPT_URL, url.c_str());
+        lib.setopt(c, CURLOPT_PROTOCOLS_STR, "https");
+        lib.setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+        lib.setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+        lib.setopt(c, CURLOPT_MAXREDIRS, m_config.maxRedirects);
+        lib.setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+        lib.setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
         if (!m_caBundle.empty()) {
             curl_blob blob{const_cast<char*>(m_caBundle.data()), m_caBundle.size(),
                            CURL_BLOB_NOCOPY};
-            curl_easy_setopt(c, CURLOPT_CAINFO_BLOB, &blob);
+            lib.setopt(c, CURLOPT_CAINFO_BLOB, &blob);
         }
-        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS,
-                         static_cast<long>(m_config.connectTimeout.count()));
-        curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(m_config.totalTimeout.count()));
-        curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE,
-                         static_cast<curl_off_t>(m_config.maxBodyBytes));
-        curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);  // signals would hit whichever thread
-        curl_easy_setopt(c, CURLOPT_ERRORBUFFER, curlError);
-        curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onBody);
-        curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
-        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
-        curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
+        lib.setopt(c, CURLOPT_CONNECTTIMEOUT_MS,
+                   static_cast<long>(m_config.connectTimeout.count()));
+        lib.setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(m_config.totalTimeout.count()));
+        lib.setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_config.maxBodyBytes));
+        lib.setopt(c, CURLOPT_NOSIGNAL, 1L);  // signals would hit whichever thread
+        lib.setopt(c, CURLOPT_ERRORBUFFER, curlError);
+        lib.setopt(c, CURLOPT_WRITEFUNCTION, onBody);
+        lib.setopt(c, CURLOPT_WRITEDATA, &transfer);
+        lib.setopt(c, CURLOPT_NOPROGRESS, 0L);
+        lib.setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
+        lib.setopt(c, CURLOPT_XFERINFODATA, &transfer);
 
-        const CURLcode result = curl_easy_perform(c);
+        const CURLcode result = lib.perform(c);
         if (result == CURLE_OK) {
-            curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response.status);
+            lib.getinfo(c, CURLINFO_RESPONSE_CODE, &response.status);
             char* contentType = nullptr;
-            if (curl_easy_getinfo(c, CURLINFO_CONTENT_TYPE, &contentType) == CURLE_OK &&
-                contentType) {
+            if (lib.getinfo(c, CURLINFO_CONTENT_TYPE, &contentType) == CURLE_OK && contentType) {
                 response.contentType = contentType;
             }
             response.body = std::move(transfer.body);
@@ -190,12 +230,13 @@ class CurlHttpClient::Impl {
             response.error =
                 failed + "the body is over " + std::to_string(m_config.maxBodyBytes) + " bytes";
         } else {
-            response.error = failed + (curlError[0] ? curlError : curl_easy_strerror(result));
+            response.error = failed + (curlError[0] ? curlError : lib.strerror(result));
         }
         return response;
     }
 
     HttpClientConfig m_config;
+    std::once_flag m_setUp;
     std::string m_caBundle;
     std::string m_setupProblem;
     HttpCompletionQueue m_completions;

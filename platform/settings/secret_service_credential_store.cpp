@@ -9,10 +9,59 @@
 #include <string>
 #include <thread>
 
+#include "platform/dynlib/shared_library.h"
 #include "platform/settings/storage_error.h"
 
 namespace okey {
 namespace {
+
+// The libsecret and GLib calls made here. libsecret, with GIO and the rest it brings, is loaded
+// only where the keyring is asked for (the default settings folder), not by every start.
+struct Secret {
+    decltype(&secret_password_lookup_sync) lookup = nullptr;
+    decltype(&secret_password_store_sync) store = nullptr;
+    decltype(&secret_password_clear_sync) clear = nullptr;
+    decltype(&secret_password_free) passwordFree = nullptr;
+    decltype(&g_error_free) errorFree = nullptr;
+    decltype(&g_clear_error) clearError = nullptr;
+    decltype(&g_cancellable_new) cancellableNew = nullptr;
+    decltype(&g_cancellable_cancel) cancellableCancel = nullptr;
+    decltype(&g_object_unref) objectUnref = nullptr;
+    decltype(&g_bus_get_sync) busGet = nullptr;
+    decltype(&g_dbus_connection_call_sync) call = nullptr;
+    decltype(&g_variant_new) variantNew = nullptr;
+    decltype(&g_variant_get) variantGet = nullptr;
+    decltype(&g_variant_unref) variantUnref = nullptr;
+};
+
+// Throws std::runtime_error when libsecret cannot be had.
+const Secret& secretLibrary() {
+    static const Secret loaded = [] {
+        static const SharedLibrary library("libsecret-1.so.0");
+        Secret s;
+        library.bind(s.lookup, "secret_password_lookup_sync");
+        library.bind(s.store, "secret_password_store_sync");
+        library.bind(s.clear, "secret_password_clear_sync");
+        library.bind(s.passwordFree, "secret_password_free");
+        library.bind(s.errorFree, "g_error_free");
+        library.bind(s.clearError, "g_clear_error");
+        library.bind(s.cancellableNew, "g_cancellable_new");
+        library.bind(s.cancellableCancel, "g_cancellable_cancel");
+        library.bind(s.objectUnref, "g_object_unref");
+        library.bind(s.busGet, "g_bus_get_sync");
+        library.bind(s.call, "g_dbus_connection_call_sync");
+        library.bind(s.variantNew, "g_variant_new");
+        library.bind(s.variantGet, "g_variant_get");
+        library.bind(s.variantUnref, "g_variant_unref");
+        return s;
+    }();
+    return loaded;
+}
+
+// A type string as GLib takes it (what G_VARIANT_TYPE makes without its check).
+const GVariantType* variantType(const char* text) {
+    return reinterpret_cast<const GVariantType*>(text);
+}
 
 const SecretSchema* credentialSchema() {
     static const SecretSchema schema = [] {
@@ -31,10 +80,10 @@ const SecretSchema* credentialSchema() {
 class CancelAfter {
   public:
     CancelAfter(std::chrono::milliseconds timeout)
-        : m_cancellable(g_cancellable_new()), m_watch([this, timeout] {
+        : m_cancellable(secretLibrary().cancellableNew()), m_watch([this, timeout] {
               std::unique_lock lock(m_mutex);
               if (!m_done.wait_for(lock, timeout, [this] { return m_finished; })) {
-                  g_cancellable_cancel(m_cancellable);
+                  secretLibrary().cancellableCancel(m_cancellable);
               }
           }) {}
     ~CancelAfter() {
@@ -44,7 +93,7 @@ class CancelAfter {
         }
         m_done.notify_one();
         m_watch.join();
-        g_object_unref(m_cancellable);
+        secretLibrary().objectUnref(m_cancellable);
     }
     CancelAfter(const CancelAfter&) = delete;
     CancelAfter& operator=(const CancelAfter&) = delete;
@@ -62,7 +111,7 @@ class CancelAfter {
 [[noreturn]] void fail(const char* what, std::string_view key, GError* error) {
     std::string message = std::string("Secret Service ") + what + " of \"" + std::string(key) +
                           "\" failed: " + (error != nullptr ? error->message : "unknown error");
-    if (error != nullptr) g_error_free(error);
+    if (error != nullptr) secretLibrary().errorFree(error);
     throw StorageError(message);
 }
 
@@ -81,32 +130,37 @@ bool sessionBusConfigured() {
 // Whether the service owns its bus name and answers a ping. Runs on a thread of its own: even
 // connecting may block for good on a bus that accepts the connection and never speaks.
 bool secretServiceAnswers(int timeoutMs) {
+    const Secret* lib = nullptr;
+    try {
+        lib = &secretLibrary();
+    } catch (const std::exception&) {
+        return false;  // without libsecret there is no keyring to use
+    }
     GError* error = nullptr;
-    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+    GDBusConnection* bus = lib->busGet(G_BUS_TYPE_SESSION, nullptr, &error);
     if (bus == nullptr) {
-        g_clear_error(&error);
+        lib->clearError(&error);
         return false;
     }
     bool answers = false;
-    GVariant* owner = g_dbus_connection_call_sync(
-        bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-        "NameHasOwner", g_variant_new("(s)", "org.freedesktop.secrets"), G_VARIANT_TYPE("(b)"),
-        G_DBUS_CALL_FLAGS_NONE, timeoutMs, nullptr, &error);
+    GVariant* owner =
+        lib->call(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                  "NameHasOwner", lib->variantNew("(s)", "org.freedesktop.secrets"),
+                  variantType("(b)"), G_DBUS_CALL_FLAGS_NONE, timeoutMs, nullptr, &error);
     if (owner != nullptr) {
         gboolean hasOwner = FALSE;
-        g_variant_get(owner, "(b)", &hasOwner);
-        g_variant_unref(owner);
+        lib->variantGet(owner, "(b)", &hasOwner);
+        lib->variantUnref(owner);
         if (hasOwner) {
-            GVariant* pong = g_dbus_connection_call_sync(
-                bus, "org.freedesktop.secrets", "/org/freedesktop/secrets",
-                "org.freedesktop.DBus.Peer", "Ping", nullptr, nullptr,
-                G_DBUS_CALL_FLAGS_NO_AUTO_START, timeoutMs, nullptr, &error);
+            GVariant* pong = lib->call(bus, "org.freedesktop.secrets", "/org/freedesktop/secrets",
+                                       "org.freedesktop.DBus.Peer", "Ping", nullptr, nullptr,
+                                       G_DBUS_CALL_FLAGS_NO_AUTO_START, timeoutMs, nullptr, &error);
             answers = pong != nullptr;
-            if (pong != nullptr) g_variant_unref(pong);
+            if (pong != nullptr) lib->variantUnref(pong);
         }
     }
-    g_clear_error(&error);
-    g_object_unref(bus);
+    lib->clearError(&error);
+    lib->objectUnref(bus);
     return answers;
 }
 
@@ -145,12 +199,12 @@ std::optional<std::string> SecretServiceCredentialStore::get(std::string_view ke
     const std::string keyText(key);
     CancelAfter deadline(m_callTimeout);
     GError* error = nullptr;
-    gchar* secret = secret_password_lookup_sync(credentialSchema(), deadline.get(), &error, "key",
-                                                keyText.c_str(), nullptr);
+    gchar* secret = secretLibrary().lookup(credentialSchema(), deadline.get(), &error, "key",
+                                           keyText.c_str(), nullptr);
     if (error != nullptr) fail("lookup", key, error);
     if (secret == nullptr) return std::nullopt;
     std::string value(secret);
-    secret_password_free(secret);  // wipes the copy libsecret made
+    secretLibrary().passwordFree(secret);  // wipes the copy libsecret made
     return value;
 }
 
@@ -160,9 +214,9 @@ void SecretServiceCredentialStore::set(std::string_view key, std::string_view se
     const std::string label = "Okey: " + keyText;
     CancelAfter deadline(m_callTimeout);
     GError* error = nullptr;
-    const gboolean stored = secret_password_store_sync(
-        credentialSchema(), SECRET_COLLECTION_DEFAULT, label.c_str(), secretText.c_str(),
-        deadline.get(), &error, "key", keyText.c_str(), nullptr);
+    const gboolean stored = secretLibrary().store(credentialSchema(), SECRET_COLLECTION_DEFAULT,
+                                                  label.c_str(), secretText.c_str(), deadline.get(),
+                                                  &error, "key", keyText.c_str(), nullptr);
     if (!stored || error != nullptr) fail("store", key, error);
 }
 
@@ -170,8 +224,8 @@ void SecretServiceCredentialStore::remove(std::string_view key) {
     const std::string keyText(key);
     CancelAfter deadline(m_callTimeout);
     GError* error = nullptr;
-    secret_password_clear_sync(credentialSchema(), deadline.get(), &error, "key", keyText.c_str(),
-                               nullptr);
+    secretLibrary().clear(credentialSchema(), deadline.get(), &error, "key", keyText.c_str(),
+                          nullptr);
     if (error != nullptr) fail("removal", key, error);
 }
 

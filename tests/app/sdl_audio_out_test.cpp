@@ -10,18 +10,20 @@ namespace okey {
 namespace {
 
 // SDL's dummy audio driver plays in time without a sound card, so the shared source behaves as
-// on a real device: busy while a clip sounds, idle after.
+// on a real device: busy while a clip sounds, idle after. The device waits for the first clip.
 TEST(SdlAudioOut, PlaysNamedClipsOnTheDummyDevice) {
     SdlSession sdl(true);
     ASSERT_TRUE(sdl.audioAvailable());
     SdlAudioOut audio;
-    ASSERT_TRUE(audio.deviceOpen());
+    EXPECT_FALSE(audio.deviceOpen()) << "nothing has played yet";
     EXPECT_EQ(audio.clipCount(), 0);  // each is made when it first plays
     EXPECT_FALSE(audio.isPlaying());
 
-    audio.play("Audio/none");  // not a clip: nothing starts
+    audio.play("Audio/none");  // not a clip: nothing starts, nothing opens
     EXPECT_FALSE(audio.isPlaying());
+    EXPECT_FALSE(audio.deviceOpen());
     audio.play("Audio/snapp");
+    ASSERT_TRUE(audio.deviceOpen());
     audio.play("Audio/tile1");  // one-shots overlap
     EXPECT_TRUE(audio.isPlaying());
     audio.play("Audio/snapp");
@@ -42,7 +44,10 @@ TEST(SdlAudioOut, RestsTheDeviceAfterSilenceAndWakesItForTheNextClip) {
     SdlSession sdl(true);
     ASSERT_TRUE(sdl.audioAvailable());
     SdlAudioOut audio;
+    audio.play("Audio/tile1");
     ASSERT_TRUE(audio.deviceOpen());
+    for (Uint32 start = SDL_GetTicks(); audio.isPlaying() && SDL_GetTicks() - start < 3000;)
+        SDL_Delay(10);
     audio.rest(100, 5);
     audio.rest(104, 5);
     EXPECT_TRUE(audio.deviceOpen()) << "not yet five seconds";

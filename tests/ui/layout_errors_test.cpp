@@ -3,6 +3,7 @@
 #include <map>
 
 #include "tests/ui/layout_fixture.h"
+#include "ui/src/parsed_layout_files.h"
 
 namespace okey::ui::testing {
 namespace {
@@ -196,19 +197,23 @@ const BadLayout kBadLayouts[] = {
 
 class LayoutErrors : public LayoutFixture, public ::testing::WithParamInterface<BadLayout> {};
 
+// The same whether the files were parsed on the spot or ahead on other threads.
 TEST_P(LayoutErrors, NameFileLineAndProblem) {
     const BadLayout& bad = GetParam();
     for (const auto& [name, text] : bad.files) file(name, text);
-    try {
-        load();
-        FAIL() << "loaded without error";
-    } catch (const LayoutError& e) {
-        const std::string expectedFile = (dir() / "ui" / bad.file).lexically_normal().string();
-        EXPECT_EQ(e.file(), expectedFile) << e.what();
-        EXPECT_EQ(e.line(), bad.line) << e.what();
-        EXPECT_NE(e.problem().find(bad.problem), std::string::npos) << e.what();
-        const std::string where = expectedFile + ":" + std::to_string(bad.line) + ":";
-        EXPECT_EQ(std::string(e.what()).rfind(where, 0), 0u) << e.what();
+    for (const bool ahead : {false, true}) {
+        SCOPED_TRACE(ahead ? "parsed ahead" : "parsed on the spot");
+        try {
+            load("main.yaml", ahead);
+            ADD_FAILURE() << "loaded without error";
+        } catch (const LayoutError& e) {
+            const std::string expectedFile = (dir() / "ui" / bad.file).lexically_normal().string();
+            EXPECT_EQ(e.file(), expectedFile) << e.what();
+            EXPECT_EQ(e.line(), bad.line) << e.what();
+            EXPECT_NE(e.problem().find(bad.problem), std::string::npos) << e.what();
+            const std::string where = expectedFile + ":" + std::to_string(bad.line) + ":";
+            EXPECT_EQ(std::string(e.what()).rfind(where, 0), 0u) << e.what();
+        }
     }
 }
 
@@ -219,6 +224,24 @@ INSTANTIATE_TEST_SUITE_P(Table, LayoutErrors, ::testing::ValuesIn(kBadLayouts),
                                  name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                              return name;
                          });
+
+// Files parsed ahead are found under the names the loader reads them by, each taken once; a
+// file of a subfolder is left to the loader, and a parse's failure comes out where it is taken.
+TEST_F(LayoutFixture, FilesParsedAheadAreTakenByTheLoadersNames) {
+    file("main.yaml", "nodes:\n  - name: Early\n  - include: parts/more.yaml\n");
+    file("broken.yaml", "nodes: [\n");
+    file("parts/more.yaml", "nodes:\n  - name: Sub\n");
+    ParsedLayoutFiles ahead(dir() / "ui");
+    const auto name = [&](const char* file) {
+        return (dir() / "ui" / file).lexically_normal().string();
+    };
+    std::optional<YAML::Node> main = ahead.take(name("main.yaml"));
+    ASSERT_TRUE(main.has_value());
+    EXPECT_EQ((*main)["nodes"][0]["name"].as<std::string>(), "Early");
+    EXPECT_FALSE(ahead.take(name("main.yaml")).has_value());
+    EXPECT_FALSE(ahead.take(name("parts/more.yaml")).has_value());
+    EXPECT_THROW(ahead.take(name("broken.yaml")), YAML::ParserException);
+}
 
 TEST_F(LayoutFixture, MissingTopFileIsReported) {
     EXPECT_THROW(load("absent.yaml"), LayoutError);

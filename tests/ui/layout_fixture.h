@@ -38,8 +38,12 @@ class LayoutFixture : public ::testing::Test {
     void art(const std::string& key) {
         std::ofstream(m_dir / (key + ".svg")) << "<svg xmlns=\"http://www.w3.org/2000/svg\"/>";
     }
-    Layout load(const std::string& top = "main.yaml") {
-        return Layout::load(m_scene, top, {.assetDir = m_dir, .checkArt = true});
+    // `ahead`: with the folder's files parsed ahead, as the client starts.
+    Layout load(const std::string& top = "main.yaml", bool ahead = false) {
+        return Layout::load(m_scene, top,
+                            {.assetDir = m_dir,
+                             .checkArt = true,
+                             .parsedAhead = ahead ? parseLayoutFilesAhead(m_dir) : nullptr});
     }
     Node& node(const std::string& path) {
         Node* n = m_scene.root().findPath(path);

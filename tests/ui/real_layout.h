@@ -32,10 +32,13 @@ class RealLayout : public ::testing::Test {
         s_layout = nullptr;
         s_scene = nullptr;
     }
-    // A fresh copy into a scene of the test's own, for a test that changes what it loaded.
+    // A fresh copy into a scene of the test's own, for a test that changes what it loaded. Its
+    // files are parsed ahead, as the client's are.
     static Layout load(Scene& scene) {
         return Layout::load(scene, "main.yaml",
-                            {.assetDir = OKEY_SOURCE_DIR "/assets", .checkArt = true});
+                            {.assetDir = OKEY_SOURCE_DIR "/assets",
+                             .checkArt = true,
+                             .parsedAhead = parseLayoutFilesAhead(OKEY_SOURCE_DIR "/assets")});
     }
     static Node& root() { return s_scene->root(); }
     static Node& at(std::string_view path) { return requireNode(root(), path); }

@@ -4,6 +4,7 @@
 #include "ui/layout_loader.h"
 #include "ui/node_path.h"
 #include "ui/src/component_kinds.h"
+#include "ui/src/parsed_layout_files.h"
 #include "ui/src/yaml_value.h"
 
 namespace fs = std::filesystem;
@@ -88,7 +89,9 @@ class LayoutBuilder : public PropertyContext {
         }
         YAML::Node doc;
         try {
-            doc = YAML::LoadFile(path.string());
+            std::optional<YAML::Node> ahead;
+            if (m_options.parsedAhead) ahead = m_options.parsedAhead->take(name);
+            doc = ahead ? *ahead : YAML::LoadFile(path.string());
         } catch (const YAML::ParserException& e) {
             throw LayoutError(name, e.mark.line + 1, e.mark.column + 1, e.msg);
         } catch (const YAML::Exception& e) {
