@@ -16,6 +16,7 @@
 // `--clients 1000,0 --idle 4000,10000` measures 1,000 playing among 5,000, then 10,000 idle.
 // The clients run on several io_contexts of a thread each (OKEY_BENCH_CLIENT_THREADS), so that
 // they do not queue behind one scheduler.
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -174,8 +175,15 @@ class ClientThreads {
     size_t m_next = 0;
 };
 
+// The cores this program may run on (taskset narrows them), not the machine's.
+unsigned usableCores() {
+    cpu_set_t cores;
+    if (sched_getaffinity(0, sizeof cores, &cores) == 0) return CPU_COUNT(&cores);
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 unsigned clientThreadCount() {
-    unsigned threads = std::max(2u, std::min(12u, std::thread::hardware_concurrency()));
+    unsigned threads = std::max(2u, std::min(12u, usableCores()));
     if (const char* count = std::getenv("OKEY_BENCH_CLIENT_THREADS")) {
         threads = static_cast<unsigned>(std::max(1, std::atoi(count)));
     }

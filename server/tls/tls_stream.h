@@ -28,7 +28,6 @@ class TlsStream {
 
     TlsStream(boost::beast::tcp_stream&& tcp, boost::asio::ssl::context& tls);
     TlsStream(TlsStream&&) noexcept = default;
-    TlsStream& operator=(TlsStream&&) noexcept = default;
 
     executor_type get_executor() { return m_tcp.get_executor(); }
     next_layer_type& next_layer() { return m_tcp; }
