@@ -61,7 +61,9 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
         m_deadline.expires_after(timeout);
         m_deadline.async_wait([weak = weak_from_this()](beast::error_code ec) {
             if (ec) return;
-            if (auto self = weak.lock()) beast::get_lowest_layer(self->m_stream).close();
+            auto self = weak.lock();
+            // A wait that ended just as the stream was handed on must not touch what is left.
+            if (self && !self->m_handedOver) beast::get_lowest_layer(self->m_stream).close();
         });
     }
 
@@ -90,6 +92,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     void onRequest(http::request<http::string_body> request) {
         if (beast::websocket::is_upgrade(request)) {
             m_deadline.cancel();
+            m_handedOver = true;
             std::make_shared<WsSession>(std::move(m_stream), m_hub, std::move(m_slot))
                 ->run(std::move(request));
             return;
@@ -133,6 +136,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     TlsStream m_stream;
     // Bounds the TLS handshake and each HTTP request; the WebSocket has timeouts of its own.
     boost::asio::steady_timer m_deadline;
+    bool m_handedOver = false;  // the stream is the WebSocket's now
     Hub& m_hub;
     uint16_t m_port;
     // Counts the connection against the player's address (the connection's own, or a trusted
