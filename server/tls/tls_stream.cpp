@@ -1,7 +1,5 @@
 #include "server/tls/tls_stream.h"
 
-#include <openssl/err.h>
-
 #include <boost/asio/ssl/error.hpp>
 #include <csignal>
 #include <mutex>
@@ -30,6 +28,9 @@ TlsStream::TlsStream(boost::beast::tcp_stream&& tcp, boost::asio::ssl::context& 
     // A write may end after any whole record, and its retry may come from a copied buffer.
     SSL_set_mode(m_ssl.get(), SSL_MODE_RELEASE_BUFFERS | SSL_MODE_ENABLE_PARTIAL_WRITE |
                                   SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+    // One read of the socket takes whatever records have come, not a header and then a body;
+    // the buffer that takes them is released once they are read.
+    SSL_set_read_ahead(m_ssl.get(), 1);
     SSL_set_accept_state(m_ssl.get());
 }
 
