@@ -16,6 +16,7 @@
 // `--clients 1000,0 --idle 4000,10000` measures 1,000 playing among 5,000, then 10,000 idle.
 // The clients run on several io_contexts of a thread each (OKEY_BENCH_CLIENT_THREADS), so that
 // they do not queue behind one scheduler.
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -174,8 +175,15 @@ class ClientThreads {
     size_t m_next = 0;
 };
 
+// The cores this program may run on (taskset narrows them), not the machine's.
+unsigned usableCores() {
+    cpu_set_t cores;
+    if (sched_getaffinity(0, sizeof cores, &cores) == 0) return CPU_COUNT(&cores);
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 unsigned clientThreadCount() {
-    unsigned threads = std::max(2u, std::min(12u, std::thread::hardware_concurrency()));
+    unsigned threads = std::max(2u, std::min(12u, usableCores()));
     if (const char* count = std::getenv("OKEY_BENCH_CLIENT_THREADS")) {
         threads = static_cast<unsigned>(std::max(1, std::atoi(count)));
     }
@@ -264,20 +272,13 @@ int admitIdle(std::vector<std::unique_ptr<IdlePlayer>>& idlers, pid_t server, Fi
     return all;
 }
 
-std::vector<std::string> serverArgs(const std::string& botPace) {
-    // Every client of the load is a new guest from the loopback address, all of them at once.
-    std::vector<std::string> args = {"--bot-delay",
-                                     "0",
-                                     "--bot-pace",
-                                     botPace,
-                                     "--signups-per-hour",
-                                     "0",
-                                     "--connections-per-address",
-                                     "0",
-                                     "--logins-per-minute",
-                                     "0",
-                                     "--max-connections",
-                                     "0"};
+// `args` and the flags that let every client of the load in: each is a new guest from the
+// loopback address, all of them at once.
+std::vector<std::string> serverArgs(std::vector<std::string> args) {
+    for (const char* flag : {"--signups-per-hour", "--connections-per-address",
+                             "--logins-per-minute", "--max-connections"}) {
+        args.insert(args.end(), {flag, "0"});
+    }
     // Extra server flags for experiments, e.g. OKEY_BENCH_SERVER_ARGS="--threads 4".
     if (const char* extra = std::getenv("OKEY_BENCH_SERVER_ARGS")) {
         std::istringstream words(extra);
@@ -294,7 +295,7 @@ void reportLost(const std::map<std::string, int>& errors) {
 }
 
 Figures measureGame(int playing, int idle, double seconds, const std::string& botPace) {
-    ServerProcess server(serverArgs(botPace), "bench");
+    ServerProcess server(serverArgs({"--bot-delay", "0", "--bot-pace", botPace}), "bench");
     auto tls = clientTls((server.dataDir() / "ca.pem").string());
     ClientThreads threads(clientThreadCount());
     std::mutex mutex;
@@ -382,16 +383,9 @@ Figures measureGame(int playing, int idle, double seconds, const std::string& bo
 // opened has the server's table id n (a fresh server numbers its tables from 1) and its three
 // others join it by that id.
 Figures measureHumans(int humans, int idle, double seconds, double think) {
-    std::vector<std::string> args = {
-        "--bot-delay",        "3600",
-        "--signups-per-hour", "0",
-        "--turn-seconds",     std::to_string(static_cast<int>(std::ceil(think * 2 + 10)))};
-    if (const char* extra = std::getenv("OKEY_BENCH_SERVER_ARGS")) {
-        std::istringstream words(extra);
-        std::string word;
-        while (words >> word) args.push_back(word);
-    }
-    ServerProcess server(args, "bench-humans");
+    ServerProcess server(serverArgs({"--bot-delay", "3600", "--turn-seconds",
+                                     std::to_string(static_cast<int>(std::ceil(think * 2 + 10)))}),
+                         "bench-humans");
     auto tls = clientTls((server.dataDir() / "ca.pem").string());
     ClientThreads threads(clientThreadCount());
     std::mutex mutex;

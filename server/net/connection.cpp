@@ -1,8 +1,8 @@
 #include "server/net/connection.h"
 
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
-#include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
 #include <optional>
 
@@ -34,11 +34,14 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   public:
     HttpConnection(boost::asio::ip::tcp::socket socket, boost::asio::ssl::context& tls, Hub& hub,
                    uint16_t port)
-        : m_stream(std::move(socket), tls), m_hub(hub), m_port(port) {}
+        : m_stream(beast::tcp_stream(std::move(socket)), tls),
+          m_deadline(m_stream.get_executor()),
+          m_hub(hub),
+          m_port(port) {}
 
     void run() {
         auto& tcp = beast::get_lowest_layer(m_stream);
-        tcp.expires_after(std::chrono::seconds(15));
+        expireAfter(std::chrono::seconds(15));
         boost::system::error_code ec;
         const auto peer = tcp.socket().remote_endpoint(ec);
         if (ec) return;
@@ -53,6 +56,17 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     }
 
   private:
+    // Closes the connection unless the step under way (and the ones after it) end before then.
+    void expireAfter(std::chrono::seconds timeout) {
+        m_deadline.expires_after(timeout);
+        m_deadline.async_wait([weak = weak_from_this()](beast::error_code ec) {
+            if (ec) return;
+            auto self = weak.lock();
+            // A wait that ended just as the stream was handed on must not touch what is left.
+            if (self && !self->m_handedOver) beast::get_lowest_layer(self->m_stream).close();
+        });
+    }
+
     // The address limits count the player's address, so the slot is taken once it is known.
     void handshake(const std::string& address) {
         m_slot = m_hub.openConnection(address);
@@ -67,7 +81,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
         m_parser.emplace();
         m_parser->header_limit(8 * 1024);
         m_parser->body_limit(8 * 1024);
-        beast::get_lowest_layer(m_stream).expires_after(std::chrono::seconds(30));
+        expireAfter(std::chrono::seconds(30));
         http::async_read(m_stream, m_buffer, *m_parser,
                          [self = shared_from_this()](beast::error_code ec, size_t) {
                              if (ec) return self->shutdown();
@@ -77,6 +91,8 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
 
     void onRequest(http::request<http::string_body> request) {
         if (beast::websocket::is_upgrade(request)) {
+            m_deadline.cancel();
+            m_handedOver = true;
             std::make_shared<WsSession>(std::move(m_stream), m_hub, std::move(m_slot))
                 ->run(std::move(request));
             return;
@@ -111,13 +127,16 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     }
 
     void shutdown() {
-        beast::get_lowest_layer(m_stream).expires_after(std::chrono::seconds(5));
+        expireAfter(std::chrono::seconds(5));
         m_stream.async_shutdown([self = shared_from_this()](beast::error_code) {
             beast::get_lowest_layer(self->m_stream).close();
         });
     }
 
-    beast::ssl_stream<beast::tcp_stream> m_stream;
+    TlsStream m_stream;
+    // Bounds the TLS handshake and each HTTP request; the WebSocket has timeouts of its own.
+    boost::asio::steady_timer m_deadline;
+    bool m_handedOver = false;  // the stream is the WebSocket's now
     Hub& m_hub;
     uint16_t m_port;
     // Counts the connection against the player's address (the connection's own, or a trusted

@@ -8,8 +8,9 @@
 namespace okey::server {
 
 // Reads the PROXY protocol header (v1 or v2) that opens a connection from a trusted proxy,
-// byte for byte as far as it goes and no further, so what follows is left for TLS. The stream's
-// own timeout bounds the wait. `done` gets an error for a missing or broken header.
+// byte for byte as far as it goes and no further, so what follows is left for TLS. The caller
+// bounds the wait (closing the stream ends it). `done` gets an error for a missing or broken
+// header.
 void readProxyHeader(boost::beast::tcp_stream& stream,
                      std::function<void(boost::system::error_code, ProxiedAddress)> done);
 

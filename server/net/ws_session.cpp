@@ -51,7 +51,9 @@ void WsSession::onRead(beast::error_code ec, size_t bytes) {
     if (accepted && m_ws.got_text() && bytes <= kMaxFrame) {
         m_client->received(beast::buffers_to_string(m_buffer.data()));
     }
-    m_buffer.consume(m_buffer.size());
+    // An idle connection holds no read buffer: the WebSocket's own takes the next frame's bytes.
+    m_buffer.clear();
+    m_buffer.shrink_to_fit();
     if (m_rate.refusedInRow() > kFloodLimit) {
         logLine("session: dropping a client that keeps flooding");
         return disconnect();

@@ -2,7 +2,6 @@
 
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
-#include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
 #include <memory>
 #include <string>
@@ -11,6 +10,7 @@
 #include "server/lobby/hub.h"
 #include "server/net/rate_limit.h"
 #include "server/net/write_queue.h"
+#include "server/tls/tls_stream.h"
 
 namespace okey::server {
 
@@ -20,7 +20,7 @@ class Hub;
 // runs on the connection's strand.
 class WsSession : public Transport, public std::enable_shared_from_this<WsSession> {
   public:
-    using Stream = boost::beast::ssl_stream<boost::beast::tcp_stream>;
+    using Stream = TlsStream;
 
     // `slot` counts the connection against its address's limit for as long as it lives.
     WsSession(Stream&& stream, Hub& hub, std::unique_ptr<Hub::ConnectionSlot> slot);

@@ -134,5 +134,27 @@ TEST(WriteQueue, HoldsAtMostAMebibyteForAClientThatDoesNotRead) {
     EXPECT_TRUE(queue.push(frame)) << "what was written makes room";
 }
 
+// A queue that is written to as fast as it drains, so it never empties, keeps its order and its
+// count over many frames.
+TEST(WriteQueue, KeepsOrderWhileNeverDraining) {
+    WriteQueue queue;
+    int next = 0;
+    int expected = 0;
+    for (int round = 0; round < 500; ++round) {
+        for (int k = 0; k < 3; ++k) ASSERT_TRUE(queue.push(std::to_string(next++)));
+        for (int k = 0; k < 2; ++k) {
+            ASSERT_EQ(queue.front(), std::to_string(expected++));
+            queue.pop();
+        }
+    }
+    EXPECT_EQ(queue.size(), 500u);
+    while (!queue.empty()) {
+        ASSERT_EQ(queue.front(), std::to_string(expected++));
+        queue.pop();
+    }
+    EXPECT_EQ(expected, next);
+    EXPECT_EQ(queue.bytes(), 0u);
+}
+
 }  // namespace
 }  // namespace okey::server
