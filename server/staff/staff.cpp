@@ -204,7 +204,7 @@ void Staff::request(Peer& to, const Reply& reply, const Account& asker, const Re
         to.send(wire::lastLogins(m_store.lastLogins(kLastLogins)));
     } else if (which == 2) {
         audit(asker, "complaints", std::nullopt, std::nullopt, "listed");
-        sendComplaints(to);
+        sendComplaints(reply);
     } else {
         throw BadRequest("no such admin request");
     }
@@ -240,10 +240,17 @@ void Staff::sendFigures(Peer& to, const std::string& info) {
     to.send(wire::staffFigures(figures));
 }
 
-void Staff::sendComplaints(Peer& to) {
-    to.send(wire::complaints(m_complaints.takeWaiting(kComplaintsListed, now())));
-    // The count on the complaints button goes down with the ones just read.
-    sendFigures(to, "Son 10 giriş, " + std::to_string(m_hub.tableCount()) + " açık masa");
+// Listed once they are marked read in the file, so no other staff member is shown them as
+// waiting after that.
+void Staff::sendComplaints(const Reply& reply) {
+    m_complaints.takeWaiting(
+        kComplaintsListed, now(),
+        reply.later([this](Peer& to, std::optional<std::vector<Complaint>> taken) {
+            if (!taken) return to.send(wire::toast(kNotWrittenToast));
+            to.send(wire::complaints(*taken));
+            // The count on the complaints button goes down with the ones just read.
+            sendFigures(to, "Son 10 giriş, " + std::to_string(m_hub.tableCount()) + " açık masa");
+        }));
 }
 
 // {"admin":[action, id]} or {"admin":[action, id, days]}

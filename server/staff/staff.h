@@ -64,7 +64,7 @@ class Staff {
 
     void refuseNonStaff(const Account& asker, const Request& request);
     void sendFigures(Peer& to, const std::string& info);
-    void sendComplaints(Peer& to);
+    void sendComplaints(const Reply& reply);
     void act(Peer& to, const Reply& reply, const Account& staff, const boost::json::array& form);
     void lookUp(Peer& to, int64_t player);
     void sanction(const Reply& reply, const Account& staff, const Account& target, int64_t action,

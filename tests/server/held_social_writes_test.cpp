@@ -9,7 +9,8 @@
 #include "tests/server/disk_faults.h"
 #include "tests/server/staff_fixture.h"
 
-// Friend requests and their answers, and the staff's sanctions, go through the store's writer:
+// Friend requests and their answers, the staff's sanctions and their reading of the complaints
+// go through the store's writer:
 // while its commit waits on a slow disk the event loop goes on, and neither the one who asked
 // nor anyone else hears of the change; once it is in the file both do. A write the disk
 // refuses is answered with a toast, tells nobody else, and leaves the file as it was.
@@ -53,9 +54,12 @@ struct Case {
     std::function<void(World&)> before;  // settled before the disk misbehaves
     std::function<Client&(World&)> asker;
     std::function<std::string(World&)> frame;
-    // What the asker hears once it is written: a "com" code, or the text of a toast.
-    const char* answerCom;
-    const char* answerToast;
+    // What the asker hears once it is written: a frame with this key (and this value, if
+    // given).
+    struct Answer {
+        const char* key;
+        const char* value;
+    } answer;
     // What the other player hears of it (a key of his frames), if anything.
     const char* notice;
     const char* figure;  // SQL on the file: a count the write changes
@@ -73,15 +77,22 @@ const std::vector<Case>& cases() {
          {},
          [](World& w) -> Client& { return *w.ali; },
          [](World&) { return std::string(R"(["freq"])"); },
-         "freq",
-         nullptr,
+         {"com", "freq"},
          "freq",
          "SELECT COUNT(*) FROM friend_requests"},
-        {"a request accepted", ask, [](World& w) -> Client& { return *w.banu; },
-         [](World& w) { return R"({"add":")" + std::to_string(w.id(*w.ali)) + R"("})"; }, "frez",
-         nullptr, "freq2", "SELECT COUNT(*) FROM friendships"},
-        {"asking one who asked first", ask, [](World& w) -> Client& { return *w.banu; },
-         [](World&) { return std::string(R"(["freq"])"); }, "frez", nullptr, "freq2",
+        {"a request accepted",
+         ask,
+         [](World& w) -> Client& { return *w.banu; },
+         [](World& w) { return R"({"add":")" + std::to_string(w.id(*w.ali)) + R"("})"; },
+         {"com", "frez"},
+         "freq2",
+         "SELECT COUNT(*) FROM friendships"},
+        {"asking one who asked first",
+         ask,
+         [](World& w) -> Client& { return *w.banu; },
+         [](World&) { return std::string(R"(["freq"])"); },
+         {"com", "frez"},
+         "freq2",
          "SELECT COUNT(*) FROM friendships"},
         {"a friendship ended",
          [](World& w) {
@@ -90,33 +101,36 @@ const std::vector<Case>& cases() {
              w.settle();
          },
          [](World& w) -> Client& { return *w.ali; },
-         [](World&) { return std::string(R"(["frex"])"); }, "frex", nullptr, "delf",
+         [](World&) { return std::string(R"(["frex"])"); },
+         {"com", "frex"},
+         "delf",
          "SELECT COUNT(*) FROM friendships"},
-        {"a request taken back", ask, [](World& w) -> Client& { return *w.ali; },
-         [](World&) { return std::string(R"(["frex"])"); }, "frex", nullptr, nullptr,
+        {"a request taken back",
+         ask,
+         [](World& w) -> Client& { return *w.ali; },
+         [](World&) { return std::string(R"(["frex"])"); },
+         {"com", "frex"},
+         nullptr,
          "SELECT COUNT(*) FROM friend_requests"},
         {"a mute",
          {},
          [](World& w) -> Client& { return *w.sefa; },
          [](World& w) { return w.admin("[2, " + w.banuId() + ", 5]"); },
-         nullptr,
-         "Oyuncu 5 gün susturuldu.",
+         {"toast", "Oyuncu 5 gün susturuldu."},
          "bantype",
          "SELECT COUNT(*) FROM sanctions WHERE lifted_at IS NULL"},
         {"a ban",
          {},
          [](World& w) -> Client& { return *w.sefa; },
          [](World& w) { return w.admin("[3, " + w.banuId() + ", 5]"); },
-         nullptr,
-         "Oyuncu 5 gün yasaklandı.",
+         {"toast", "Oyuncu 5 gün yasaklandı."},
          "bantype",
          "SELECT COUNT(*) FROM sanctions WHERE lifted_at IS NULL"},
         {"a warning",
          {},
          [](World& w) -> Client& { return *w.sefa; },
          [](World& w) { return w.admin("[5, " + w.banuId() + ", 7]"); },
-         nullptr,
-         "Oyuncu uyarıldı.",
+         {"toast", "Oyuncu uyarıldı."},
          "bantype",
          "SELECT COUNT(*) FROM sanctions WHERE lifted_at IS NULL"},
         {"the sanctions lifted",
@@ -125,17 +139,27 @@ const std::vector<Case>& cases() {
              w.settle();
          },
          [](World& w) -> Client& { return *w.sefa; },
-         [](World& w) { return w.admin("[7, " + w.banuId() + "]"); }, nullptr,
-         "Oyuncunun yaptırımları kaldırıldı.", nullptr,
+         [](World& w) { return w.admin("[7, " + w.banuId() + "]"); },
+         {"toast", "Oyuncunun yaptırımları kaldırıldı."},
+         nullptr,
          "SELECT COUNT(*) FROM sanctions WHERE lifted_at IS NULL"},
+        {"the complaints read",
+         [](World& w) {
+             w.ali->send(R"({"report":"küfür etti"})");
+             w.settle();
+         },
+         [](World& w) -> Client& { return *w.sefa; },
+         [](World& w) { return w.admin("2"); },
+         {"sikayetler", nullptr},
+         nullptr,
+         "SELECT COUNT(*) FROM complaints WHERE read_at IS NULL"},
     };
     return all;
 }
 
-bool answered(const Client& c, const Case& k, size_t from) {
-    if (k.answerCom) return findCom(c, k.answerCom, from) != std::string::npos;
-    for (size_t i = find(c, "toast", from); i != std::string::npos; i = find(c, "toast", i + 1)) {
-        if (c.frame(i).at("toast") == k.answerToast) return true;
+bool answered(const Client& c, const Case::Answer& a, size_t from) {
+    for (size_t i = find(c, a.key, from); i != std::string::npos; i = find(c, a.key, i + 1)) {
+        if (!a.value || c.frame(i).at(a.key) == a.value) return true;
     }
     return false;
 }
@@ -163,7 +187,7 @@ TEST(HeldSocialWrites, NothingIsAnsweredOrAnnouncedBeforeTheCommitAndAllOfItAfte
             w.io.restart();
             w.io.poll();
         }
-        EXPECT_FALSE(answered(asker, k, askerFrom)) << "answered before the commit";
+        EXPECT_FALSE(answered(asker, k.answer, askerFrom)) << "answered before the commit";
         if (k.notice) {
             EXPECT_EQ(find(told, k.notice, toldFrom), std::string::npos)
                 << "announced before the commit";
@@ -171,7 +195,7 @@ TEST(HeldSocialWrites, NothingIsAnsweredOrAnnouncedBeforeTheCommitAndAllOfItAfte
         EXPECT_EQ(fileFigure(w.file.path, k.figure), before);
 
         FullDisk::syncsHeld = false;
-        ASSERT_TRUE(w.runUntil([&] { return answered(asker, k, askerFrom); }));
+        ASSERT_TRUE(w.runUntil([&] { return answered(asker, k.answer, askerFrom); }));
         if (k.notice) {
             ASSERT_TRUE(
                 w.runUntil([&] { return find(told, k.notice, toldFrom) != std::string::npos; }));
@@ -196,11 +220,8 @@ TEST(HeldSocialWrites, AWriteTheDiskRefusesIsAnsweredWithAToastAndChangesNothing
         asker.send(k.frame(w));
         w.settle();
         FullDisk::full = false;
-        Case failed = k;
-        failed.answerCom = nullptr;
-        failed.answerToast = kNotWrittenToast;
-        EXPECT_TRUE(answered(asker, failed, askerFrom));
-        EXPECT_FALSE(answered(asker, k, askerFrom)) << "never told as done";
+        EXPECT_TRUE(answered(asker, {"toast", kNotWrittenToast}, askerFrom));
+        EXPECT_FALSE(answered(asker, k.answer, askerFrom)) << "never told as done";
         if (k.notice) {
             EXPECT_EQ(find(told, k.notice, toldFrom), std::string::npos);
         }
@@ -211,7 +232,7 @@ TEST(HeldSocialWrites, AWriteTheDiskRefusesIsAnsweredWithAToastAndChangesNothing
         w.hub.clock().advance(std::chrono::seconds(10));
         asker.send(k.frame(w));
         w.settle();
-        EXPECT_TRUE(answered(asker, k, askerFrom));
+        EXPECT_TRUE(answered(asker, k.answer, askerFrom));
         EXPECT_NE(fileFigure(w.file.path, k.figure), before);
     }
 }
