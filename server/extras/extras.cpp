@@ -6,10 +6,6 @@
 #include "server/social/social.h"
 
 namespace okey::server {
-namespace {
-
-
-}  // namespace
 
 Extras::Extras(Hub& hub, Database& db) : m_hub(hub), m_store(db) {}
 
