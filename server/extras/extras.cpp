@@ -6,11 +6,6 @@
 #include "server/social/social.h"
 
 namespace okey::server {
-namespace {
-
-constexpr const char* kNotWritten = "İşleminiz kaydedilemedi, lütfen tekrar deneyin.";
-
-}  // namespace
 
 Extras::Extras(Hub& hub, Database& db) : m_hub(hub), m_store(db) {}
 
@@ -62,7 +57,7 @@ void Extras::claimBonus(const Reply& to, int64_t account) {
     const int64_t at = now();
     m_store.claimBonus(account, turkeyDay(at), amount, at,
                        to.later([this, account](Peer& peer, std::optional<int64_t> paid) {
-                           if (!paid) return peer.send(wire::toast(kNotWritten));
+                           if (!paid) return peer.send(wire::toast(kNotWrittenToast));
                            if (*paid == 0) return;
                            peer.send(wire::bonusCredited(*paid));
                            credited(peer, account);
@@ -89,7 +84,7 @@ void Extras::reward(const Reply& to, int64_t account, const std::string& address
     claim.perAddress = kAdvertsPerAddressPerDay;
     m_store.rewardAdvert(claim,
                          to.later([this, to, account](Peer& peer, std::optional<int64_t> paid) {
-                             if (!paid) return peer.send(wire::toast(kNotWritten));
+                             if (!paid) return peer.send(wire::toast(kNotWrittenToast));
                              if (*paid == 0) return;
                              peer.send(wire::advertCredited(*paid));
                              credited(peer, account);

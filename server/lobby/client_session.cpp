@@ -204,7 +204,7 @@ void ClientSession::dispatch(const Request& request) {
     if (name == "cr") return createTable(request);
     if (name == "jg") return joinTable(request);
     if (name == "lg") return leaveTable(true);
-    if (name == "admin") return m_hub.staff().request(*this, *m_account, request);
+    if (name == "admin") return m_hub.staff().request(*this, reply(), *m_account, request);
     if (m_hub.extras().request(reply(), *m_account, address(), request)) return;
     if (name == "leaders") return send(m_hub.rankings().leaders());
     if (name == "weekly") return send(m_hub.rankings().weekly());

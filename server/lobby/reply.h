@@ -12,6 +12,9 @@
 
 namespace okey::server {
 
+// What a player hears when the store could not write what he asked for: nothing changed.
+inline constexpr const char* kNotWrittenToast = "İşleminiz kaydedilemedi, lütfen tekrar deneyin.";
+
 // Where the answers to a player's request go: his connection, and its strand for the answers
 // that wait for the store. The store tells of a write on its writer's thread; the answer goes
 // on from the connection's strand, where his session lives, and to nobody once he is gone.

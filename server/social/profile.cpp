@@ -17,7 +17,6 @@ namespace {
 constexpr const char* kUnmuted = "Susturma kaldırıldı.";
 constexpr const char* kMutesFull = "Daha fazla oyuncuyu susturamazsın.";
 constexpr const char* kTooManyReports = "Bir saatte en fazla 3 şikâyet gönderebilirsin.";
-constexpr const char* kNotWritten = "İşleminiz kaydedilemedi, lütfen tekrar deneyin.";
 
 // Thousands grouped with dots, as Turkish numbers are written.
 std::string groupedNumber(int64_t n) {
@@ -73,7 +72,7 @@ void Social::toggleMute(const SocialAsker& asker) {
     m_chat.toggleMute(
         me, them, now(), kMaxMutes,
         asker.reply.later([this, me, them](Peer& peer, std::optional<ChatStore::Muting> muting) {
-            if (!muting) return peer.send(wire::toast(kNotWritten));
+            if (!muting) return peer.send(wire::toast(kNotWrittenToast));
             switch (*muting) {
                 case ChatStore::Muting::muted:
                     noteMute(me, them, true);
@@ -102,7 +101,7 @@ void Social::reportPlayer(const SocialAsker& asker, const Request& request) {
     const Complaint complaint{0, at, me, them, text};
     m_complaints.file(complaint, at - 3600 + 1, kComplaintsPerHour,
                       asker.reply.later([](Peer& peer, std::optional<int64_t> filed) {
-                          if (!filed) return peer.send(wire::toast(kNotWritten));
+                          if (!filed) return peer.send(wire::toast(kNotWrittenToast));
                           if (*filed == 0) peer.send(wire::toast(kTooManyReports));
                       }));
 }

@@ -78,8 +78,12 @@ class Social {
     void askFriendship(const SocialAsker& asker);
     void endFriendship(const SocialAsker& asker);
     void acceptFriendship(const SocialAsker& asker, const Request& request);
-    // Makes the two friends when `requester` asked `acceptor`, and shows each the other.
-    void befriend(int64_t requester, const SocialAsker& acceptor);
+    // Makes the two friends when `requester` asked `acceptor`, and once that is in the file
+    // shows each the other; `reply` is the acceptor's.
+    void befriend(int64_t requester, int64_t acceptor, const Reply& reply);
+    // Each of the two new friends gets the other as a new entry of his list (on the
+    // acceptor's strand).
+    void introduceFriends(int64_t requester, int64_t acceptor, Peer& to);
     // To every online friend of `account`.
     void tellFriends(int64_t account, const std::string& frame);
     // "ijg": `account` sits at `table`.

@@ -186,10 +186,10 @@ bool Staff::silenced(Peer& writer, int64_t account) {
     return true;
 }
 
-void Staff::request(Peer& to, const Account& asker, const Request& request) {
+void Staff::request(Peer& to, const Reply& reply, const Account& asker, const Request& request) {
     if (!isStaff(asker)) return refuseNonStaff(asker, request);
     const auto& v = request.value;
-    if (v.is_array()) return act(to, asker, v.as_array());
+    if (v.is_array()) return act(to, reply, asker, v.as_array());
     if (v.is_string() && v.as_string() == "b") {
         audit(asker, "totals", std::nullopt, std::nullopt, "shown");
         sendFigures(to, "Toplam: " + std::to_string(m_hub.online()) + " bağlantı, " +
@@ -204,7 +204,7 @@ void Staff::request(Peer& to, const Account& asker, const Request& request) {
         to.send(wire::lastLogins(m_store.lastLogins(kLastLogins)));
     } else if (which == 2) {
         audit(asker, "complaints", std::nullopt, std::nullopt, "listed");
-        sendComplaints(to);
+        sendComplaints(reply);
     } else {
         throw BadRequest("no such admin request");
     }
@@ -240,14 +240,22 @@ void Staff::sendFigures(Peer& to, const std::string& info) {
     to.send(wire::staffFigures(figures));
 }
 
-void Staff::sendComplaints(Peer& to) {
-    to.send(wire::complaints(m_complaints.takeWaiting(kComplaintsListed, now())));
-    // The count on the complaints button goes down with the ones just read.
-    sendFigures(to, "Son 10 giriş, " + std::to_string(m_hub.tableCount()) + " açık masa");
+// Listed once they are marked read in the file, so no other staff member is shown them as
+// waiting after that.
+void Staff::sendComplaints(const Reply& reply) {
+    m_complaints.takeWaiting(
+        kComplaintsListed, now(),
+        reply.later([this](Peer& to, std::optional<std::vector<Complaint>> taken) {
+            if (!taken) return to.send(wire::toast(kNotWrittenToast));
+            to.send(wire::complaints(*taken));
+            // The count on the complaints button goes down with the ones just read.
+            sendFigures(to, "Son 10 giriş, " + std::to_string(m_hub.tableCount()) + " açık masa");
+        }));
 }
 
 // {"admin":[action, id]} or {"admin":[action, id, days]}
-void Staff::act(Peer& to, const Account& staff, const boost::json::array& form) {
+void Staff::act(Peer& to, const Reply& reply, const Account& staff,
+                const boost::json::array& form) {
     if (form.size() != 2 && form.size() != 3) throw BadRequest("admin is [action, id, days]");
     const int64_t action = readInteger(form[0], "action");
     if (action < kLookUp || action > kLift) throw BadRequest("no such admin action");
@@ -305,37 +313,58 @@ void Staff::act(Peer& to, const Account& staff, const boost::json::array& form) 
         to.send(wire::toast(kStaffTarget));
         return;
     }
-    sanction(to, staff, *target, action, days.value_or(0));
+    sanction(reply, staff, *target, action, days.value_or(0));
 }
 
-void Staff::sanction(Peer& to, const Account& staff, const Account& target, int64_t action,
-                     int64_t days) {
+// The staff member is answered, and the sanctioned player told, once the sanction is in the
+// file; a write that failed is told as such and changed nothing.
+void Staff::sanction(const Reply& reply, const Account& staff, const Account& target,
+                     int64_t action, int64_t days) {
     const int64_t at = now();
-    const std::string who = "staff: player " + std::to_string(staff.id) + " ";
-    const std::string whom = " player " + std::to_string(target.id);
-    // Here or on another node: the notice goes wherever he is.
-    const bool online = m_hub.isOnline(target.id);
+    const std::string name = actionName(action);
+    const std::string logged = "staff: player " + std::to_string(staff.id) + " " +
+                               (action == kLift ? "lifted the sanctions of" : name) + " player " +
+                               std::to_string(target.id) +
+                               (action == kLift ? "" : " for " + std::to_string(days) + " days");
+    const std::optional<int64_t> span = action == kLift ? std::nullopt : std::optional(days);
+    const auto notWritten = [this, staff, name, target, span](Peer& to) {
+        audit(staff, name, target.id, span, "failed: not written");
+        to.send(wire::toast(kNotWrittenToast));
+    };
+    const auto done = [this, target, action, days, logged](Peer& to) {
+        logLine(logged);
+        to.send(wire::toast(confirmation(action, days)));
+        lookUp(to, target.id);
+    };
     if (action == kLift) {
-        const int lifted = m_store.liftAll(target.id, at, staff.id);
-        audit(staff, actionName(action), target.id, std::nullopt,
-              "lifted " + std::to_string(lifted));
-        logLine(who + "lifted the sanctions of" + whom);
-    } else {
-        const SanctionKind kind = kindOf(action);
-        const int64_t until = at + days * kSecondsPerDay;
-        m_store.impose(target.id, kind, at, until, staff.id);
-        audit(staff, actionName(action), target.id, days, "until " + wire::turkeyTime(until));
-        logLine(who + actionName(action) + whom + " for " + std::to_string(days) + " days");
-        if (online && kind == SanctionKind::warning) {
-            for (const auto& w : m_store.takeUnseenWarnings(target.id, at)) {
-                m_hub.sanction(target.id, static_cast<int>(kind), w.from, false);
-            }
-        } else if (online) {
-            m_hub.sanction(target.id, static_cast<int>(kind), until, blocksLogin(kind));
-        }
+        m_store.liftAll(target.id, at, staff.id,
+                        reply.later([=, this](Peer& to, std::optional<int64_t> lifted) {
+                            if (!lifted) return notWritten(to);
+                            audit(staff, name, target.id, std::nullopt,
+                                  "lifted " + std::to_string(*lifted));
+                            done(to);
+                        }));
+        return;
     }
-    to.send(wire::toast(confirmation(action, days)));
-    lookUp(to, target.id);
+    const SanctionKind kind = kindOf(action);
+    const int64_t until = at + days * kSecondsPerDay;
+    m_store.impose(target.id, kind, at, until, staff.id,
+                   reply.later([=, this](Peer& to, std::optional<Sanction> imposed) {
+                       if (!imposed) return notWritten(to);
+                       audit(staff, name, target.id, days, "until " + wire::turkeyTime(until));
+                       // Here or on another node: the notice goes wherever he is.
+                       if (m_hub.isOnline(target.id)) {
+                           if (kind == SanctionKind::warning) {
+                               for (const auto& w : m_store.takeUnseenWarnings(target.id, at)) {
+                                   m_hub.sanction(target.id, static_cast<int>(kind), w.from, false);
+                               }
+                           } else {
+                               m_hub.sanction(target.id, static_cast<int>(kind), until,
+                                              blocksLogin(kind));
+                           }
+                       }
+                       done(to);
+                   }));
 }
 
 void Staff::lookUp(Peer& to, int64_t player) {

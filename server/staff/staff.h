@@ -7,6 +7,7 @@
 #include <string>
 
 #include "server/lobby/address_limit.h"
+#include "server/lobby/reply.h"
 #include "server/protocol/request.h"
 #include "server/store/complaint_store.h"
 #include "server/store/friends_store.h"
@@ -47,8 +48,8 @@ class Staff {
     // is told until when.
     bool silenced(Peer& writer, int64_t account);
 
-    // {"admin":...}
-    void request(Peer& to, const Account& asker, const Request& request);
+    // {"admin":...}: `reply` for the answers that follow the store's commit (a sanction's).
+    void request(Peer& to, const Reply& reply, const Account& asker, const Request& request);
 
     // The store behind it, for tests and the ones that read the audit trail.
     StaffStore& store() { return m_store; }
@@ -63,10 +64,10 @@ class Staff {
 
     void refuseNonStaff(const Account& asker, const Request& request);
     void sendFigures(Peer& to, const std::string& info);
-    void sendComplaints(Peer& to);
-    void act(Peer& to, const Account& staff, const boost::json::array& form);
+    void sendComplaints(const Reply& reply);
+    void act(Peer& to, const Reply& reply, const Account& staff, const boost::json::array& form);
     void lookUp(Peer& to, int64_t player);
-    void sanction(Peer& to, const Account& staff, const Account& target, int64_t action,
+    void sanction(const Reply& reply, const Account& staff, const Account& target, int64_t action,
                   int64_t days);
     void audit(const Account& staff, const std::string& action, std::optional<int64_t> target,
                std::optional<int64_t> days, const std::string& outcome);

@@ -1,6 +1,6 @@
 #include "server/store/complaint_store.h"
 
-#include <mutex>
+#include <memory>
 
 #include "server/store/sql.h"
 
@@ -37,27 +37,32 @@ std::vector<Complaint> ComplaintStore::recent(size_t limit) {
     return result;
 }
 
-std::vector<Complaint> ComplaintStore::takeWaiting(size_t limit, int64_t at) {
-    std::lock_guard lock(m_store.m_mutex);
-    SqlConnection* db = m_store.m_db;
-    Transaction tx(db);
-    std::vector<Complaint> result;
-    {
-        Statement q(db,
-                    "SELECT id, at, reporter_id, reported_id, text FROM complaints "
-                    "WHERE read_at IS NULL ORDER BY id DESC LIMIT ?");
-        q.bind(1, static_cast<int64_t>(limit));
-        while (q.step()) {
-            result.push_back({q.integer(0), q.integer(1), q.integer(2), q.integer(3), q.text(4)});
-        }
-    }
-    Statement mark(db, "UPDATE complaints SET read_at = ? WHERE id = ?");
-    for (const auto& c : result) {
-        mark.reset();
-        mark.bind(1, at).bind(2, c.id).run();
-    }
-    tx.commit();
-    return result;
+void ComplaintStore::takeWaiting(size_t limit, int64_t at, Taken done) {
+    auto taken = std::make_shared<std::vector<Complaint>>();
+    m_store.post(
+        [taken, limit, at](SqlConnection* db) {
+            taken->clear();
+            {
+                Statement q(db,
+                            "SELECT id, at, reporter_id, reported_id, text FROM complaints "
+                            "WHERE read_at IS NULL ORDER BY id DESC LIMIT ?");
+                q.bind(1, static_cast<int64_t>(limit));
+                while (q.step()) {
+                    taken->push_back(
+                        {q.integer(0), q.integer(1), q.integer(2), q.integer(3), q.text(4)});
+                }
+            }
+            Statement mark(db, "UPDATE complaints SET read_at = ? WHERE id = ?");
+            for (const auto& c : *taken) {
+                mark.reset();
+                mark.bind(1, at).bind(2, c.id).run();
+            }
+        },
+        [taken, done = std::move(done)](bool written) {
+            if (!done) return;
+            if (!written) return done(std::nullopt);
+            done(std::move(*taken));
+        });
 }
 
 int64_t ComplaintStore::waitingCount(int64_t cap) {

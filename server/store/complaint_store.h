@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,8 +30,11 @@ class ComplaintStore {
     void file(const Complaint& complaint, int64_t since, size_t limit, Database::Counted done);
     // The newest first.
     std::vector<Complaint> recent(size_t limit);
-    // Complaints no staff member has read yet, the newest first, marked read at `at`.
-    std::vector<Complaint> takeWaiting(size_t limit, int64_t at);
+    // Complaints no staff member has read yet, the newest first, marked read at `at`: read and
+    // marked by the store's writer, `done` hearing them once the marks are in the file (on the
+    // writer's thread, as Database::Written), or nothing when the write failed.
+    using Taken = std::function<void(std::optional<std::vector<Complaint>> complaints)>;
+    void takeWaiting(size_t limit, int64_t at, Taken done);
     // How many wait to be read, counting up to `cap`.
     int64_t waitingCount(int64_t cap);
 

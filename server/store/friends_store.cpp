@@ -1,7 +1,8 @@
 #include "server/store/friends_store.h"
 
 #include <algorithm>
-#include <mutex>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "server/store/account_row.h"
@@ -67,7 +68,8 @@ std::vector<Account> FriendsStore::friendsOf(int64_t account, size_t limit) {
 }
 
 std::vector<int64_t> FriendsStore::friendIds(int64_t account, size_t limit) {
-    // Asked for every player after every hand; friendships are written at once, never queued.
+    // Asked for every player after every hand, beside the writer: a friendship is told of only
+    // once it is committed, so what this misses nobody has heard of yet.
     auto reader = m_store.reader();
     Statement q(reader.db,
                 "SELECT high_id FROM friendships WHERE low_id = ? UNION ALL "
@@ -102,9 +104,11 @@ FriendsStore::FriendsAndOthers FriendsStore::friendsAndOthers(int64_t account, s
     return result;
 }
 
-FriendsStore::Asked FriendsStore::ask(int64_t from, int64_t to, int64_t at, int64_t shownSince) {
-    std::lock_guard lock(m_store.m_mutex);
-    SqlConnection* db = m_store.m_db;
+namespace {
+
+FriendsStore::Asked askOn(SqlConnection* db, int64_t from, int64_t to, int64_t at,
+                          int64_t shownSince) {
+    using Asked = FriendsStore::Asked;
     if (friends(db, from, to)) return Asked::alreadyFriends;
     {
         Statement theirs(db, "SELECT 1 FROM friend_requests WHERE from_id = ? AND to_id = ?");
@@ -133,6 +137,60 @@ FriendsStore::Asked FriendsStore::ask(int64_t from, int64_t to, int64_t at, int6
                      "delivered = 0");
     upsert.bind(1, from).bind(2, to).bind(3, at).run();
     return Asked::stored;
+}
+
+FriendsStore::Accepted acceptOn(SqlConnection* db, int64_t requester, int64_t acceptor, int64_t at,
+                                size_t maxFriends) {
+    using Accepted = FriendsStore::Accepted;
+    {
+        Statement q(db, "SELECT 1 FROM friend_requests WHERE from_id = ? AND to_id = ?");
+        q.bind(1, requester).bind(2, acceptor);
+        if (!q.step()) return Accepted::noRequest;
+    }
+    if (!friends(db, requester, acceptor)) {
+        if (countFriends(db, requester) >= maxFriends || countFriends(db, acceptor) >= maxFriends) {
+            return Accepted::listFull;
+        }
+        const auto [low, high] = ordered(requester, acceptor);
+        Statement insert(db, "INSERT INTO friendships (low_id, high_id, since) VALUES (?, ?, ?)");
+        insert.bind(1, low).bind(2, high).bind(3, at).run();
+    }
+    Statement drop(db,
+                   "DELETE FROM friend_requests WHERE (from_id = ? AND to_id = ?) OR "
+                   "(from_id = ? AND to_id = ?)");
+    drop.bind(1, requester).bind(2, acceptor).bind(3, acceptor).bind(4, requester).run();
+    return Accepted::friends;
+}
+
+FriendsStore::Ended endOn(SqlConnection* db, int64_t from, int64_t to) {
+    const auto [low, high] = ordered(from, to);
+    Statement unfriend(db, "DELETE FROM friendships WHERE low_id = ? AND high_id = ?");
+    unfriend.bind(1, low).bind(2, high).run();
+    if (db->changes() > 0) return FriendsStore::Ended::friendship;
+    Statement withdraw(db, "DELETE FROM friend_requests WHERE from_id = ? AND to_id = ?");
+    withdraw.bind(1, from).bind(2, to).run();
+    return db->changes() > 0 ? FriendsStore::Ended::request : FriendsStore::Ended::nothing;
+}
+
+// What the writer's work returned, as the enum `done` hears.
+template <typename Outcome>
+Database::Counted toldAs(std::function<void(std::optional<Outcome>)> done) {
+    return [done = std::move(done)](std::optional<int64_t> outcome) {
+        if (!done) return;
+        if (!outcome) return done(std::nullopt);
+        done(static_cast<Outcome>(*outcome));
+    };
+}
+
+}  // namespace
+
+void FriendsStore::ask(int64_t from, int64_t to, int64_t at, int64_t shownSince,
+                       std::function<void(std::optional<Asked>)> done) {
+    m_store.postCounted(
+        [=](SqlConnection* db) {
+            return static_cast<int64_t>(askOn(db, from, to, at, shownSince));
+        },
+        toldAs(std::move(done)));
 }
 
 // With the writer's next commit; a request asked meanwhile writes the queue before it looks.
@@ -174,45 +232,19 @@ std::vector<Account> FriendsStore::takeUndelivered(int64_t to, size_t limit, int
     return askers;
 }
 
-FriendsStore::Accepted FriendsStore::accept(int64_t requester, int64_t acceptor, int64_t at,
-                                            size_t maxFriends) {
-    std::lock_guard lock(m_store.m_mutex);
-    SqlConnection* db = m_store.m_db;
-    Transaction tx(db);
-    {
-        Statement q(db, "SELECT 1 FROM friend_requests WHERE from_id = ? AND to_id = ?");
-        q.bind(1, requester).bind(2, acceptor);
-        if (!q.step()) return Accepted::noRequest;
-    }
-    if (!friends(db, requester, acceptor)) {
-        if (countFriends(db, requester) >= maxFriends || countFriends(db, acceptor) >= maxFriends) {
-            return Accepted::listFull;
-        }
-        const auto [low, high] = ordered(requester, acceptor);
-        Statement insert(db, "INSERT INTO friendships (low_id, high_id, since) VALUES (?, ?, ?)");
-        insert.bind(1, low).bind(2, high).bind(3, at).run();
-    }
-    Statement drop(db,
-                   "DELETE FROM friend_requests WHERE (from_id = ? AND to_id = ?) OR "
-                   "(from_id = ? AND to_id = ?)");
-    drop.bind(1, requester).bind(2, acceptor).bind(3, acceptor).bind(4, requester).run();
-    tx.commit();
-    return Accepted::friends;
+void FriendsStore::accept(int64_t requester, int64_t acceptor, int64_t at, size_t maxFriends,
+                          std::function<void(std::optional<Accepted>)> done) {
+    m_store.postCounted(
+        [=](SqlConnection* db) {
+            return static_cast<int64_t>(acceptOn(db, requester, acceptor, at, maxFriends));
+        },
+        toldAs(std::move(done)));
 }
 
-bool FriendsStore::unfriend(int64_t a, int64_t b) {
-    std::lock_guard lock(m_store.m_mutex);
-    const auto [low, high] = ordered(a, b);
-    Statement q(m_store.m_db, "DELETE FROM friendships WHERE low_id = ? AND high_id = ?");
-    q.bind(1, low).bind(2, high).run();
-    return m_store.m_db->changes() > 0;
-}
-
-bool FriendsStore::withdraw(int64_t from, int64_t to) {
-    std::lock_guard lock(m_store.m_mutex);
-    Statement q(m_store.m_db, "DELETE FROM friend_requests WHERE from_id = ? AND to_id = ?");
-    q.bind(1, from).bind(2, to).run();
-    return m_store.m_db->changes() > 0;
+void FriendsStore::end(int64_t from, int64_t to, std::function<void(std::optional<Ended>)> done) {
+    m_store.postCounted(
+        [=](SqlConnection* db) { return static_cast<int64_t>(endOn(db, from, to)); },
+        toldAs(std::move(done)));
 }
 
 }  // namespace okey::server

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "server/store/database.h"
@@ -29,6 +31,10 @@ class FriendsStore {
     FriendsAndOthers friendsAndOthers(int64_t account, size_t limit,
                                       const std::vector<int64_t>& others);
 
+    // The writes below go through the store's writer: each decides on the writer's connection,
+    // in the transaction that writes it, and `done` hears what it came to once that is in the
+    // file, or nothing when the write failed (and then nothing changed). `done` runs on the
+    // writer's thread, as Database::Counted does.
     enum class Asked {
         stored,          // a new request (or one shown before, asked again): deliver it
         duplicate,       // the same request waits undelivered already
@@ -36,7 +42,8 @@ class FriendsStore {
         alreadyFriends,
         shownRecently,  // his request reached the asked player's screen at `shownSince` or later
     };
-    Asked ask(int64_t from, int64_t to, int64_t at, int64_t shownSince);
+    void ask(int64_t from, int64_t to, int64_t at, int64_t shownSince,
+             std::function<void(std::optional<Asked>)> done);
     // The request reached the asked player's screen at `at`.
     void delivered(int64_t from, int64_t to, int64_t at);
     // Requests to `to` not delivered yet, oldest first, marked delivered (shown at `at`): the
@@ -46,11 +53,12 @@ class FriendsStore {
     enum class Accepted { friends, noRequest, listFull };
     // Only a waiting request from `requester` to `acceptor` makes them friends; the requests
     // between the two go away with it.
-    Accepted accept(int64_t requester, int64_t acceptor, int64_t at, size_t maxFriends);
-    // Ends the friendship; false when there was none.
-    bool unfriend(int64_t a, int64_t b);
-    // Takes back a request not answered yet; false when there was none.
-    bool withdraw(int64_t from, int64_t to);
+    void accept(int64_t requester, int64_t acceptor, int64_t at, size_t maxFriends,
+                std::function<void(std::optional<Accepted>)> done);
+    // Ends the friendship of the two, or else takes back the request `from` made to `to` and
+    // they have not answered yet.
+    enum class Ended { friendship, request, nothing };
+    void end(int64_t from, int64_t to, std::function<void(std::optional<Ended>)> done);
 
   private:
     Database& m_store;

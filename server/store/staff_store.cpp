@@ -170,34 +170,40 @@ std::optional<int64_t> StaffStore::registeredAt(int64_t account) {
     return q.integer(0);
 }
 
-Sanction StaffStore::impose(int64_t account, SanctionKind kind, int64_t from, int64_t until,
-                            int64_t by) {
-    std::lock_guard lock(m_store.m_mutex);
-    SqlConnection* db = m_store.m_db;
-    Transaction tx(db);
-    if (const char* replaced = sameEffect(kind)) {
-        Statement lift(db, std::string("UPDATE sanctions SET lifted_at = ?, lifted_by = ? "
-                                       "WHERE account_id = ? AND lifted_at IS NULL AND "
-                                       "ends_at > ? AND ") +
-                               replaced);
-        lift.bind(1, from).bind(2, by).bind(3, account).bind(4, from).run();
-    }
-    Statement insert(db,
-                     "INSERT INTO sanctions (account_id, kind, starts_at, ends_at, given_by) "
-                     "VALUES (?, ?, ?, ?, ?) RETURNING id");
-    insert.bind(1, account).bind(2, static_cast<int64_t>(kind)).bind(3, from).bind(4, until);
-    Sanction s{insert.bind(5, by).insertedId(), account, kind, from, until, by};
-    tx.commit();
-    return s;
+void StaffStore::impose(int64_t account, SanctionKind kind, int64_t from, int64_t until, int64_t by,
+                        std::function<void(std::optional<Sanction>)> done) {
+    m_store.postCounted(
+        [=](SqlConnection* db) {
+            if (const char* replaced = sameEffect(kind)) {
+                Statement lift(db, std::string("UPDATE sanctions SET lifted_at = ?, lifted_by = ? "
+                                               "WHERE account_id = ? AND lifted_at IS NULL AND "
+                                               "ends_at > ? AND ") +
+                                       replaced);
+                lift.bind(1, from).bind(2, by).bind(3, account).bind(4, from).run();
+            }
+            Statement insert(db,
+                             "INSERT INTO sanctions (account_id, kind, starts_at, ends_at, "
+                             "given_by) VALUES (?, ?, ?, ?, ?) RETURNING id");
+            insert.bind(1, account).bind(2, static_cast<int64_t>(kind)).bind(3, from);
+            return insert.bind(4, until).bind(5, by).insertedId();
+        },
+        [=, done = std::move(done)](std::optional<int64_t> id) {
+            if (!done) return;
+            if (!id) return done(std::nullopt);
+            done(Sanction{*id, account, kind, from, until, by});
+        });
 }
 
-int StaffStore::liftAll(int64_t account, int64_t at, int64_t by) {
-    std::lock_guard lock(m_store.m_mutex);
-    Statement lift(m_store.m_db,
-                   "UPDATE sanctions SET lifted_at = ?, lifted_by = ? "
-                   "WHERE account_id = ? AND lifted_at IS NULL AND ends_at > ?");
-    lift.bind(1, at).bind(2, by).bind(3, account).bind(4, at).run();
-    return m_store.m_db->changes();
+void StaffStore::liftAll(int64_t account, int64_t at, int64_t by, Database::Counted done) {
+    m_store.postCounted(
+        [=](SqlConnection* db) {
+            Statement lift(db,
+                           "UPDATE sanctions SET lifted_at = ?, lifted_by = ? "
+                           "WHERE account_id = ? AND lifted_at IS NULL AND ends_at > ?");
+            lift.bind(1, at).bind(2, by).bind(3, account).bind(4, at).run();
+            return static_cast<int64_t>(db->changes());
+        },
+        std::move(done));
 }
 
 std::vector<Sanction> StaffStore::inForce(int64_t account, int64_t at) {

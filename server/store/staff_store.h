@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -76,11 +77,17 @@ class StaffStore {
     // When the account was made; nothing for an unknown account.
     std::optional<int64_t> registeredAt(int64_t account);
 
+    // The two writes below go through the store's writer, `done` hearing of them once they are
+    // in the file (on the writer's thread, as Database::Counted does), or of nothing when the
+    // write failed, and then nothing changed.
+    //
     // A new sanction. A mute replaces the mute in force and a ban or suspension replaces the
     // one in force (the newest word of the staff counts); warnings add up.
-    Sanction impose(int64_t account, SanctionKind kind, int64_t from, int64_t until, int64_t by);
-    // Ends every sanction in force at `at`, warnings not yet seen too; how many it ended.
-    int liftAll(int64_t account, int64_t at, int64_t by);
+    void impose(int64_t account, SanctionKind kind, int64_t from, int64_t until, int64_t by,
+                std::function<void(std::optional<Sanction>)> done);
+    // Ends every sanction in force at `at`, warnings not yet seen too; `done` hears how many it
+    // ended.
+    void liftAll(int64_t account, int64_t at, int64_t by, Database::Counted done);
     // The sanctions in force at `at`, the ones that keep him out first, then the mute, then
     // warnings, the newest first.
     std::vector<Sanction> inForce(int64_t account, int64_t at);

@@ -19,6 +19,7 @@ TEST_F(SocialFriends, AnAcceptedRequestMakesBothFriendsAndTheListComesAtEveryLog
     view(*ali, *banu);
     ASSERT_EQ(count(*ali, "com", "co"), 1u) << "not friends: the panel offers friendship";
     ali->send(R"(["freq"])");
+    settle();
     EXPECT_EQ(count(*ali, "com", "freq"), 1u);
     const auto box = fresh(*banu, "freq");
     ASSERT_EQ(box.size(), 1u);
@@ -125,6 +126,7 @@ TEST_F(SocialFriends, ARequestToAnOfflinePlayerWaitsForHisLoginAndAskingTwiceIsO
     ali->send(R"(["freq"])");
     hub.clock().advance(std::chrono::seconds(10));
     ali->send(R"(["freq"])");
+    settle();
     EXPECT_EQ(count(*ali, "com", "freq"), 2u) << "both are answered as delivered";
 
     auto back = login("device-Banu");
@@ -175,6 +177,7 @@ TEST_F(SocialFriends, AMutedPlayersRequestsNeverReachTheOneWhoMutedHim) {
     banu->session->closed();
     settle();
     ali->send(R"(["freq"])");  // waits for her login...
+    settle();
     auto back = login("device-Banu");
     settle();
     ASSERT_EQ(count(*back, "freq"), 1u);

@@ -86,8 +86,9 @@ TEST_F(SocialInvite, FriendsInTheRoomsLobbyAreListedOnceFirstAndTheLobbyFillsThe
         lobby.back()->send(R"({"l":1})");
         if (i % 2 == 0) continue;
         const int64_t other = id(*lobby.back());
-        friendships.ask(other, id(*ali), 0, 0);
-        ASSERT_EQ(friendships.accept(other, id(*ali), 0, 500), FriendsStore::Accepted::friends);
+        friendships.ask(other, id(*ali), 0, 0, {});
+        friendships.accept(other, id(*ali), 0, 500,
+                           [](auto made) { EXPECT_EQ(made, FriendsStore::Accepted::friends); });
     }
     ali->send(R"(["dlist"])");
     settle();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,8 +78,11 @@ TEST_P(StoreOnBackend, FriendsGiftsProfilesRankingsAndStaff) {
     const Account a = player("Ali");
     const Account b = player("Veli");
     server::FriendsStore friends(*db);
-    friends.ask(a.id, b.id, 100, 0);
-    EXPECT_EQ(friends.accept(a.id, b.id, 101, 10), server::FriendsStore::Accepted::friends);
+    std::optional<server::FriendsStore::Accepted> accepted;
+    friends.ask(a.id, b.id, 100, 0, {});
+    friends.accept(a.id, b.id, 101, 10, [&accepted](auto made) { accepted = made; });
+    db->flush();
+    EXPECT_EQ(accepted, server::FriendsStore::Accepted::friends);
     EXPECT_TRUE(friends.areFriends(b.id, a.id));
     EXPECT_EQ(friends.friendsOf(a.id, 10).at(0).name, "Veli");
 
@@ -106,10 +110,17 @@ TEST_P(StoreOnBackend, FriendsGiftsProfilesRankingsAndStaff) {
     staff.recordLogout(login, 460, 0, 0);
     db->flush();
     EXPECT_EQ(staff.lastLogins(5).at(0).id, a.id);
-    const auto sanction = staff.impose(b.id, server::SanctionKind::mute, 500, 900, a.id);
-    EXPECT_GT(sanction.id, 0);
+    std::optional<server::Sanction> sanction;
+    staff.impose(b.id, server::SanctionKind::mute, 500, 900, a.id,
+                 [&sanction](auto imposed) { sanction = imposed; });
+    db->flush();
+    ASSERT_TRUE(sanction.has_value());
+    EXPECT_GT(sanction->id, 0);
     EXPECT_EQ(staff.mutedUntil(b.id, 600), 900);
-    EXPECT_EQ(staff.liftAll(b.id, 700, a.id), 1);
+    std::optional<int64_t> lifted;
+    staff.liftAll(b.id, 700, a.id, [&lifted](auto count) { lifted = count; });
+    db->flush();
+    EXPECT_EQ(lifted, 1);
     EXPECT_EQ(staff.mutedUntil(b.id, 800), std::nullopt);
     expectBalanced();
 }
