@@ -364,6 +364,10 @@ void Database::readBack(const std::vector<int64_t>& accounts) {
             " accounts read back from the file");
 }
 
+int64_t Database::newTableId() {
+    return m_ids->next(NumberedRow::table);
+}
+
 void Database::readBalances(const std::vector<int64_t>& accounts) {
     std::lock_guard lock(m_mutex);
     readBack(accounts);

@@ -203,6 +203,8 @@ class Database {
     // elsewhere but must not call the store): a read that must see what was queued before it
     // waits for that without holding up its event loop.
     bool whenWritten(std::function<void()> then);
+    // The number of a new table: on a database nodes share, one no other node gives.
+    int64_t newTableId();
     // Returns every chip of this node's hands left open by a crash; how many hands it closed.
     // Another node's open hands are its own to settle.
     int recoverOpenHands();

@@ -236,15 +236,18 @@ CREATE INDEX IF NOT EXISTS hands_open_by_node ON hands(node) WHERE open = 1;
 )sql");
 }
 
-// The numbers of hands and logins, which nodes give before writing the rows, in blocks from
+// The numbers of hands, logins and tables, which nodes give themselves, in blocks from
 // sequences that start past what is stored.
 void rowIdBlocks(SqlConnection* db) {
-    const std::pair<std::string, std::string> sequences[] = {{"hand_ids", "hands"},
-                                                             {"login_ids", "logins"}};
-    for (const auto& [sequence, table] : sequences) {
+    const std::pair<std::string, std::string> sequences[] = {
+        {"hand_ids", "SELECT COALESCE(MAX(id), 0) FROM hands"},
+        {"login_ids", "SELECT COALESCE(MAX(id), 0) FROM logins"},
+        {"table_ids",
+         "SELECT GREATEST((SELECT COALESCE(MAX(table_id), 0) FROM hands), "
+         "(SELECT COALESCE(MAX(table_id), 0) FROM gifts))"}};
+    for (const auto& [sequence, largest] : sequences) {
         execute(db, "CREATE SEQUENCE " + sequence + " INCREMENT BY " + std::to_string(kRowIdBlock) +
-                        "; SELECT setval('" + sequence +
-                        "', (SELECT COALESCE(MAX(id), 0) + 1 FROM " + table + "), false)");
+                        "; SELECT setval('" + sequence + "', (" + largest + ") + 1, false)");
     }
 }
 

@@ -5,16 +5,20 @@
 namespace okey::server {
 namespace {
 
+// Tables start from 1 with each process, as they are not stored.
 const char* const kLargest[] = {"SELECT COALESCE(MAX(id), 0) FROM hands",
-                                "SELECT COALESCE(MAX(id), 0) FROM logins"};
-const char* const kNextBlock[] = {"SELECT nextval('hand_ids')", "SELECT nextval('login_ids')"};
+                                "SELECT COALESCE(MAX(id), 0) FROM logins", nullptr};
+const char* const kNextBlock[] = {"SELECT nextval('hand_ids')", "SELECT nextval('login_ids')",
+                                  "SELECT nextval('table_ids')"};
 
 }  // namespace
 
 RowIds::RowIds(SqlConnection* db) {
     for (size_t row = 0; row < m_ranges.size(); ++row) {
-        Statement largest(db, kLargest[row]);
-        if (largest.step()) m_ranges[row].next = largest.integer(0) + 1;
+        if (kLargest[row] != nullptr) {
+            Statement largest(db, kLargest[row]);
+            if (largest.step()) m_ranges[row].next = largest.integer(0) + 1;
+        }
         m_ranges[row].end = std::numeric_limits<int64_t>::max();
     }
 }

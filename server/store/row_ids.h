@@ -9,18 +9,18 @@
 
 namespace okey::server {
 
-// Rows a node numbers itself, before they are written: their number is known at once, while
-// the row follows with the writer's next commit.
-enum class NumberedRow { hand = 0, login = 1 };
+// What a node numbers itself: hands and logins, known at once while their rows follow with the
+// writer's next commit, and tables, which live in memory and are named in hands and gifts.
+enum class NumberedRow { hand = 0, login = 1, table = 2 };
 
 // How many numbers a node takes from the database at a time. PostgreSQL's sequences of them
 // step by as much, so each nextval is a block no other node is given.
 constexpr int64_t kRowIdBlock = 100;
 
-// The numbers of those rows. Where one process alone writes the database (SQLite) they count on
-// from the largest stored; where nodes share it (PostgreSQL) they come in blocks from its
-// sequences, so no two nodes hand out the same number. A node restarted leaves the rest of its
-// blocks unused.
+// Their numbers. Where one process alone writes the database (SQLite) hands and logins count on
+// from the largest stored, and tables from 1 at each start; where nodes share it (PostgreSQL) they
+// come in blocks from its sequences, so no two nodes hand out the same number. A node restarted
+// leaves the rest of its blocks unused.
 class RowIds {
   public:
     // Counting on from what `db` holds, read once here.
@@ -40,7 +40,7 @@ class RowIds {
     };
     std::mutex m_mutex;
     std::unique_ptr<SqlConnection> m_sequences;  // none when counting
-    std::array<Range, 2> m_ranges;
+    std::array<Range, 3> m_ranges;
 };
 
 }  // namespace okey::server

@@ -28,7 +28,7 @@ int64_t stored(const std::string& url, const std::string& sql, int64_t id) {
     return q.step() ? q.integer(0) : -1;
 }
 
-TEST(NodesOnOneDatabase, HandsAndLoginsNeverShareANumber) {
+TEST(NodesOnOneDatabase, HandsLoginsAndTablesNeverShareANumber) {
     const std::string url = PostgresServer::get().freshDatabase();
     Database one(PostgresStore{url}, 1);
     const Account player = one.createDeviceAccount("device-a", [](int) { return "Ali"; });
@@ -37,10 +37,12 @@ TEST(NodesOnOneDatabase, HandsAndLoginsNeverShareANumber) {
     server::StaffStore staffTwo(two);
     std::set<int64_t> hands;
     std::set<int64_t> logins;
+    std::set<int64_t> tables;
     // Past a block of numbers on each, so each takes a second while the other holds one.
     for (int i = 0; i < 150; ++i) {
         for (Database* db : {&one, &two}) {
             EXPECT_TRUE(hands.insert(db->openHand(1, {{player.id, 0}})).second);
+            EXPECT_TRUE(tables.insert(db->newTableId()).second);
         }
         for (server::StaffStore* staff : {&staffOne, &staffTwo}) {
             EXPECT_TRUE(logins.insert(staff->recordLogin(player.id, 0, "10.0.0.1", "")).second);
