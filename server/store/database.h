@@ -101,9 +101,9 @@ class Database {
                       std::chrono::milliseconds checkpointEvery = std::chrono::seconds(2),
                       int node = 1);
     // On a PostgreSQL database, `store.url` as libpq takes it; its reads go through the one
-    // connection. Several nodes may share it: each takes the numbers of its hands and logins in
-    // blocks of the database's own, and every chip taken is taken there only when the stored
-    // balance covers it. Throws SqlError when the server does not answer.
+    // connection. Several nodes may share it: each takes the numbers of its hands, logins and
+    // tables in blocks of the database's own, and every chip taken is taken there only when the
+    // stored balance covers it. Throws SqlError when the server does not answer.
     explicit Database(const PostgresStore& store, int node = 1);
     ~Database();
     Database(const Database&) = delete;
