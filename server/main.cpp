@@ -1,8 +1,10 @@
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/ssl/context.hpp>
+#include <chrono>
 #include <iostream>
 #include <memory>
 #include <random>
@@ -42,10 +44,12 @@ void raiseFileLimit() {
 
 // A database that does not open stops the server before it listens, naming the setting.
 std::unique_ptr<Database> openStore(const Options& options) {
+    const int node = std::max(1, options.nodeId);
     if (options.storeUrl.empty())
-        return std::make_unique<Database>(options.dataDir / "okey.sqlite");
+        return std::make_unique<Database>(options.dataDir / "okey.sqlite", std::chrono::seconds(2),
+                                          node);
     try {
-        return std::make_unique<Database>(PostgresStore{options.storeUrl});
+        return std::make_unique<Database>(PostgresStore{options.storeUrl}, node);
     } catch (const SqlError& e) {
         throw StoreSettingError(std::string("--store (\"store\" in settings.json): ") + e.what());
     }

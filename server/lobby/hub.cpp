@@ -279,7 +279,7 @@ std::vector<wire::TableEntry> Hub::gameList(int room) const {
 
 std::shared_ptr<Table> Hub::createTable(TableSettings settings, boost::asio::any_io_executor near) {
     std::lock_guard lock(m_mutex);
-    settings.id = m_nextTableId++;
+    settings.id = m_db.newTableId();
     TableServices services{m_db,
                            m_options,
                            m_bots,

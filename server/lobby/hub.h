@@ -194,7 +194,6 @@ class Hub {
     std::unique_ptr<PictureService> m_pictures;
     mutable std::mutex m_mutex;
     int64_t m_online = 0;
-    int64_t m_nextTableId = 1;
     std::map<int64_t, Presence> m_accounts;
     std::map<int64_t, int64_t> m_seated;  // account -> table id
     // The idle players of each room (index 0: no room picked yet), for invitations.

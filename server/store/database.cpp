@@ -13,6 +13,7 @@
 #include "server/store/migrations.h"
 #include "server/store/postgres.h"
 #include "server/store/private_files.h"
+#include "server/store/row_ids.h"
 #include "server/store/sql.h"
 #include "server/store/sqlite.h"
 
@@ -29,6 +30,8 @@ constexpr int kLongLog = 1000;
 // automatic checkpoint had once per kLongLog, now once per kHoldLog at most.
 constexpr int kPassesBesideCommits = 16;
 constexpr int kHoldLog = 8192;
+// How often a batch of queued writes is tried when the database ends it for another's sake.
+constexpr int kConflictAttempts = 5;
 // After a burst the log file is cut back to this (bytes) when it starts over; the steady log is
 // shorter, so it is not cut and grown again on every round.
 constexpr const char* kLogSizeLimit = "PRAGMA journal_size_limit = 33554432";
@@ -48,8 +51,11 @@ bool isFile(const std::filesystem::path& file) {
 
 }  // namespace
 
-Database::Database(const std::filesystem::path& file, std::chrono::milliseconds checkpointEvery)
-    : m_statements(std::make_unique<StatementCache>()), m_nameRandom(std::random_device{}()) {
+Database::Database(const std::filesystem::path& file, std::chrono::milliseconds checkpointEvery,
+                   int node)
+    : m_statements(std::make_unique<StatementCache>()),
+      m_nameRandom(std::random_device{}()),
+      m_node(node) {
     if (isFile(file)) {
         // SQLite gives the log and the shared-memory file the database file's mode.
         createPrivateFile(file);
@@ -65,6 +71,7 @@ Database::Database(const std::filesystem::path& file, std::chrono::milliseconds 
         execute(m_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
         migrate(m_db, sqliteMigrations());
         load();
+        m_ids = std::make_unique<RowIds>(m_db);
         if (isFile(file)) {
             // The checkpointer copies the log; a commit never does. The hook takes the place
             // of SQLite's automatic checkpoint.
@@ -89,13 +96,17 @@ Database::Database(const std::filesystem::path& file, std::chrono::milliseconds 
     }
 }
 
-Database::Database(const PostgresStore& store)
-    : m_statements(std::make_unique<StatementCache>()), m_nameRandom(std::random_device{}()) {
+Database::Database(const PostgresStore& store, int node)
+    : m_statements(std::make_unique<StatementCache>()),
+      m_nameRandom(std::random_device{}()),
+      m_node(node) {
     m_connection = std::make_unique<PostgresConnection>(store.url);
     m_db = m_connection.get();
     try {
         migrate(m_db, postgresMigrations());
         load();
+        // A block is taken on a table's way into a hand, so not behind the writer's commits.
+        m_ids = std::make_unique<RowIds>(std::make_unique<PostgresConnection>(store.url));
         m_writer = std::thread(&Database::writerLoop, this);
     } catch (...) {
         stopThreads();
@@ -117,8 +128,6 @@ void Database::load() {
         m_held.emplace(accounts.integer(0), held);
         if (!held.bot) m_ranks.place(accounts.integer(0), held.chips);
     }
-    Statement lastHand(m_db, "SELECT COALESCE(MAX(id), 0) FROM hands");
-    if (lastHand.step()) m_nextHand = lastHand.integer(0) + 1;
 }
 
 Database::~Database() {
@@ -235,41 +244,56 @@ void Database::tellWritten(uint64_t through) {
 // with it. A piece counts as written only once the commit has returned.
 void Database::runQueued(std::vector<Queued>& work) {
     if (work.empty()) return;
-    std::vector<char> failed(work.size(), 0);
+    std::vector<char> failed;
     // What the pieces whose chips follow the file moved, to reach memory once committed.
-    std::vector<std::unordered_map<int64_t, Held>> after(work.size());
+    std::vector<std::unordered_map<int64_t, Held>> after;
     bool committed = false;
-    try {
-        Transaction tx(m_db);
-        m_writing = true;
-        for (size_t i = 0; i < work.size(); ++i) {
-            m_memoryMoved = !work[i].movesAfter;
-            m_changedChips.clear();
-            execute(m_db, "SAVEPOINT queued");
-            try {
-                work[i].work(m_db);
-                execute(m_db, "RELEASE SAVEPOINT queued");
-                if (work[i].movesAfter) after[i].swap(m_changedChips);
-            } catch (const std::exception& e) {
-                failed[i] = 1;
-                logLine(std::string("store: a queued write failed: ") + e.what());
-                // A full disk or an I/O error can end the whole transaction.
-                if (!m_db->inTransaction()) throw;
-                execute(m_db, "ROLLBACK TO SAVEPOINT queued");
-                execute(m_db, "RELEASE SAVEPOINT queued");
+    // Nodes sharing a database write rows in common (an account, his presence) in orders of
+    // their own, and the database breaks a deadlock between two of them by ending one
+    // transaction: that one is written again from its start, a few times before it counts as
+    // failed.
+    for (int attempt = 1;; ++attempt) {
+        failed.assign(work.size(), 0);
+        after.assign(work.size(), {});
+        try {
+            Transaction tx(m_db);
+            m_writing = true;
+            for (size_t i = 0; i < work.size(); ++i) {
+                m_memoryMoved = !work[i].movesAfter;
+                m_changedChips.clear();
+                execute(m_db, "SAVEPOINT queued");
+                try {
+                    work[i].work(m_db);
+                    execute(m_db, "RELEASE SAVEPOINT queued");
+                    if (work[i].movesAfter) after[i].swap(m_changedChips);
+                } catch (const SqlConflict&) {
+                    throw;
+                } catch (const std::exception& e) {
+                    failed[i] = 1;
+                    logLine(std::string("store: a queued write failed: ") + e.what());
+                    // A full disk or an I/O error can end the whole transaction.
+                    if (!m_db->inTransaction()) throw;
+                    execute(m_db, "ROLLBACK TO SAVEPOINT queued");
+                    execute(m_db, "RELEASE SAVEPOINT queued");
+                }
             }
+            m_writing = false;
+            m_memoryMoved = false;
+            m_changedChips.clear();
+            tx.commit();
+            committed = true;
+            break;
+        } catch (const std::exception& e) {
+            m_writing = false;
+            m_memoryMoved = false;
+            m_changedChips.clear();
+            if (dynamic_cast<const SqlConflict*>(&e) != nullptr && attempt < kConflictAttempts) {
+                continue;
+            }
+            logLine("store: " + std::to_string(work.size()) +
+                    " queued writes failed, none is in the file: " + e.what());
+            break;
         }
-        m_writing = false;
-        m_memoryMoved = false;
-        m_changedChips.clear();
-        tx.commit();
-        committed = true;
-    } catch (const std::exception& e) {
-        m_writing = false;
-        m_memoryMoved = false;
-        m_changedChips.clear();
-        logLine("store: " + std::to_string(work.size()) +
-                " queued writes failed, none is in the file: " + e.what());
     }
     std::vector<int64_t> touched;
     {
@@ -338,6 +362,15 @@ void Database::readBack(const std::vector<int64_t>& accounts) {
     }
     logLine("store: balances of " + std::to_string(stored.size()) +
             " accounts read back from the file");
+}
+
+int64_t Database::newTableId() {
+    return m_ids->next(NumberedRow::table);
+}
+
+void Database::readBalances(const std::vector<int64_t>& accounts) {
+    std::lock_guard lock(m_mutex);
+    readBack(accounts);
 }
 
 void Database::retryRecoveries() {

@@ -32,6 +32,7 @@ class SqlConnection;
 class SqliteConnection;
 class Statement;
 class StatementCache;
+class RowIds;
 
 constexpr int64_t kNewAccountChips = 10000;
 
@@ -94,11 +95,16 @@ class Database {
   public:
     // A file gets owner-only modes (it, its log and its shared-memory file). ":memory:" or a
     // named in-memory database ("file:/NAME?vfs=memdb") for tests.
+    // `node` is the node this store serves (1 when it runs alone): the hands it opens carry it,
+    // and recoverOpenHands refunds only its own.
     explicit Database(const std::filesystem::path& file,
-                      std::chrono::milliseconds checkpointEvery = std::chrono::seconds(2));
+                      std::chrono::milliseconds checkpointEvery = std::chrono::seconds(2),
+                      int node = 1);
     // On a PostgreSQL database, `store.url` as libpq takes it; its reads go through the one
-    // connection. Throws SqlError when the server does not answer.
-    explicit Database(const PostgresStore& store);
+    // connection. Several nodes may share it: each takes the numbers of its hands, logins and
+    // tables in blocks of the database's own, and every chip taken is taken there only when the
+    // stored balance covers it. Throws SqlError when the server does not answer.
+    explicit Database(const PostgresStore& store, int node = 1);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -197,8 +203,14 @@ class Database {
     // elsewhere but must not call the store): a read that must see what was queued before it
     // waits for that without holding up its event loop.
     bool whenWritten(std::function<void()> then);
-    // Returns every chip of hands left open by a crash; how many hands it closed.
+    // The number of a new table: on a database nodes share, one no other node gives.
+    int64_t newTableId();
+    // Returns every chip of this node's hands left open by a crash; how many hands it closed.
+    // Another node's open hands are its own to settle.
     int recoverOpenHands();
+    // The balances of `accounts` in memory become the database's, plus what is still queued for
+    // them: what another node sharing the database moved meanwhile reaches this one.
+    void readBalances(const std::vector<int64_t>& accounts);
     ChipTotals totals();
     // Write-ahead-log checkpoints completed so far (none for ":memory:").
     int64_t checkpointsDone() const { return m_checkpoints.load(); }
@@ -349,7 +361,8 @@ class Database {
     // Per account, what the balance in memory moved that the file has not yet: the queued
     // movements and a spending under way.
     std::unordered_map<int64_t, int64_t> m_ahead;
-    int64_t m_nextHand = 1;
+    int m_node = 1;
+    std::unique_ptr<RowIds> m_ids;
     ChipRanks m_ranks;
     std::vector<Queued> m_queue;
     uint64_t m_queuedCount = 0;   // writes queued since the store opened

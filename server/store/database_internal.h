@@ -8,6 +8,13 @@
 // What the store's files (connection, accounts, ledger, statistics) share.
 namespace okey::server {
 
+// A movement the database refused: the account's stored balance did not cover what it takes
+// (another node took the chips first). The write fails as any other.
+class ShortOfChips : public SqlError {
+  public:
+    using SqlError::SqlError;
+};
+
 // A write transaction of the store that runs at once. What it moved reaches the balances in
 // memory (and the ranks) once it has committed, as changes rather than values, so movements
 // queued meanwhile stay counted; a rolled-back write leaves no trace there.

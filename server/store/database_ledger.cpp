@@ -5,6 +5,7 @@
 
 #include "server/log.h"
 #include "server/store/database_internal.h"
+#include "server/store/row_ids.h"
 
 // The chips: balances, the pots of hands, and the ledger row of every movement.
 namespace okey::server {
@@ -19,11 +20,28 @@ const char* kGrantReasons = "('signup','bonus','reward','bot_topup','gift')";
 void Database::addChips(int64_t account, int64_t delta, const char* reason,
                         std::optional<int64_t> hand) {
     if (!m_writing) throw std::logic_error("chips move only inside a write transaction");
+    // The stored balance moves by the delta, never to a figure of this node's memory, and chips
+    // are taken only where it covers them: nodes sharing the database each hold balances of
+    // their own, and the database decides between them.
+    const bool takes = delta < 0;
     Statement update(m_db,
-                     "UPDATE accounts SET chips = chips + ? WHERE id = ? RETURNING chips, bot",
+                     takes ? "UPDATE accounts SET chips = chips - ? WHERE id = ? AND chips >= ? "
+                             "RETURNING chips, bot"
+                           : "UPDATE accounts SET chips = chips + ? WHERE id = ? "
+                             "RETURNING chips, bot",
                      *m_statements);
-    update.bind(1, delta).bind(2, account);
-    if (!update.step()) throw SqlError("no account " + std::to_string(account));
+    if (takes) {
+        update.bind(1, -delta).bind(2, account).bind(3, -delta);
+    } else {
+        update.bind(1, delta).bind(2, account);
+    }
+    if (!update.step()) {
+        if (takes) {
+            throw ShortOfChips("account " + std::to_string(account) + " holds less than " +
+                               std::to_string(-delta) + " or is not there");
+        }
+        throw SqlError("no account " + std::to_string(account));
+    }
     if (!m_memoryMoved) {
         Held& change = m_changedChips[account];
         change.chips += delta;
@@ -96,6 +114,16 @@ std::optional<int64_t> Database::spend(int64_t id, int64_t amount, const char* r
         m_memoryMoved = false;
         if (alongside) alongside();
         tx.commit();
+    } catch (const ShortOfChips&) {
+        // Memory held more than the database: another node spent them. He is told what it holds.
+        m_memoryMoved = false;
+        {
+            std::lock_guard held(m_heldMutex);
+            aheadLocked(taken, -1);
+            moveLocked(id, amount);
+        }
+        readBack({id});
+        return std::nullopt;
     } catch (...) {
         m_memoryMoved = false;
         std::lock_guard held(m_heldMutex);
@@ -166,6 +194,8 @@ int64_t Database::openHand(int64_t tableId, const std::vector<HandStake>& stakes
         owed[s.account] += s.amount;
         pot += s.amount;
     }
+    // Taken before the balances' lock: a new block of numbers is a round trip to the database.
+    const int64_t hand = m_ids->next(NumberedRow::hand);
     std::lock_guard held(m_heldMutex);
     for (const auto& [account, amount] : owed) {
         if (heldLocked(account).chips < amount) {
@@ -177,14 +207,18 @@ int64_t Database::openHand(int64_t tableId, const std::vector<HandStake>& stakes
         moveLocked(s.account, -s.amount);
         ahead.push_back({s.account, -s.amount});
     }
-    const int64_t hand = m_nextHand++;
     m_pots[hand] = pot;
     auto work = [this, hand, tableId, pot, stakes, at = now()](SqlConnection* db) {
         Statement insert(db,
-                         "INSERT INTO hands (id, table_id, pot, open, started_at) "
-                         "VALUES (?, ?, ?, 1, ?)",
+                         "INSERT INTO hands (id, table_id, pot, open, started_at, node) "
+                         "VALUES (?, ?, ?, 1, ?, ?)",
                          *m_statements);
-        insert.bind(1, hand).bind(2, tableId).bind(3, pot).bind(4, at).run();
+        insert.bind(1, hand)
+            .bind(2, tableId)
+            .bind(3, pot)
+            .bind(4, at)
+            .bind(5, static_cast<int64_t>(m_node))
+            .run();
         for (const auto& s : stakes) addChips(s.account, -s.amount, "stake", hand);
     };
     queueLocked(Queued{std::move(work), std::move(ahead), {}, 0});
@@ -310,7 +344,8 @@ int Database::recoverOpenHands() {
     std::lock_guard lock(m_mutex);
     std::vector<int64_t> open;
     {
-        Statement q(m_db, "SELECT id FROM hands WHERE open = 1");
+        Statement q(m_db, "SELECT id FROM hands WHERE open = 1 AND node = ?");
+        q.bind(1, static_cast<int64_t>(m_node));
         while (q.step()) open.push_back(q.integer(0));
     }
     {

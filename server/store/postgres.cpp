@@ -27,8 +27,15 @@ Result checked(PGconn* conn, PGresult* raw, const char* what) {
     Result result(raw);
     const auto status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return result;
-    throw SqlError(std::string(what) + ": " +
-                   trimmed(result ? PQresultErrorMessage(result.get()) : PQerrorMessage(conn)));
+    std::string message =
+        std::string(what) + ": " +
+        trimmed(result ? PQresultErrorMessage(result.get()) : PQerrorMessage(conn));
+    const char* state = result ? PQresultErrorField(result.get(), PG_DIAG_SQLSTATE) : nullptr;
+    // deadlock_detected, serialization_failure
+    if (state && (std::strcmp(state, "40P01") == 0 || std::strcmp(state, "40001") == 0)) {
+        throw SqlConflict(message);
+    }
+    throw SqlError(message);
 }
 
 void ignoreNotice(void* /*arg*/, const char* /*message*/) {}

@@ -1,4 +1,8 @@
+#include <string>
+#include <utility>
+
 #include "server/store/migrations.h"
+#include "server/store/row_ids.h"
 
 // PostgreSQL's schema, step by step: the tables and columns of SQLite's, every integer a BIGINT,
 // and the ids SQLite gives a row that leaves its own out given by an identity column.
@@ -223,11 +227,37 @@ void baseline(SqlConnection* db) {
     execute(db, kStaff);
 }
 
+// Each hand names the node that opened it; the hands before there were nodes are the single
+// node's, which runs as node 1.
+void handsOfNodes(SqlConnection* db) {
+    execute(db, R"sql(
+ALTER TABLE hands ADD COLUMN node BIGINT NOT NULL DEFAULT 1;
+CREATE INDEX IF NOT EXISTS hands_open_by_node ON hands(node) WHERE open = 1;
+)sql");
+}
+
+// The numbers of hands, logins and tables, which nodes give themselves, in blocks from
+// sequences that start past what is stored.
+void rowIdBlocks(SqlConnection* db) {
+    const std::pair<std::string, std::string> sequences[] = {
+        {"hand_ids", "SELECT COALESCE(MAX(id), 0) FROM hands"},
+        {"login_ids", "SELECT COALESCE(MAX(id), 0) FROM logins"},
+        {"table_ids",
+         "SELECT GREATEST((SELECT COALESCE(MAX(table_id), 0) FROM hands), "
+         "(SELECT COALESCE(MAX(table_id), 0) FROM gifts))"}};
+    for (const auto& [sequence, largest] : sequences) {
+        execute(db, "CREATE SEQUENCE " + sequence + " INCREMENT BY " + std::to_string(kRowIdBlock) +
+                        "; SELECT setval('" + sequence + "', (" + largest + ") + 1, false)");
+    }
+}
+
 }  // namespace
 
 const std::vector<Migration>& postgresMigrations() {
     static const std::vector<Migration> steps = {
         {1, &baseline},
+        {2, &handsOfNodes},
+        {3, &rowIdBlocks},
     };
     return steps;
 }

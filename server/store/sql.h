@@ -19,6 +19,13 @@ class SqlError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The database gave up the transaction for another's sake (a deadlock between the
+// transactions of two nodes sharing it): done again from its start, it may well pass.
+class SqlConflict : public SqlError {
+  public:
+    using SqlError::SqlError;
+};
+
 // A statement prepared by a driver. Parameters and columns count from 1 and 0, as in SQLite.
 class PreparedSql {
   public:

@@ -6,6 +6,11 @@
 namespace okey::server {
 namespace {
 
+const char* kHandNode = R"sql(
+ALTER TABLE hands ADD COLUMN node INTEGER NOT NULL DEFAULT 1;
+CREATE INDEX IF NOT EXISTS hands_open_by_node ON hands(node) WHERE open = 1;
+)sql";
+
 // Accounts, hands and the ledger.
 const char* kLedger = R"sql(
 CREATE TABLE IF NOT EXISTS accounts (
@@ -231,11 +236,18 @@ void baseline(SqlConnection* db) {
     execute(db, kStaff);
 }
 
+// Each hand names the node that opened it; the hands before there were nodes are the single
+// node's, which runs as node 1.
+void handsOfNodes(SqlConnection* db) {
+    execute(db, kHandNode);
+}
+
 }  // namespace
 
 const std::vector<Migration>& sqliteMigrations() {
     static const std::vector<Migration> steps = {
         {1, &baseline},
+        {2, &handsOfNodes},
     };
     return steps;
 }

@@ -6,6 +6,7 @@
 
 #include "server/store/account_row.h"
 #include "server/store/digest.h"
+#include "server/store/row_ids.h"
 #include "server/store/sql.h"
 
 namespace okey::server {
@@ -45,18 +46,14 @@ int rankOf(SanctionKind kind) {
 
 }  // namespace
 
-StaffStore::StaffStore(Database& store) : m_store(store) {
-    std::lock_guard lock(m_store.m_mutex);
-    Statement last(m_store.m_db, "SELECT COALESCE(MAX(id), 0) FROM logins");
-    if (last.step()) m_nextLogin = last.integer(0) + 1;
-}
+StaffStore::StaffStore(Database& store) : m_store(store) {}
 
 // The login's number is known at once and its rows go with the writer's next commit: nobody is
 // told of them, and the logout that names it is queued after them.
 int64_t StaffStore::recordLogin(int64_t account, int64_t at, const std::string& address,
                                 const std::string& device) {
     const std::string deviceHash = device.empty() ? std::string() : sha256Hex(device);
-    const int64_t login = m_nextLogin++;
+    const int64_t login = m_store.m_ids->next(NumberedRow::login);
     m_store.post([login, account, at, address, deviceHash](SqlConnection* db) {
         Statement insert(db,
                          "INSERT INTO logins (id, account_id, at, address, device_hash) "

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -102,8 +101,6 @@ class StaffStore {
 
   private:
     Database& m_store;
-    // The number of the next login; one StaffStore per database hands them out.
-    std::atomic<int64_t> m_nextLogin{1};
 };
 
 }  // namespace okey::server

@@ -77,9 +77,13 @@ TEST(StoreMigrations, AFileOfTodaysSchemaMigratesInPlaceKeepingEveryRow) {
         EXPECT_EQ(t.balances + t.pots, t.granted);
     }
     auto after = contents(temp.path);
-    EXPECT_EQ(after.at("schema_version"), std::vector<std::string>{"1|"});
+    EXPECT_EQ(after.at("schema_version"), std::vector<std::string>{"2|"});
     after.erase("schema_version");
-    EXPECT_EQ(after, before);
+    // Every hand of a server from before nodes is the single node's.
+    auto expected = before;
+    ASSERT_FALSE(expected.at("hands").empty());
+    for (auto& hand : expected.at("hands")) hand += "1|";
+    EXPECT_EQ(after, expected);
     // Once at the last step, opening it again takes none.
     { Database db(temp.path); }
     EXPECT_EQ(fileFigure(temp.path, "SELECT COUNT(*) FROM schema_version"), 1);
@@ -111,7 +115,7 @@ TEST(StoreMigrations, AnOlderFileGainsTheColumnsAddedSince) {
         SCOPED_TRACE(sql);
         EXPECT_GE(fileFigure(temp.path, sql), 1);
     }
-    EXPECT_EQ(fileFigure(temp.path, "SELECT MAX(version) FROM schema_version"), 1);
+    EXPECT_EQ(fileFigure(temp.path, "SELECT MAX(version) FROM schema_version"), 2);
 }
 
 TEST(StoreMigrations, AFileOfANewerServerIsRefusedAndLeftAsItIs) {

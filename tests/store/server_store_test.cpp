@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "server/store/migrations.h"
 #include "server/store/postgres.h"
 #include "server/store/sql.h"
 #include "tests/e2e/server_process.h"
@@ -21,7 +22,7 @@ TEST(ServerStore, TheServerKeepsItsStoreInThePostgreSQLDatabaseGiven) {
     server::PostgresConnection db(url);
     server::Statement q(&db, "SELECT MAX(version) FROM schema_version");
     ASSERT_TRUE(q.step());
-    EXPECT_EQ(q.integer(0), 1);
+    EXPECT_EQ(q.integer(0), server::postgresMigrations().back().version);
 }
 
 TEST(ServerStore, ADatabaseThatDoesNotAnswerStopsTheServerNamingTheSetting) {
