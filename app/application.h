@@ -55,11 +55,11 @@ class Application : private automation::AutomationHost {
     // and takes no more than kDecorationShare of the UI thread: where drawing it is dear (the
     // software renderer redraws most of the lobby under its two drifting lights) its frames
     // come further apart, never more than kDecorationLongestSeconds. An idle lobby left open
-    // all evening stays under 1 % of a core; the lights are soft and slow, so a few frames a
-    // second show them drifting.
+    // all evening stays well under 1 % of a core; the lights are soft, wide and slow (a glide of
+    // 13 s), so a step of a frame every second and a half still reads as a drift.
     static constexpr double kDecorationFrameSeconds = 1.0 / 15;
-    static constexpr double kDecorationShare = 0.008;
-    static constexpr double kDecorationLongestSeconds = 1.0;
+    static constexpr double kDecorationShare = 0.005;
+    static constexpr double kDecorationLongestSeconds = 1.5;
     // The time between decoration frames that each take `drawSeconds` to draw.
     static double decorationInterval(double drawSeconds) {
         return std::clamp(drawSeconds / kDecorationShare, kDecorationFrameSeconds,

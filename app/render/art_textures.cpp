@@ -35,15 +35,63 @@ void examine(SDL_Surface* s, CachedTexture& look) {
     look.uniformColor = Color::rgb255(r, g, b, a);
 }
 
+// Of a picture whose longest run of alike columns is long enough to be worth it, keeps only
+// kBandTile columns of the run (the rest are drawn by repeating them): a wide panel whose
+// gradient runs down holds little more than its two rounded ends. Returns the smaller picture
+// and fills in the band, or null to keep the picture as it is.
+SDL_Surface* withoutBand(SDL_Surface* s, CachedTexture& look) {
+    constexpr int kBandTile = 32;
+    constexpr long long kWorthBytes = 64 << 10;
+    if (s->format->BytesPerPixel != 4 || SDL_MUSTLOCK(s) || s->w < 3 * kBandTile) return nullptr;
+    auto row = [&](int y) {
+        return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    };
+    // alike[x]: column x is column x - 1 throughout.
+    std::vector<char> alike(static_cast<size_t>(s->w), 1);
+    alike[0] = 0;
+    for (int y = 0; y < s->h; ++y) {
+        const Uint32* r = row(y);
+        for (int x = 1; x < s->w; ++x)
+            if (r[x] != r[x - 1]) alike[static_cast<size_t>(x)] = 0;
+    }
+    int bestStart = 0, bestEnd = 0;
+    for (int x = 1, start = 0; x <= s->w; ++x) {
+        if (x < s->w && alike[static_cast<size_t>(x)]) continue;
+        if (x - start > bestEnd - bestStart) bestStart = start, bestEnd = x;
+        start = x;
+    }
+    const int dropped = bestEnd - bestStart - kBandTile;
+    if (dropped <= 0 || static_cast<long long>(dropped) * s->h * 4 < kWorthBytes) return nullptr;
+    SDL_Surface* small =
+        SDL_CreateRGBSurfaceWithFormat(0, s->w - dropped, s->h, 32, s->format->format);
+    if (!small) return nullptr;
+    const int keep = bestStart + kBandTile;
+    for (int y = 0; y < s->h; ++y) {
+        Uint32* out =
+            reinterpret_cast<Uint32*>(static_cast<Uint8*>(small->pixels) + y * small->pitch);
+        std::copy_n(row(y), keep, out);
+        std::copy(row(y) + bestEnd, row(y) + s->w, out + keep);
+    }
+    look.bandStart = bestStart;
+    look.bandEnd = bestEnd;
+    look.bandTile = kBandTile;
+    return small;
+}
+
 }  // namespace
 
-CachedTexture SceneRenderer::makeTexture(SDL_Surface* s) {
+CachedTexture SceneRenderer::makeTexture(SDL_Surface* s, bool banded) {
     CachedTexture made;
     if (!s) return made;
     examine(s, made);
     made.width = s->w;
     made.height = s->h;
     made.serial = ++m_lastSerial;
+    if (banded && !made.uniform)
+        if (SDL_Surface* small = withoutBand(s, made)) {
+            SDL_FreeSurface(s);
+            s = small;
+        }
     if (made.uniform) {
         // One colour throughout is drawn as a fill: a single pixel says which.
         SDL_FreeSurface(s);
@@ -140,6 +188,8 @@ CachedTexture SceneRenderer::imageTexture(const Image& image, const Affine2& wor
         }
         key = "svg:" + sprite + ":" + std::to_string(pw) + "x" + std::to_string(ph);
     }
+    // Art drawn whole may keep only a tile of a run of alike columns; a fill samples the whole.
+    if (image.fillMethod() == FillMethod::None) key.insert(0, kBandedArt);
     if (auto t = m_textures.find(key)) return *t;
     m_artWanted.push_back({key, source, pw, ph, std::to_string(owner), sprite});
     // Meanwhile the picture made for another size stands in, stretched.
@@ -167,7 +217,7 @@ void SceneRenderer::askForArt() {
 bool SceneRenderer::takeFinishedArt() {
     std::vector<ArtRasterizer::Result> done = m_rasterizer.collect();
     for (ArtRasterizer::Result& r : done) {
-        CachedTexture made = makeTexture(r.surface);
+        CachedTexture made = makeTexture(r.surface, r.key.starts_with(kBandedArt));
         m_textures.put(r.key, made);
         if (auto it = m_spriteOfRequest.find(r.key); it != m_spriteOfRequest.end()) {
             if (made.texture) m_latestOfSprite[it->second] = r.key;

@@ -69,7 +69,7 @@ void SceneRenderer::listImage(const Image& image, const Node& node, const Affine
             listFilled(nullptr, image, q, world, tint);
     } else if (whole) {
         listTexture(look, q, world, tint);
-    } else {
+    } else if (look.bandTile == 0) {  // a banded stand-in holds too little for a fill
         listFilled(&look, image, q, world, tint);
     }
 }
@@ -102,8 +102,15 @@ void SceneRenderer::listTexture(const CachedTexture& texture, const Quad& q, con
                          pixelBounds(corners, 4, upright ? 1 : 3));
     // The software frame stretches upright art with its own filter, which a clip does not
     // change; SDL's stretch, elsewhere, starts its steps at the clip's edge.
-    item.stretched = upright && !exact && m_frame;
+    const bool banded = texture.bandTile > 0;
+    item.stretched = upright && !exact && m_frame && !banded;
     item.cleanCut = upright && (exact || item.stretched);
+    if (banded) {
+        item.fullWidth = tw;
+        item.bandStart = texture.bandStart;
+        item.bandEnd = texture.bandEnd;
+        item.bandTile = texture.bandTile;
+    }
     item.serial = texture.serial;
     item.texture = texture.texture;
     item.dst = {centre.x - w / 2, centre.y - h / 2, w, h};

@@ -70,6 +70,10 @@ void SceneRenderer::issue(const Item& item, const Frame& frame) {
     }
     const SDL_Color c = item.color;
     const bool tinted = c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255;
+    if (item.bandTile > 0 && (item.kind == Item::Kind::Copy || item.kind == Item::Kind::CopyEx)) {
+        issueBanded(item, tinted);
+        return;
+    }
     switch (item.kind) {
         case Item::Kind::Copy:
             if (item.stretched && stretchOnFrame(item)) break;
@@ -107,6 +111,53 @@ void SceneRenderer::issue(const Item& item, const Frame& frame) {
                                frame.indices.data() + item.firstIndex,
                                static_cast<int>(item.indexCount));
             break;
+    }
+}
+
+std::vector<SceneRenderer::BandPiece> SceneRenderer::bandPieces(const Item& item) {
+    std::vector<BandPiece> pieces;
+    const float k = item.dst.w / static_cast<float>(item.fullWidth);
+    auto add = [&](int srcX, int srcW, int at) {
+        if (srcW > 0) pieces.push_back({srcX, srcW, item.dst.x + at * k, srcW * k});
+    };
+    add(0, item.bandStart, 0);
+    for (int x = item.bandStart; x < item.bandEnd; x += item.bandTile)
+        add(item.bandStart, std::min(item.bandTile, item.bandEnd - x), x);
+    add(item.bandStart + item.bandTile, item.fullWidth - item.bandEnd, item.bandEnd);
+    return pieces;
+}
+
+void SceneRenderer::issueBanded(const Item& item, bool tinted) {
+    int height = 0;
+    if (SDL_QueryTexture(item.texture, nullptr, nullptr, nullptr, &height) != 0) return;
+    const std::vector<BandPiece> pieces = bandPieces(item);
+    if (m_frame && item.kind == Item::Kind::Copy && item.cleanCut && tinted &&
+        item.blend == SDL_BLENDMODE_BLEND) {
+        // As a whole tinted copy is blended (see issue), piece by piece.
+        void* pixels = nullptr;
+        int pitch = 0;
+        SDL_RenderFlush(m_renderer);
+        if (SDL_LockTexture(item.texture, nullptr, &pixels, &pitch) == 0) {
+            const SDL_Color c = item.color;
+            for (const BandPiece& p : pieces)
+                blendTinted(m_frame, m_currentClip,
+                            static_cast<const std::uint32_t*>(pixels) + p.srcX, pitch, p.srcW,
+                            static_cast<int>(item.dst.h), static_cast<int>(p.dstX),
+                            static_cast<int>(item.dst.y), {c.r, c.g, c.b, c.a});
+            SDL_UnlockTexture(item.texture);
+            return;
+        }
+    }
+    for (const BandPiece& p : pieces) {
+        const SDL_Rect src{p.srcX, 0, p.srcW, height};
+        const SDL_FRect dst{p.dstX, item.dst.y, p.dstW, item.dst.h};
+        if (item.kind == Item::Kind::Copy) {
+            SDL_RenderCopyF(m_renderer, item.texture, &src, &dst);
+        } else {
+            // Each piece turns about the centre of the whole.
+            const SDL_FPoint centre{item.dst.x + item.dst.w / 2 - p.dstX, item.dst.h / 2};
+            SDL_RenderCopyExF(m_renderer, item.texture, &src, &dst, item.angle, &centre, item.flip);
+        }
     }
 }
 

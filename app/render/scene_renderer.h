@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -67,6 +68,7 @@ class SceneRenderer {
     // Blocks until all art asked for is done, for a picture that must be complete (screenshots).
     bool finishArt(double timeoutSeconds);
     int cachedTextures() const { return m_textures.size(); }
+    long long cachedTextureBytes() const { return m_textures.bytes(); }
     // Frees the pictures that the frame on the screen does not show and that no frame listed
     // for `keepSeconds`, so a screen's art goes a few seconds after the screen (by time: a quiet
     // screen draws few frames).
@@ -116,6 +118,8 @@ class SceneRenderer {
         std::uint32_t firstVertex = 0, vertexCount = 0;
         std::uint32_t firstIndex = 0, indexCount = 0;
         int artWidth = 0, artHeight = 0;  // the pixel size its vector art was wanted at
+        // A banded texture's picture width and band (see CachedTexture), 0 for none.
+        int fullWidth = 0, bandStart = 0, bandEnd = 0, bandTile = 0;
         Pie pie;
     };
     struct Frame {
@@ -141,12 +145,23 @@ class SceneRenderer {
     Item& addItem(Item::Kind kind, SDL_Rect bounds);
     // Draws a stretched copy with the frame's own filter; false when its pixels cannot be read.
     bool stretchOnFrame(const Item& item);
+    // A banded copy's pieces: the texture's columns [srcX, srcX + srcW) over the target's
+    // [dstX, dstX + dstW) (equal widths when drawn at its own size).
+    struct BandPiece {
+        int srcX, srcW;
+        float dstX, dstW;
+    };
+    static std::vector<BandPiece> bandPieces(const Item& item);
+    void issueBanded(const Item& item, bool tinted);
     void pieOnFrame(const Item& item);
     // A radial fill at its own size on the software frame, as a Pie item; false when it is not.
     bool listPie(const CachedTexture& texture, const Image& image, const Quad& q,
                  const Affine2& world, Color tint, float amount);
     CachedTexture imageTexture(const Image& image, const Affine2& world, Vec2 size);
-    CachedTexture makeTexture(SDL_Surface* s);  // takes the surface
+    // Takes the surface; `banded`: the picture may keep only a tile of its alike columns.
+    CachedTexture makeTexture(SDL_Surface* s, bool banded = false);
+    // The start of the keys of art that may be banded (drawn whole, never filled).
+    static constexpr std::string_view kBandedArt = "band:";
     Affine2 toPixels(const Affine2& world) const;
     float pixelsPerUnit(const Affine2& world) const;
 

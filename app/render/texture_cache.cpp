@@ -25,7 +25,9 @@ namespace {
 
 long long bytesOf(const CachedTexture& t) {
     if (!t.texture) return 0;
-    return t.uniform ? 4 : static_cast<long long>(t.width) * t.height * 4;
+    if (t.uniform) return 4;
+    const int held = t.bandTile > 0 ? t.width - (t.bandEnd - t.bandStart) + t.bandTile : t.width;
+    return static_cast<long long>(held) * t.height * 4;
 }
 
 }  // namespace
@@ -65,6 +67,12 @@ void TextureCache::sweep(double now, double keepSeconds, long long spareBytes,
         spare -= bytesOf(it->second.texture);
         free(it);
     }
+}
+
+long long TextureCache::bytes() const {
+    long long sum = 0;
+    for (const auto& [key, e] : m_entries) sum += bytesOf(e.texture);
+    return sum;
 }
 
 void TextureCache::clear() {

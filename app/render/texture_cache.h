@@ -21,6 +21,10 @@ struct CachedTexture {
     bool opaque = false;   // no pixel lets anything behind it show
     bool uniform = false;  // every pixel is uniformColor (a plain panel or overlay)
     Color uniformColor;
+    // A picture whose columns [bandStart, bandEnd) are all alike (a wide panel whose gradient
+    // runs down) holds only bandTile of them: the texture is bandStart + bandTile + (width -
+    // bandEnd) wide, and the band is drawn by repeating that tile. 0: the whole picture.
+    int bandStart = 0, bandEnd = 0, bandTile = 0;
     std::uint64_t serial = 0;  // tells textures apart, also one made again at a freed address
 };
 
@@ -49,6 +53,8 @@ class TextureCache {
                const std::function<void(const std::string&)>& gone = {});
     void clear();
     int size() const { return static_cast<int>(m_entries.size()); }
+    // What the textures hold, in bytes of pixels.
+    long long bytes() const;
 
   private:
     struct Entry {

@@ -590,6 +590,72 @@ TEST_F(PartialRedrawTest, ANewScreenLetsGoOfTheLastOnesBigPictures) {
     EXPECT_EQ(difference(), "") << "the old screen is drawn whole again when it comes back";
 }
 
+// A wide panel whose gradient runs down keeps only its ends and a tile of its alike middle
+// columns, and draws the very pixels of the whole picture: plain, faded, and redrawn in part
+// under something moving over it. The reference is the same art as a fill at its full amount,
+// which is always kept whole.
+TEST_F(PartialRedrawTest, ABandedPanelDrawsThePixelsOfTheWholePicture) {
+    std::ofstream(m_assets + "/art/board.svg")
+        << "<svg xmlns='http://www.w3.org/2000/svg' width='900' height='300'><defs>"
+           "<linearGradient id='g' x1='0' y1='0' x2='0' y2='300' gradientUnits='userSpaceOnUse'>"
+           "<stop offset='0' stop-color='#0b1218' stop-opacity='0.62'/>"
+           "<stop offset='1' stop-color='#2b3d4c' stop-opacity='0.9'/></linearGradient></defs>"
+           "<rect width='900' height='300' rx='28' fill='url(#g)'/>"
+           "<rect x='1.5' y='1.5' width='897' height='297' rx='26.5' fill='none' "
+           "stroke='#e9c46a' stroke-opacity='0.35' stroke-width='3'/>"
+           "<rect x='24.5' y='72' width='851' height='2' fill='#e9c46a' fill-opacity='0.3'/>"
+           "</svg>";
+    Scene banded, whole;
+    struct Look {
+        Node* panel;
+        Node* marker;
+    };
+    auto build = [&](Scene& scene, bool asFill) {
+        box(scene.root(), "Felt", {1920, 1080}, {}, {0.1f, 0.4f, 0.2f, 1});
+        Node& panel = scene.root().addChild("Panel");
+        panel.setSize({900, 300});
+        panel.setLocalPosition({-100.4f, 50, 0});
+        panel.add<CanvasGroup>();
+        Image& image = panel.add<Image>();
+        image.setSprite("art/board");
+        if (asFill) {
+            image.setFillMethod(FillMethod::Horizontal);
+            image.setFillAmount(1);
+        }
+        Node& marker = box(scene.root(), "Marker", {40, 40}, {-300, 0, 0}, {1, 1, 1, 0.5f});
+        return Look{&panel, &marker};
+    };
+    const Look a = build(banded, false), b = build(whole, true);
+    auto drawBoth = [&] {
+        for (auto [renderer, scene] : {std::pair{&m_partial, &banded}, {&m_whole, &whole}}) {
+            renderer->draw(*scene);
+            renderer->finishArt(10);
+            renderer->draw(*scene);
+        }
+    };
+    drawBoth();
+    EXPECT_LT(m_partial.cachedTextureBytes() * 4, m_whole.cachedTextureBytes())
+        << "the banded panel holds a fraction of the whole";
+    const std::pair<const char*, std::function<void(const Look&)>> steps[] = {
+        {"drawn plain", [](const Look&) {}},
+        {"something moves over it",
+         [](const Look& l) {
+             l.marker->setLocalPosition({200, 30, 0});
+         }},
+        {"faded", [](const Look& l) { l.panel->get<CanvasGroup>()->setAlpha(0.6f); }},
+        {"moved while faded",
+         [](const Look& l) {
+             l.panel->setLocalPosition({-90, 40, 0});
+         }},
+    };
+    for (const auto& [what, change] : steps) {
+        change(a);
+        change(b);
+        drawBoth();
+        EXPECT_EQ(difference(), "") << what;
+    }
+}
+
 // The frame's own tinted blend gives what SDL's software renderer gives for the same copy, to
 // the pixel, for every kind of tint, cut by a clip and by the frame's edges.
 TEST(SoftwareBlend, MatchesSdlsTintedCopy) {
