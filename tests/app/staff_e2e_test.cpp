@@ -171,8 +171,15 @@ TEST(Staff, AComplaintIsReadThePlayerLookedUpMutedAndBannedAndOutsidersGetNothin
     // He looks P up.
     ASSERT_TRUE(typeInto(s, "InputField", pidP));
     ASSERT_TRUE(s.click("ButtonOk"));
+    // Two players seated for nine seconds ask for a deal: on a slow machine the complaint takes
+    // that long, and a hand may be dealt before S leaves. P's stake of 5 is then in its pot (the
+    // hand is not over, as bots wait an hour here).
     EXPECT_TRUE(s.waitUntil("P's record", [&] {
-        return textAt(s, "Console").starts_with(nameP + " [10.000]     [g/m/t] : [0 / 0 / 0]") &&
+        const std::string console = textAt(s, "Console");
+        const auto recordWith = [&](const std::string& chips) {
+            return console.starts_with(nameP + " [" + chips + "]     [g/m/t] : [0 / 0 / 0]");
+        };
+        return (recordWith("10.000") || recordWith("9.995")) &&
                textAt(s, "ProfileObj/Name") == nameP;
     }));
     EXPECT_TRUE(contains(textAt(s, "Console"), "bantarih: [], bantip: []"));
