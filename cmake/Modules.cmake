@@ -37,6 +37,16 @@ function(okey_test name)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE OKEY_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                              OKEY_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  # Every test file includes gtest and gmock, the heaviest headers of most of them: parsed once
+  # per executable in the clang (sanitizer) builds. Not with GCC 12, which loses the system-header
+  # status of precompiled headers and so reports its false string warnings inside libstdc++.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  endif()
+  # The sanitizer builds make only what they run (./dev builds unit_tests there).
+  if("unit" IN_LIST A_LABELS)
+    add_dependencies(unit_tests ${name})
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
                        PROPERTIES LABELS "${A_LABELS}" ${A_PROPERTIES}
                        WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
